@@ -1,0 +1,139 @@
+// Components: the behaviour attached to scene objects, with the lifecycle callbacks the engine calls.
+// A component is live while it is enabled and its object is active in the hierarchy.
+#pragma once
+
+#include "platform/core/Object.h"
+#include "platform/core/Reflection.h"
+#include "platform/core/Sequence.h"
+
+#include <string>
+
+namespace engine {
+
+class Collider;
+struct Collision;
+class Engine;
+class GameObject;
+class Transform;
+
+class Component : public Object {
+public:
+    using Super = void;
+    static const TypeInfo& StaticType();
+    const TypeInfo& GetType() const override { return StaticType(); }
+
+    Component();
+    ~Component() override;
+
+    GameObject& gameObject() const { return *gameObject_; }
+    Transform& transform() const;
+    Engine& engine() const;
+    const std::string& name() const override;
+    const std::string& tag() const;
+    bool CompareTag(std::string_view tag) const;
+
+    // Plain components cannot be switched off; behaviours can.
+    virtual bool enabled() const { return true; }
+    // Enabled and on an object active in the hierarchy: the component receives its frame callbacks.
+    bool IsLive() const;
+
+    // ---- timed sequences ----
+    // Runs `sequence` up to its first wait inside this call; the rest runs in later frames. Ends when the
+    // object is deactivated or destroyed. The handle may be kept to stop it or to wait for it.
+    SequenceHandle StartSequence(Sequence sequence);
+    void StopSequence(const SequenceHandle& handle);
+    void StopAllSequences();
+
+    // ---- delayed calls by method name (through the reflected method table) ----
+    // Calls `method` after `delay` game seconds; logs an error when the class has no such method.
+    void Invoke(const std::string& method, float delay);
+    void InvokeRepeating(const std::string& method, float delay, float repeatRate);
+    void CancelInvoke();
+    void CancelInvoke(const std::string& method);
+    bool IsInvoking(const std::string& method) const;
+    // Calls a reflected method now; false when there is none of that name.
+    bool CallMethod(const std::string& method, const Value& argument = {});
+
+protected:
+    // Lifecycle, in the order they first run. See docs/engine.md for what each may do.
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void FixedUpdate() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnTriggerEnter(Collider&) {}
+    virtual void OnTriggerStay(Collider&) {}
+    virtual void OnTriggerExit(Collider&) {}
+    virtual void OnCollisionEnter(const Collision&) {}
+
+private:
+    friend class Engine;
+    friend class GameObject;
+    friend class Behaviour;
+
+    void SetLiveState(bool live);
+    void MarkDestroyed();
+
+    GameObject* gameObject_ = nullptr;
+    uint64_t creationSequence_ = 0;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool startQueued_ = false;
+    bool liveNotified_ = false;  // OnEnable delivered and OnDisable not yet
+    bool destroyed_ = false;
+};
+
+class Behaviour : public Component {
+public:
+    using Super = Component;
+    static const TypeInfo& StaticType();
+    const TypeInfo& GetType() const override { return StaticType(); }
+
+    bool enabled() const override { return enabled_; }
+    // Switching a behaviour on or off sends OnEnable/OnDisable when its object is active.
+    void SetEnabled(bool enabled);
+    bool isActiveAndEnabled() const { return IsLive(); }
+
+private:
+    friend class Engine;
+    bool enabled_ = true;
+};
+
+// ---- templates of Reflection.h that need Component ----
+
+template <typename C>
+template <typename R>
+void TypeBuilder<C>::Finish(C& self, R&& result) {
+    if constexpr (std::is_same_v<std::decay_t<R>, Sequence>) {
+        self.StartSequence(std::forward<R>(result));
+    }
+}
+
+template <typename T, typename = void>
+struct HasOwnReflect : std::false_type {};
+template <typename T>
+struct HasOwnReflect<T, std::void_t<decltype(static_cast<void (*)(TypeBuilder<T>&)>(&T::Reflect))>>
+    : std::true_type {};
+
+template <typename T>
+TypeInfo BuildTypeInfo(const char* name) {
+    TypeInfo info;
+    info.name = name;
+    if constexpr (!std::is_void_v<typename T::Super>) {
+        info.base = &T::Super::StaticType();
+        info.executionOrder = info.base->executionOrder;
+    }
+    if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>) {
+        info.create = [] { return std::unique_ptr<Component>(new T()); };
+    }
+    if constexpr (HasOwnReflect<T>::value) {
+        TypeBuilder<T> builder(info);
+        T::Reflect(builder);
+    }
+    return info;
+}
+
+}  // namespace engine

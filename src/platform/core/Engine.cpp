@@ -1,0 +1,446 @@
+// The frame loop, object creation and destruction, cloning, scenes and finding.
+#include "platform/core/Engine.h"
+
+#include "platform/core/Log.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace engine {
+namespace {
+thread_local Engine* currentEngine = nullptr;
+}  // namespace
+
+Engine::Engine() {
+    MakeCurrent();
+    persistentScene_ = &CreateScene("DontDestroyOnLoad");
+    activeScene_ = &CreateScene("Untitled");
+}
+
+Engine::~Engine() {
+    MakeCurrent();
+    Shutdown();
+    if (currentEngine == this) {
+        currentEngine = nullptr;
+        ProcessState::SetCurrent(nullptr);
+    }
+}
+
+Engine* Engine::Current() { return currentEngine; }
+
+void Engine::MakeCurrent() {
+    currentEngine = this;
+    ProcessState::SetCurrent(&processState_);
+}
+
+void Engine::Shutdown() {
+    // Objects go first (their OnDestroy may still talk to subsystems), newest first.
+    for (size_t i = objects_.size(); i-- > 0;) {
+        if (i >= objects_.size()) continue;
+        GameObject& object = *objects_[i];
+        if (!object.destroyed_ && !object.transform().parent()) DestroyNow(object);
+    }
+    FreeDestroyed();
+    objects_.clear();
+    while (!subsystems_.empty()) subsystems_.pop_back();
+}
+
+// ---- frame loop ----
+
+void Engine::Frame(float realDt) {
+    MakeCurrent();
+    realDt = std::max(realDt, 0.0f);
+    ++time_.frameCount;
+    time_.unscaledDeltaTime = realDt;
+    time_.realtimeSinceStartup += realDt;
+    time_.deltaTime = std::min(realDt, time_.maximumDeltaTime) * time_.timeScale;
+    time_.time += time_.deltaTime;
+
+    for (auto& entry : subsystems_) entry.subsystem->OnFrameBegin(realDt);
+
+    // Physics steps catch up with game time; the step count per frame is capped by maximumDeltaTime.
+    const float frameDelta = time_.deltaTime;
+    while (time_.fixedDeltaTime > 0 && time_.fixedTime + time_.fixedDeltaTime <= time_.time + 1e-7) {
+        PhysicsStep();
+    }
+    time_.deltaTime = frameDelta;
+
+    MergePendingComponents();
+    RunStarts();
+    ForEachLiveStarted([](Component& c) { c.Update(); });
+    sequences_.ResumeAfterFrameStep();
+    RunInvocations();
+    RunDelayedDestroys();
+    ForEachLiveStarted([](Component& c) { c.LateUpdate(); });
+    for (auto& entry : subsystems_) entry.subsystem->OnLateFrame(time_.deltaTime);
+    for (auto& entry : subsystems_) entry.subsystem->OnRender();
+    FreeDestroyed();
+    for (auto& entry : subsystems_) entry.subsystem->OnFrameEnd();
+}
+
+void Engine::PhysicsStep() {
+    time_.fixedTime += time_.fixedDeltaTime;
+    time_.inFixedTimeStep = true;
+    time_.deltaTime = time_.fixedDeltaTime;
+    MergePendingComponents();
+    ForEachLiveStarted([](Component& c) { c.FixedUpdate(); });
+    for (auto& entry : subsystems_) entry.subsystem->OnPhysicsStep(time_.fixedDeltaTime);
+    ++time_.physicsStepCount;
+    time_.inFixedTimeStep = false;
+    sequences_.ResumeAfterPhysicsStep();
+}
+
+template <typename F>
+void Engine::ForEachLiveStarted(F&& call) {
+    // Components added during the walk wait for the next merge; destroyed ones stay listed until freed.
+    const size_t count = components_.size();
+    for (size_t i = 0; i < count; ++i) {
+        Component* component = components_[i];
+        if (component->started_ && component->IsLive()) call(*component);
+    }
+}
+
+void Engine::MergePendingComponents() {
+    if (pendingComponents_.empty()) return;
+    for (Component* component : pendingComponents_) components_.push_back(component);
+    pendingComponents_.clear();
+    std::stable_sort(components_.begin(), components_.end(), [](const Component* a, const Component* b) {
+        const int orderA = a->GetType().executionOrder;
+        const int orderB = b->GetType().executionOrder;
+        if (orderA != orderB) return orderA < orderB;
+        return a->creationSequence_ < b->creationSequence_;
+    });
+}
+
+void Engine::RunStarts() {
+    // Start may create components that also need their Start before their first Update: loop until none.
+    while (!startQueue_.empty()) {
+        std::vector<Component*> queue;
+        queue.swap(startQueue_);
+        for (Component* component : queue) {
+            component->startQueued_ = false;
+            if (component->started_ || !component->IsLive()) continue;
+            component->started_ = true;
+            component->Start();
+        }
+        MergePendingComponents();
+    }
+}
+
+void Engine::RunInvocations() {
+    const size_t count = invocations_.size();
+    for (size_t i = 0; i < count && i < invocations_.size(); ++i) {
+        Invocation call = invocations_[i];
+        if (!call.life->alive) continue;
+        if (call.frame >= time_.frameCount || time_.time < call.at) continue;
+        if (call.repeatRate >= 0) {
+            invocations_[i].at += std::max(call.repeatRate, time_.fixedDeltaTime);
+            invocations_[i].frame = time_.frameCount;
+        } else {
+            invocations_[i].life = nullptr;  // spent: removed below
+        }
+        if (call.target->gameObject().activeInHierarchy()) call.target->CallMethod(call.method);
+    }
+    std::erase_if(invocations_, [](const Invocation& call) { return !call.life || !call.life->alive; });
+}
+
+void Engine::RunDelayedDestroys() {
+    const size_t count = delayedDestroys_.size();
+    for (size_t i = 0; i < count && i < delayedDestroys_.size(); ++i) {
+        PendingDestroy pending = delayedDestroys_[i];
+        if (!pending.life->alive || time_.time < pending.at) continue;
+        delayedDestroys_[i].life = nullptr;
+        if (auto* object = dynamic_cast<GameObject*>(pending.target)) {
+            DestroyNow(*object);
+        } else if (auto* component = dynamic_cast<Component*>(pending.target)) {
+            DestroyNow(*component);
+        }
+    }
+    std::erase_if(delayedDestroys_, [](const PendingDestroy& p) { return !p.life || !p.life->alive; });
+}
+
+// ---- objects ----
+
+GameObject& Engine::NewObject(std::string name, Transform* parent, Scene* scene, bool isTemplate) {
+    auto object = std::make_unique<GameObject>(*this, std::move(name));
+    GameObject& created = *object;
+    created.isTemplate_ = isTemplate;
+    created.scene_ = scene;
+    objects_.push_back(std::move(object));
+    auto transform = std::make_unique<Transform>();
+    created.transform_ = transform.get();
+    transform->gameObject_ = &created;
+    created.components_.push_back(std::move(transform));
+    if (!isTemplate) Register(*created.transform_);
+    if (parent) {
+        created.transform_->parent_ = parent;
+        parent->children_.push_back(created.transform_);
+    }
+    if (IsBuilding()) building_.push_back(&created);
+    return created;
+}
+
+GameObject& Engine::CreateObject(std::string name, Transform* parent) {
+    Scene* scene = parent ? parent->gameObject().scene() : activeScene_;
+    const bool isTemplate = parent && parent->gameObject().IsTemplate();
+    GameObject& created = NewObject(std::move(name), parent, scene, isTemplate);
+    if (!IsBuilding() && !isTemplate) created.RefreshLiveState();
+    return created;
+}
+
+GameObject& Engine::CreateTemplate(std::string name) { return NewObject(std::move(name), nullptr, nullptr, true); }
+
+void Engine::Register(Component& component) {
+    component.creationSequence_ = ++componentSequence_;
+    pendingComponents_.push_back(&component);
+}
+
+void Engine::QueueStart(Component& component) {
+    if (component.startQueued_) return;
+    component.startQueued_ = true;
+    startQueue_.push_back(&component);
+}
+
+void Engine::BeginBuild() { ++buildDepth_; }
+
+void Engine::EndBuild() {
+    if (buildDepth_ == 0 || --buildDepth_ > 0) return;
+    std::vector<GameObject*> built;
+    built.swap(building_);
+    // Awake and OnEnable run per component in creation order, once the whole build is wired.
+    for (GameObject* object : built) {
+        if (object->destroyed_ || object->isTemplate_) continue;
+        const bool active = object->activeInHierarchy();
+        for (size_t i = 0; i < object->components_.size(); ++i) object->components_[i]->SetLiveState(active);
+    }
+}
+
+void Engine::AdoptIntoScene(GameObject& object, Scene* scene) {
+    if (object.isTemplate_) return;
+    object.scene_ = scene;
+    for (Transform* child : object.transform().children()) AdoptIntoScene(child->gameObject(), scene);
+}
+
+namespace {
+
+class HierarchyClone final : public CloneContext {
+public:
+    Object* Map(Object* original) const override {
+        auto it = map.find(original);
+        return it == map.end() ? original : it->second;
+    }
+    std::unordered_map<Object*, Object*> map;
+    std::vector<std::pair<const Component*, Component*>> components;
+};
+
+}  // namespace
+
+GameObject& Engine::Instantiate(const GameObject& original, Transform* parent, bool keepWorldPose) {
+    HierarchyClone clone;
+    BeginBuild();
+    Scene* scene = parent ? parent->gameObject().scene() : activeScene_;
+    std::function<GameObject&(const GameObject&, Transform*)> copyObject =
+        [&](const GameObject& source, Transform* under) -> GameObject& {
+        GameObject& copy = NewObject(source.name_, under, scene, false);
+        copy.tag_ = source.tag_;
+        copy.layer_ = source.layer_;
+        copy.hideFlags_ = source.hideFlags_;
+        copy.activeSelf_ = source.activeSelf_;
+        copy.transform_->localPosition_ = source.transform_->localPosition_;
+        copy.transform_->localRotation_ = source.transform_->localRotation_;
+        copy.transform_->localScale_ = source.transform_->localScale_;
+        clone.map[const_cast<GameObject*>(&source)] = &copy;
+        clone.map[source.transform_] = copy.transform_;
+        for (const auto& component : source.components_) {
+            if (component.get() == source.transform_ || component->destroyed_) continue;
+            Component* made = copy.AddComponent(component->GetType());
+            if (!made) continue;
+            if (auto* behaviour = dynamic_cast<Behaviour*>(made)) {
+                behaviour->enabled_ = component->enabled();
+            }
+            clone.map[component.get()] = made;
+            clone.components.push_back({component.get(), made});
+        }
+        for (Transform* child : source.transform_->children_) {
+            if (child->gameObject().destroyed_) continue;
+            copyObject(child->gameObject(), copy.transform_);
+        }
+        return copy;
+    };
+    GameObject& root = copyObject(original, nullptr);
+    root.name_ += "(Clone)";
+    for (auto& [source, target] : clone.components) {
+        source->GetType().ForEachField(
+            [&](const FieldInfo& field) { field.copy(source, target, clone); });
+    }
+    if (parent) {
+        const Vector3 worldPosition = original.transform().position();
+        const Quaternion worldRotation = original.transform().rotation();
+        root.transform_->parent_ = parent;
+        parent->children_.push_back(root.transform_);
+        if (keepWorldPose) root.transform_->SetPositionAndRotation(worldPosition, worldRotation);
+    }
+    root.transform_->worldDirty_ = false;
+    root.transform_->Changed();
+    EndBuild();
+    return root;
+}
+
+GameObject& Engine::Instantiate(const GameObject& original, const Vector3& position, const Quaternion& rotation,
+                                Transform* parent) {
+    // Wire the pose before the copy wakes, so Awake already sees where it stands.
+    BeginBuild();
+    GameObject& copy = Instantiate(original, parent, false);
+    copy.transform().SetPositionAndRotation(position, rotation);
+    EndBuild();
+    return copy;
+}
+
+void Engine::Destroy(GameObject& object, float delay) {
+    if (delay > 0) {
+        delayedDestroys_.push_back({object.liveness(), &object, time_.time + delay});
+        return;
+    }
+    DestroyNow(object);
+}
+
+void Engine::Destroy(Component& component, float delay) {
+    if (&component == component.gameObject().transform_) {
+        log::Error("Destroying a Transform is not allowed; destroy its object '{0}' instead", component.name());
+        return;
+    }
+    if (delay > 0) {
+        delayedDestroys_.push_back({component.liveness(), &component, time_.time + delay});
+        return;
+    }
+    DestroyNow(component);
+}
+
+void Engine::DestroyNow(GameObject& object) {
+    if (object.destroyed_) return;
+    // Children first, so a parent's OnDestroy still finds its own components but not dead children.
+    for (size_t i = 0; i < object.transform_->children().size(); ++i) {
+        DestroyNow(object.transform_->children()[i]->gameObject());
+    }
+    for (size_t i = object.components_.size(); i-- > 0;) object.components_[i]->MarkDestroyed();
+    object.destroyed_ = true;
+    object.MarkDead();
+    anyDestroyed_ = true;
+}
+
+void Engine::DestroyNow(Component& component) { component.MarkDestroyed(); }
+
+void Engine::FreeDestroyed() {
+    if (!anyDestroyed_) return;
+    anyDestroyed_ = false;
+    auto isDead = [](const Component* c) { return c->destroyed_; };
+    std::erase_if(components_, isDead);
+    std::erase_if(pendingComponents_, isDead);
+    std::erase_if(startQueue_, isDead);
+    std::erase_if(building_, [](const GameObject* o) { return o->destroyed_; });
+    for (const auto& object : objects_) {
+        if (object->destroyed_) {
+            if (object->transform_->parent_ && !object->transform_->parent_->gameObject().destroyed_) {
+                object->transform_->DetachFromParent();
+            }
+            continue;
+        }
+        std::erase_if(object->components_, [](const auto& c) { return c->destroyed_; });
+    }
+    std::erase_if(objects_, [](const auto& object) { return object->destroyed_; });
+}
+
+void Engine::DontDestroyOnLoad(GameObject& object) {
+    if (object.transform().parent()) {
+        log::Warning("DontDestroyOnLoad only works for root objects: '{0}'", object.name());
+        return;
+    }
+    AdoptIntoScene(object, persistentScene_);
+}
+
+// ---- scenes ----
+
+Scene& Engine::CreateScene(std::string name, std::string path, int buildIndex) {
+    auto scene = std::make_unique<Scene>();
+    scene->name = std::move(name);
+    scene->path = std::move(path);
+    scene->buildIndex = buildIndex;
+    scene->handle = nextSceneHandle_++;
+    scene->isLoaded = true;
+    Scene& created = *scene;
+    scenes_.push_back(std::move(scene));
+    return created;
+}
+
+void Engine::UnloadScene(Scene& scene) {
+    for (GameObject* root : RootObjects(scene)) DestroyNow(*root);
+    FreeDestroyed();
+    scene.isLoaded = false;
+    if (activeScene_ == &scene) activeScene_ = nullptr;
+    std::erase_if(scenes_, [&](const auto& s) { return s.get() == &scene; });
+}
+
+std::vector<GameObject*> Engine::RootObjects(const Scene& scene) const {
+    std::vector<GameObject*> roots;
+    for (const auto& object : objects_) {
+        if (!object->destroyed_ && object->scene_ == &scene && !object->transform_->parent_) roots.push_back(object.get());
+    }
+    return roots;
+}
+
+std::vector<Scene*> Engine::LoadedScenes() const {
+    std::vector<Scene*> loaded;
+    for (const auto& scene : scenes_) {
+        if (scene->isLoaded) loaded.push_back(scene.get());
+    }
+    return loaded;
+}
+
+// ---- finding ----
+
+bool Engine::IsFindable(const GameObject& object, bool includeInactive) const {
+    if (object.destroyed_ || object.isTemplate_ || !object.scene_ || !object.scene_->isLoaded) return false;
+    return includeInactive || object.activeInHierarchy();
+}
+
+GameObject* Engine::Find(std::string_view nameOrPath) const {
+    const size_t slash = nameOrPath.find('/');
+    if (slash == std::string_view::npos) {
+        for (const auto& object : objects_) {
+            if (IsFindable(*object, false) && object->name_ == nameOrPath) return object.get();
+        }
+        return nullptr;
+    }
+    const std::string_view rootName = nameOrPath.substr(0, slash);
+    for (const auto& object : objects_) {
+        if (object->transform_->parent_ || !IsFindable(*object, false) || object->name_ != rootName) continue;
+        Transform* found = object->transform_->Find(nameOrPath.substr(slash + 1));
+        if (found && found->gameObject().activeInHierarchy()) return &found->gameObject();
+    }
+    return nullptr;
+}
+
+GameObject* Engine::FindWithTag(std::string_view tag) const {
+    for (const auto& object : objects_) {
+        if (IsFindable(*object, false) && object->tag_ == tag) return object.get();
+    }
+    return nullptr;
+}
+
+std::vector<GameObject*> Engine::FindGameObjectsWithTag(std::string_view tag) const {
+    std::vector<GameObject*> found;
+    for (const auto& object : objects_) {
+        if (IsFindable(*object, false) && object->tag_ == tag) found.push_back(object.get());
+    }
+    return found;
+}
+
+std::vector<GameObject*> Engine::AllObjects() const {
+    std::vector<GameObject*> all;
+    for (const auto& object : objects_) {
+        if (!object->destroyed_) all.push_back(object.get());
+    }
+    return all;
+}
+
+}  // namespace engine

@@ -1,0 +1,200 @@
+// One running game world: its objects and scenes, clocks, timed sequences, subsystems and the frame loop.
+// Many engines may live in one process (tests); each keeps its own process-wide game state.
+#pragma once
+
+#include "platform/core/GameObject.h"
+#include "platform/core/ProcessState.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SequenceScheduler.h"
+#include "platform/core/Subsystem.h"
+#include "platform/core/Time.h"
+#include "platform/math/Random.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+namespace engine {
+
+class Engine {
+public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // The engine whose process-wide state the calling thread sees (the latest made current).
+    static Engine* Current();
+    void MakeCurrent();
+    ProcessState& processState() { return processState_; }
+
+    // ---- the frame loop ----
+    // Runs one frame of `realDt` real seconds: input, physics steps, Start, Update, sequences, LateUpdate,
+    // render, free destroyed objects. See docs/engine.md for the full order.
+    void Frame(float realDt);
+    Time& time() { return time_; }
+    const Time& time() const { return time_; }
+    SequenceScheduler& sequences() { return sequences_; }
+    // The game's shared random source; `--seed` and tests seed it.
+    Random& random() { return random_; }
+
+    // ---- subsystems ----
+    template <typename T, typename... Args>
+    T& AddSubsystem(Args&&... args) {
+        auto subsystem = std::make_unique<T>(*this, std::forward<Args>(args)...);
+        T& ref = *subsystem;
+        subsystems_.push_back({std::type_index(typeid(T)), std::move(subsystem)});
+        return ref;
+    }
+    template <typename T>
+    T* GetSubsystem() const {
+        for (const auto& entry : subsystems_) {
+            if (auto* found = dynamic_cast<T*>(entry.subsystem.get())) return found;
+        }
+        return nullptr;
+    }
+
+    // ---- objects ----
+    // A new object under `parent` (or at the root of the active scene), active, at the identity pose.
+    GameObject& CreateObject(std::string name, Transform* parent = nullptr);
+    // A template root: an object of no loaded scene that never runs; Instantiate copies it.
+    GameObject& CreateTemplate(std::string name);
+    // Copies `original` and its children with every reflected field; references inside the copied
+    // hierarchy point at the copies. The copy is awoken and enabled inside this call.
+    GameObject& Instantiate(const GameObject& original, Transform* parent = nullptr, bool keepWorldPose = false);
+    GameObject& Instantiate(const GameObject& original, const Vector3& position, const Quaternion& rotation,
+                            Transform* parent = nullptr);
+    // Marks the object (and its children) or the component destroyed: references read missing at once,
+    // OnDisable and OnDestroy run now, memory is freed at the end of the frame. `delay` in game seconds.
+    void Destroy(GameObject& object, float delay = 0);
+    void Destroy(Component& component, float delay = 0);
+    // Keeps a root object (and its children) alive across scene loads.
+    void DontDestroyOnLoad(GameObject& object);
+
+    // While a build is open, new objects are not awoken; EndBuild awakens them in creation order.
+    // The scene loader and Instantiate build the whole hierarchy and wire references first.
+    void BeginBuild();
+    void EndBuild();
+    bool IsBuilding() const { return buildDepth_ > 0; }
+
+    // ---- scenes ----
+    Scene& CreateScene(std::string name, std::string path = {}, int buildIndex = -1);
+    Scene* activeScene() const { return activeScene_; }
+    void SetActiveScene(Scene& scene) { activeScene_ = &scene; }
+    Scene& dontDestroyOnLoadScene() { return *persistentScene_; }
+    // Destroys every object of `scene` at once (callbacks run, memory freed) and forgets the scene.
+    void UnloadScene(Scene& scene);
+    std::vector<GameObject*> RootObjects(const Scene& scene) const;
+    std::vector<Scene*> LoadedScenes() const;
+
+    // ---- finding ----
+    // An active object by name, or by path from a root ("Canvas/Panel/Button"); first in creation order.
+    GameObject* Find(std::string_view nameOrPath) const;
+    GameObject* FindWithTag(std::string_view tag) const;
+    std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
+    // Components in loaded scenes (templates never); objects inactive in the hierarchy only when asked.
+    template <typename T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> found;
+        for (const auto& object : objects_) {
+            if (!IsFindable(*object, includeInactive)) continue;
+            for (T* component : object->GetComponents<T>()) found.push_back(component);
+        }
+        return found;
+    }
+    template <typename T>
+    T* FindObjectOfType(bool includeInactive = false) const {
+        for (const auto& object : objects_) {
+            if (!IsFindable(*object, includeInactive)) continue;
+            if (T* component = object->GetComponent<T>()) return component;
+        }
+        return nullptr;
+    }
+    // Every component of the type anywhere: inactive objects and templates included. Callers that want
+    // scene objects test `scene()` and `hideFlags()` themselves.
+    template <typename T>
+    std::vector<T*> FindObjectsOfTypeAll() const {
+        std::vector<T*> found;
+        for (const auto& object : objects_) {
+            if (object->destroyed_) continue;
+            for (T* component : object->GetComponents<T>()) found.push_back(component);
+        }
+        return found;
+    }
+    // Every live (not destroyed) object, templates included, in creation order.
+    std::vector<GameObject*> AllObjects() const;
+
+    // ---- application ----
+    void RequestQuit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+
+private:
+    friend class GameObject;
+    friend class Component;
+    friend class Behaviour;
+    friend class Transform;
+
+    struct SubsystemEntry {
+        std::type_index type;
+        std::unique_ptr<Subsystem> subsystem;
+    };
+    struct PendingDestroy {
+        std::shared_ptr<Liveness> life;
+        Object* target;
+        double at;
+    };
+    struct Invocation {
+        Component* target;
+        std::shared_ptr<Liveness> life;
+        std::string method;
+        double at;
+        float repeatRate;  // < 0: once
+        uint64_t frame;
+    };
+
+    GameObject& NewObject(std::string name, Transform* parent, Scene* scene, bool isTemplate);
+    void Register(Component& component);
+    void QueueStart(Component& component);
+    void Awaken(GameObject& object);
+    void DestroyNow(GameObject& object);
+    void DestroyNow(Component& component);
+    void FreeDestroyed();
+    void PhysicsStep();
+    void RunStarts();
+    void MergePendingComponents();
+    template <typename F>
+    void ForEachLiveStarted(F&& call);
+    void RunInvocations();
+    void RunDelayedDestroys();
+    bool IsFindable(const GameObject& object, bool includeInactive) const;
+    void Shutdown();
+    // A re-parented subtree joins its new parent's scene.
+    void AdoptIntoScene(GameObject& object, Scene* scene);
+
+    ProcessState processState_;
+    Time time_;
+    SequenceScheduler sequences_{time_};
+    Random random_{0};
+    std::vector<SubsystemEntry> subsystems_;
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<std::unique_ptr<Scene>> scenes_;
+    Scene* activeScene_ = nullptr;
+    Scene* persistentScene_ = nullptr;
+    int nextSceneHandle_ = 1;
+
+    std::vector<Component*> components_;         // frame-step order: (executionOrder, creation)
+    std::vector<Component*> pendingComponents_;  // added since the last merge
+    std::vector<Component*> startQueue_;
+    std::vector<GameObject*> building_;          // created while a build is open
+    int buildDepth_ = 0;
+    bool anyDestroyed_ = false;
+    std::vector<PendingDestroy> delayedDestroys_;
+    std::vector<Invocation> invocations_;
+    uint64_t componentSequence_ = 0;
+    bool quitRequested_ = false;
+};
+
+}  // namespace engine

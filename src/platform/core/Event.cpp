@@ -1,0 +1,137 @@
+// Scene-set event calls: reading them from scene files, checking them, and running them by name.
+#include "platform/core/Event.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+
+namespace engine {
+namespace {
+
+bool ArgumentFits(ArgKind wanted, const Value& value) {
+    const ArgKind given = KindOf(value);
+    if (wanted == given) return true;
+    return wanted == ArgKind::Float && given == ArgKind::Int;
+}
+
+}  // namespace
+
+void InvokePersistentCall(const PersistentCall& call, const Value& eventValue) {
+    GameObject* target = call.target.get();
+    if (!target) return;
+    const Value& argument = call.passEventValue ? eventValue : call.argument;
+    if (call.component == "GameObject") {
+        if (call.method == "SetActive") {
+            if (auto* on = std::get_if<bool>(&argument)) target->SetActive(*on);
+        }
+        return;
+    }
+    const TypeInfo* type = TypeRegistry::Find(call.component);
+    if (!type) return;
+    Component* component = target->GetComponent(*type);
+    if (!component) return;
+    const MethodInfo* method = component->GetType().FindMethod(call.method);
+    if (!method) return;
+    method->invoke(*component, argument);
+}
+
+std::string ValidatePersistentCall(const PersistentCall& call, ArgKind eventArg) {
+    if (call.component == "GameObject") {
+        if (call.method != "SetActive") return "a GameObject method (SetActive)";
+        if (!call.passEventValue && KindOf(call.argument) != ArgKind::Bool) return "a bool argument for SetActive";
+        return {};
+    }
+    const TypeInfo* type = TypeRegistry::Find(call.component);
+    if (!type) return "a known component type, not '" + call.component + "'";
+    const MethodInfo* method = type->FindMethod(call.method);
+    if (!method) return "a method of " + call.component + ", not '" + call.method + "'";
+    if (call.passEventValue) {
+        if (method->arg != eventArg) {
+            return std::string("a method taking the event's ") + ArgKindName(eventArg) + " value";
+        }
+        return {};
+    }
+    if (method->arg == ArgKind::None) return {};
+    if (!ArgumentFits(method->arg, call.argument)) {
+        return std::string("a ") + ArgKindName(method->arg) + " argument for " + call.component + "." + call.method;
+    }
+    return {};
+}
+
+namespace detail {
+
+Json PersistentCallsToJson(const std::vector<PersistentCall>& calls) {
+    Json out = Json::array();
+    for (const PersistentCall& call : calls) {
+        Json entry = {{"target", call.target ? Json(call.target->Path()) : Json(nullptr)},
+                      {"component", call.component},
+                      {"method", call.method}};
+        entry["argument"] = call.passEventValue ? Json("$value") : ValueToJson(call.argument);
+        out.push_back(std::move(entry));
+    }
+    return out;
+}
+
+bool PersistentCallsFromJson(const Json& j, std::vector<PersistentCall>& calls, ArgKind eventArg, LoadContext& ctx) {
+    if (!j.is_array()) return ctx.Fail("a list of calls {target, component, method, argument}"), false;
+    calls.clear();
+    calls.resize(j.size());
+    bool ok = true;
+    for (size_t i = 0; i < j.size(); ++i) {
+        PathScope scope(ctx, "[" + std::to_string(i) + "]");
+        const Json& entry = j[i];
+        PersistentCall& call = calls[i];
+        if (!entry.is_object() || !entry.contains("target") || !entry.contains("method") ||
+            !entry["method"].is_string() || (entry.contains("component") && !entry["component"].is_string())) {
+            ctx.Fail("a call {\"target\": path, \"component\": type, \"method\": name, \"argument\": value}");
+            ok = false;
+            continue;
+        }
+        call.component = entry.value("component", std::string("GameObject"));
+        call.method = entry["method"].get<std::string>();
+        if (entry.contains("argument")) {
+            const Json& argument = entry["argument"];
+            if (argument.is_string() && argument.get<std::string>() == "$value") {
+                call.passEventValue = true;
+            } else if (!ValueFromJson(argument, call.argument)) {
+                PathScope argScope(ctx, ".argument");
+                ctx.Fail("a bool, number or string argument");
+                ok = false;
+                continue;
+            }
+        }
+        const std::string problem = ValidatePersistentCall(call, eventArg);
+        if (!problem.empty()) {
+            PathScope methodScope(ctx, ".method");
+            ctx.Fail(problem);
+            ok = false;
+            continue;
+        }
+        const Json target = entry["target"];
+        const std::string path = ctx.Path() + ".target";
+        const std::string componentName = call.component;
+        ctx.Defer([&ctx, &call, target, path, componentName] {
+            std::string error;
+            GameObject* object = ctx.ResolveObject(target, error);
+            if (!object) return ctx.Fail(error, path);
+            if (componentName != "GameObject") {
+                const TypeInfo* type = TypeRegistry::Find(componentName);
+                if (!type || !object->GetComponent(*type)) {
+                    return ctx.Fail("an object with a " + componentName + " component", path);
+                }
+            }
+            call.target = object;
+        });
+    }
+    return ok;
+}
+
+void CopyPersistentCalls(const std::vector<PersistentCall>& s, std::vector<PersistentCall>& t,
+                         const CloneContext& ctx) {
+    t = s;
+    for (PersistentCall& call : t) {
+        if (GameObject* target = call.target.get()) call.target = dynamic_cast<GameObject*>(ctx.Map(target));
+    }
+}
+
+}  // namespace detail
+}  // namespace engine

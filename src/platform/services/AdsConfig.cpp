@@ -1,0 +1,96 @@
+// Loading and checking the advertising configuration file.
+#include "platform/services/AdsConfig.h"
+
+#include "platform/core/Log.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+namespace engine {
+namespace {
+
+using nlohmann::json;
+
+// Reads `object[key]` as a non-empty string; empty `problem` on success.
+std::string RequiredId(const json& object, const char* key, std::string& problem) {
+    const auto it = object.find(key);
+    if (it == object.end()) {
+        problem = std::string("missing \"") + key + "\"";
+    } else if (!it->is_string() || it->get<std::string>().empty()) {
+        problem = std::string("\"") + key + "\" must be a non-empty string";
+    } else {
+        return it->get<std::string>();
+    }
+    return {};
+}
+
+template <typename T>
+void OptionalNumber(const json& object, const char* key, T& target, std::string& problem) {
+    const auto it = object.find(key);
+    if (it == object.end() || !problem.empty()) return;
+    if (!it->is_number() || !std::isfinite(it->get<double>()) || it->get<double>() < 0.0) {
+        problem = std::string("\"house.") + key + "\" must be a number of at least 0";
+        return;
+    }
+    target = it->get<T>();
+}
+
+std::string ParseHouse(const json& root, HouseAdsSettings& house) {
+    const auto it = root.find("house");
+    if (it == root.end()) return {};
+    if (!it->is_object()) return "\"house\" must be an object";
+    std::string problem;
+    OptionalNumber(*it, "closeDelaySeconds", house.closeDelaySeconds, problem);
+    OptionalNumber(*it, "rewardedDurationSeconds", house.rewardedDurationSeconds, problem);
+    OptionalNumber(*it, "rewardAmount", house.rewardAmount, problem);
+    const auto type = it->find("rewardType");
+    if (problem.empty() && type != it->end()) {
+        if (!type->is_string()) return "\"house.rewardType\" must be a string";
+        house.rewardType = type->get<std::string>();
+    }
+    return problem;
+}
+
+std::string Parse(const std::string& text, AdsConfig& config) {
+    json root;
+    try {
+        root = json::parse(text);
+    } catch (const json::parse_error& e) {
+        const std::string what = e.what();
+        const size_t end = what.find("] ");
+        return "not valid JSON: " + (end == std::string::npos ? what : what.substr(end + 2));
+    }
+    if (!root.is_object()) return "the top level must be an object";
+    std::string problem;
+    config.appId = RequiredId(root, "appId", problem);
+    if (problem.empty()) config.interstitialUnitId = RequiredId(root, "interstitialUnitId", problem);
+    if (problem.empty()) config.rewardedUnitId = RequiredId(root, "rewardedUnitId", problem);
+    if (problem.empty()) problem = ParseHouse(root, config.house);
+    return problem;
+}
+
+}  // namespace
+
+std::optional<AdsConfig> AdsConfig::LoadFromFile(const std::filesystem::path& path, std::string* error) {
+    std::string problem;
+    AdsConfig config;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        problem = "cannot open the file";
+    } else {
+        std::ostringstream text;
+        text << in.rdbuf();
+        problem = Parse(text.str(), config);
+    }
+    if (problem.empty()) return config;
+
+    const std::string message = "Ads config " + path.string() + ": " + problem;
+    log::Error("{0}", message);
+    if (error != nullptr) *error = message;
+    return std::nullopt;
+}
+
+}  // namespace engine

@@ -1,0 +1,51 @@
+// Network reachability read from the machine's interfaces and routes under /sys and /proc, with an
+// optional forced value (a setting or a test) that overrides what the machine says.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+enum class Reachability { NotReachable, ReachableViaCarrierDataNetwork, ReachableViaLocalAreaNetwork };
+
+// Readable name of a reachability value ("not reachable", "mobile data", "local network") for log lines.
+const char* ToString(Reachability reachability);
+
+class NetworkReachability {
+public:
+    // What the reader found out about one interface; kept for log lines and tests.
+    struct InterfaceInfo {
+        std::string name;
+        bool isUp = false;           // operstate "up", or "unknown" with carrier 1
+        bool isLoopback = false;     // named "lo" or of link type 772
+        bool hasAddress = false;     // an IPv4 route or a global IPv6 address on it
+        bool hasDefaultRoute = false;  // an IPv4 or IPv6 default route through it
+        bool isMobileData = false;   // DEVTYPE=wwan in uevent, or a name starting "wwan"
+        bool Counts() const { return isUp && !isLoopback && hasAddress && hasDefaultRoute; }
+    };
+
+    // The roots stand in for "/sys" and "/proc" so tests read fixture folders.
+    explicit NetworkReachability(std::filesystem::path sysRoot = "/sys", std::filesystem::path procRoot = "/proc");
+
+    // The forced value when one is set; else reads the interfaces now (a few small files; call it every
+    // second or two, not every frame). A local network beats mobile data when both count, as the system
+    // routes through the local network then.
+    Reachability Current() const;
+
+    // Overrides Current() until cleared with std::nullopt.
+    void SetForced(std::optional<Reachability> forced) { forced_ = forced; }
+    std::optional<Reachability> Forced() const { return forced_; }
+
+    // Every interface under <sys>/class/net, in name order, as the reader judges it now.
+    std::vector<InterfaceInfo> ReadInterfaces() const;
+
+private:
+    std::filesystem::path sysRoot_;
+    std::filesystem::path procRoot_;
+    std::optional<Reachability> forced_;
+};
+
+}  // namespace engine
