@@ -144,10 +144,18 @@ public:
         info.arg = ArgKindOf<A...>();
         info.invoke = [method](Component& target, const Value& argument) {
             C& self = static_cast<C&>(target);
-            if constexpr (sizeof...(A) == 0) {
-                Finish(self, (self.*method)());
+            auto call = [&] {
+                if constexpr (sizeof...(A) == 0) {
+                    return (self.*method)();
+                } else {
+                    return (self.*method)(Convert<std::decay_t<A>...>(argument));
+                }
+            };
+            // A method returning a sequence is started as one, the way a button starts a timed action.
+            if constexpr (std::is_void_v<R>) {
+                call();
             } else {
-                Finish(self, (self.*method)(Convert<std::decay_t<A>...>(argument)));
+                Finish(self, call());
             }
         };
         info_.methods.push_back(std::move(info));
@@ -207,7 +215,6 @@ private:
 
     template <typename R>
     static void Finish(C& self, R&& result);
-    static void Finish(C&) {}
 
     TypeInfo& info_;
 };

@@ -1,0 +1,164 @@
+// The lifecycle callbacks and the order of one frame, as components see them.
+#include "Recorder.h"
+
+#include <gtest/gtest.h>
+
+namespace enginetest {
+namespace {
+
+using engine::Engine;
+using engine::GameObject;
+using Lines = std::vector<std::string>;
+
+class LifecycleTest : public ::testing::Test {
+protected:
+    void SetUp() override { Journal().clear(); }
+    Lines Take() { return std::exchange(Journal(), {}); }
+    Engine engine;
+};
+
+TEST_F(LifecycleTest, ActiveObjectAwakensAtOnceAndStartsBeforeItsFirstFrameStep) {
+    GameObject& object = engine.CreateObject("A");
+    object.AddComponent<Recorder>();
+    EXPECT_EQ(Take(), (Lines{"A.Awake", "A.OnEnable"}));
+
+    engine.Frame(0.02f);  // one physics step is due, but a component gets physics steps only once started
+    EXPECT_EQ(Take(), (Lines{"A.Start", "A.Update", "A.LateUpdate"}));
+    engine.Frame(0.02f);
+    EXPECT_EQ(Take(), (Lines{"A.FixedUpdate", "A.Update", "A.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, InactiveObjectAwakensOnlyWhenActivated) {
+    GameObject& parent = engine.CreateObject("P");
+    parent.SetActive(false);
+    GameObject& child = engine.CreateObject("C", &parent.transform());
+    child.AddComponent<Recorder>();
+    engine.Frame(0.02f);
+    EXPECT_TRUE(Take().empty());
+    EXPECT_FALSE(child.activeInHierarchy());
+    EXPECT_TRUE(child.activeSelf());
+
+    parent.SetActive(true);
+    EXPECT_EQ(Take(), (Lines{"C.Awake", "C.OnEnable"}));
+    parent.SetActive(false);
+    EXPECT_EQ(Take(), (Lines{"C.OnDisable"}));
+    parent.SetActive(true);
+    EXPECT_EQ(Take(), (Lines{"C.OnEnable"}));  // Awake only once
+    engine.Frame(0.01f);
+    EXPECT_EQ(Take(), (Lines{"C.Start", "C.Update", "C.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, DisabledBehaviourAwakensButNeitherEnablesNorStartsUntilEnabled) {
+    GameObject& object = engine.CreateObject("A");
+    engine.BeginBuild();
+    auto& recorder = object.AddComponent<Recorder>();
+    recorder.SetEnabled(false);
+    engine.EndBuild();
+    EXPECT_EQ(Take(), (Lines{"A.Awake"}));
+    engine.Frame(0.01f);
+    EXPECT_TRUE(Take().empty());
+    recorder.SetEnabled(true);
+    EXPECT_EQ(Take(), (Lines{"A.OnEnable"}));
+    engine.Frame(0.01f);
+    EXPECT_EQ(Take(), (Lines{"A.Start", "A.Update", "A.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, DestroyIsMissingAtOnceAndFreedAtTheEndOfTheFrame) {
+    GameObject& object = engine.CreateObject("A");
+    auto& recorder = object.AddComponent<Recorder>();
+    engine::Ref<Recorder> ref(recorder);
+    engine::Ref<GameObject> objectRef(object);
+    engine.Frame(0.01f);
+    Take();
+
+    engine.Destroy(object);
+    EXPECT_EQ(Take(), (Lines{"A.OnDisable", "A.OnDestroy"}));
+    EXPECT_TRUE(ref.IsMissing());
+    EXPECT_TRUE(objectRef.IsMissing());
+    EXPECT_TRUE(ref.WasAssigned());
+    EXPECT_EQ(engine.Find("A"), nullptr);
+    engine.Frame(0.01f);
+    EXPECT_TRUE(Take().empty());
+}
+
+TEST_F(LifecycleTest, DestroyingOneComponentLeavesTheObject) {
+    GameObject& object = engine.CreateObject("A");
+    auto& recorder = object.AddComponent<Recorder>();
+    engine::Ref<Recorder> ref(recorder);
+    engine.Destroy(recorder);
+    EXPECT_TRUE(ref.IsMissing());
+    EXPECT_EQ(object.GetComponent<Recorder>(), nullptr);
+    EXPECT_TRUE(object.IsAlive());
+}
+
+TEST_F(LifecycleTest, DelayedDestroyWaitsGameSeconds) {
+    GameObject& object = engine.CreateObject("A");
+    engine::Ref<GameObject> ref(object);
+    engine.Destroy(object, 0.5f);
+    for (int i = 0; i < 24; ++i) engine.Frame(0.02f);
+    EXPECT_FALSE(ref.IsMissing());
+    engine.Frame(0.02f);
+    engine.Frame(0.02f);
+    EXPECT_TRUE(ref.IsMissing());
+}
+
+TEST_F(LifecycleTest, ExecutionOrderRunsLaterClassesAfterOrdinaryOnes) {
+    engine.CreateObject("Late").AddComponent<LateRunner>();
+    engine.CreateObject("Plain").AddComponent<Recorder>();
+    engine.Frame(0.01f);
+    Lines lines = Take();
+    auto at = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) - lines.begin(); };
+    EXPECT_LT(at("Plain.Update"), at("Late.LateRunner"));
+}
+
+TEST_F(LifecycleTest, ComponentAddedDuringAFrameStepStartsBeforeItsOwnFirstFrameStep) {
+    struct Spawner : engine::Behaviour {
+        void Update() override {
+            if (!spawned) gameObject().AddComponent<Recorder>();
+            spawned = true;
+        }
+        bool spawned = false;
+        const engine::TypeInfo& GetType() const override { return Behaviour::StaticType(); }
+    };
+    GameObject& object = engine.CreateObject("S");
+    object.AddComponent<Spawner>();
+    engine.Frame(0.01f);
+    EXPECT_EQ(Take(), (Lines{"S.Awake", "S.OnEnable"}));  // no late step before its Start
+    engine.Frame(0.01f);
+    EXPECT_EQ(Take(), (Lines{"S.Start", "S.Update", "S.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, PhysicsStepsFollowGameTimeWithACapAndTimeScale) {
+    auto& recorder = engine.CreateObject("A").AddComponent<Recorder>();
+    engine.Frame(0.0f);
+    struct Case {
+        float realDt;
+        float timeScale;
+        int expectedSteps;
+    };
+    const Case cases[] = {
+        {0.02f, 1.0f, 1},  // one step per 0.02 s
+        {0.05f, 1.0f, 2},  // 0.05 s: two steps, 0.01 s carried
+        {0.01f, 1.0f, 1},  // the carried 0.01 s completes a step
+        {0.10f, 0.0f, 0},  // paused: none
+        {2.00f, 1.0f, 16}, // a slow frame advances at most 1/3 s: 16 steps, not 100
+        {0.04f, 0.5f, 1},  // half speed
+    };
+    for (const Case& c : cases) {
+        engine.time().timeScale = c.timeScale;
+        const int before = recorder.physicsSteps;
+        engine.Frame(c.realDt);
+        EXPECT_EQ(recorder.physicsSteps - before, c.expectedSteps) << "realDt " << c.realDt;
+    }
+    EXPECT_NEAR(engine.time().realtimeSinceStartup, 2.22, 1e-5);
+}
+
+TEST_F(LifecycleTest, TextFormNamesObjectAndType) {
+    GameObject& object = engine.CreateObject("Tractor");
+    auto& recorder = object.AddComponent<Recorder>();
+    EXPECT_EQ(recorder.ToString(), "Tractor (Recorder)");
+    EXPECT_EQ(object.ToString(), "Tractor (GameObject)");
+}
+
+}  // namespace
+}  // namespace enginetest

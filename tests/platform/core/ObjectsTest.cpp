@@ -1,0 +1,162 @@
+// Objects in the hierarchy: finding, poses and re-parenting, templates and their copies, interfaces,
+// and process-wide state kept per engine.
+#include "Recorder.h"
+
+#include "platform/core/ProcessState.h"
+#include "platform/math/Rotations.h"
+
+#include <gtest/gtest.h>
+
+namespace enginetest {
+namespace {
+
+using engine::Engine;
+using engine::GameObject;
+using engine::Quaternion;
+using engine::Ref;
+using engine::Vector3;
+
+void ExpectNear(const Vector3& a, const Vector3& b) {
+    EXPECT_NEAR(a.x, b.x, 1e-4f);
+    EXPECT_NEAR(a.y, b.y, 1e-4f);
+    EXPECT_NEAR(a.z, b.z, 1e-4f);
+}
+
+// An interface implemented by a component, found through the component queries.
+struct IDrivable {
+    virtual ~IDrivable() = default;
+    virtual int Wheels() const = 0;
+};
+class Cart : public engine::Behaviour, public IDrivable {
+    ENGINE_COMPONENT(Cart, engine::Behaviour)
+    static void Reflect(engine::TypeBuilder<Cart>& type) {
+        type.Field("wheels", &Cart::wheels).Field("partner", &Cart::partner).Field("self", &Cart::self);
+    }
+    int Wheels() const override { return wheels; }
+    int wheels = 4;
+    Ref<Recorder> partner;  // another object's component
+    Ref<GameObject> self;   // an object inside the same hierarchy
+    bool awokeWithPartner = false;
+
+protected:
+    void Awake() override { awokeWithPartner = static_cast<bool>(partner) && static_cast<bool>(self); }
+};
+ENGINE_REGISTER(Cart)
+
+class ObjectsTest : public ::testing::Test {
+protected:
+    Engine engine;
+};
+
+TEST_F(ObjectsTest, FindingByNamePathTagAndType) {
+    GameObject& canvas = engine.CreateObject("Canvas");
+    GameObject& panel = engine.CreateObject("Panel", &canvas.transform());
+    GameObject& button = engine.CreateObject("Button", &panel.transform());
+    button.SetTag("Player");
+    button.AddComponent<Recorder>();
+    GameObject& hidden = engine.CreateObject("Hidden", &panel.transform());
+    hidden.AddComponent<Recorder>();
+    hidden.SetActive(false);
+    GameObject& prefab = engine.CreateTemplate("Button");
+    prefab.AddComponent<Recorder>();
+
+    EXPECT_EQ(engine.Find("Button"), &button);  // templates are never found
+    EXPECT_EQ(engine.Find("Canvas/Panel/Button"), &button);
+    EXPECT_EQ(engine.Find("Hidden"), nullptr);  // inactive
+    EXPECT_EQ(engine.FindWithTag("Player"), &button);
+    EXPECT_EQ(engine.FindObjectsOfType<Recorder>().size(), 1u);
+    EXPECT_EQ(engine.FindObjectsOfType<Recorder>(true).size(), 2u);
+    EXPECT_EQ(engine.FindObjectsOfTypeAll<Recorder>().size(), 3u);  // inactive and templates too
+    EXPECT_EQ(canvas.transform().Find("Panel/Hidden"), &hidden.transform());
+    EXPECT_EQ(canvas.transform().FindDeep("Button"), &button.transform());
+    EXPECT_EQ(canvas.GetComponentInChildren<Recorder>(), button.GetComponent<Recorder>());
+    EXPECT_EQ(canvas.GetComponentsInChildren<Recorder>(true).size(), 2u);
+    EXPECT_EQ(button.GetComponentInParent<engine::Transform>(), &button.transform());
+    EXPECT_EQ(button.Path(), "Canvas/Panel/Button");
+}
+
+TEST_F(ObjectsTest, ReparentingKeepsTheWorldPoseOrTheLocalPose) {
+    GameObject& parent = engine.CreateObject("Parent");
+    parent.transform().SetPosition({10, 0, 0});
+    parent.transform().SetEulerAngles({0, 90, 0});
+    GameObject& child = engine.CreateObject("Child");
+    child.transform().SetPosition({0, 0, 5});
+
+    child.transform().SetParent(&parent.transform(), true);
+    ExpectNear(child.transform().position(), {0, 0, 5});
+    ExpectNear(child.transform().localPosition(), {-5, 0, -10});  // yaw 90 turns +z onto +x
+
+    child.transform().SetParent(nullptr);
+    child.transform().SetParent(&parent.transform(), false);
+    ExpectNear(child.transform().localPosition(), {0, 0, 5});
+    ExpectNear(child.transform().position(), {15, 0, 0});
+    ExpectNear(child.transform().forward(), {1, 0, 0});
+    EXPECT_EQ(parent.transform().GetChild(0), &child.transform());
+}
+
+TEST_F(ObjectsTest, InstantiateCopiesFieldsAndRewiresInnerReferencesBeforeAwake) {
+    GameObject& shared = engine.CreateObject("Shared");
+    auto& partner = shared.AddComponent<Recorder>();
+    GameObject& prefab = engine.CreateTemplate("Cart");
+    GameObject& body = engine.CreateObject("Body", &prefab.transform());
+    auto& cart = prefab.AddComponent<Cart>();
+    cart.wheels = 6;
+    cart.partner = partner;
+    cart.self = body;
+
+    GameObject& spawnPoint = engine.CreateObject("Spawn");
+    const Quaternion facing = engine::math::Euler(0, 90, 0);
+    GameObject& copy = engine.Instantiate(prefab, {1, 2, 3}, facing, &spawnPoint.transform());
+    auto* copied = copy.GetComponent<Cart>();
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(copy.name(), "Cart(Clone)");
+    EXPECT_EQ(copied->wheels, 6);
+    EXPECT_EQ(copied->partner.get(), &partner);  // outside the copy: kept
+    EXPECT_EQ(copied->self.get(), &copy.transform().Find("Body")->gameObject());  // inside: the copy's own
+    EXPECT_TRUE(copied->awokeWithPartner);
+    ExpectNear(copy.transform().position(), {1, 2, 3});
+    EXPECT_EQ(copy.transform().parent(), &spawnPoint.transform());
+    EXPECT_FALSE(cart.awokeWithPartner);  // the template itself never runs
+}
+
+TEST_F(ObjectsTest, InterfacesAreFoundThroughComponentQueriesAndTheirRefsGoMissing) {
+    GameObject& object = engine.CreateObject("Cart");
+    object.AddComponent<Cart>();
+    auto* drivable = object.GetComponent<IDrivable>();
+    ASSERT_NE(drivable, nullptr);
+    EXPECT_EQ(drivable->Wheels(), 4);
+    Ref<IDrivable> ref(drivable);
+    EXPECT_EQ(engine.FindObjectsOfType<IDrivable>().size(), 1u);
+    engine.Destroy(object);
+    EXPECT_TRUE(ref.IsMissing());
+}
+
+TEST_F(ObjectsTest, SurvivorsOutliveTheirSceneAndOthersGo) {
+    engine::Scene& first = *engine.activeScene();
+    GameObject& keeper = engine.CreateObject("Keeper");
+    engine.DontDestroyOnLoad(keeper);
+    Ref<GameObject> gone(engine.CreateObject("Gone"));
+    engine.UnloadScene(first);
+    EXPECT_TRUE(keeper.IsAlive());
+    EXPECT_TRUE(gone.IsMissing());
+    EXPECT_EQ(engine.Find("Keeper"), &keeper);
+}
+
+engine::ProcessValue<int> sharedCounter{7};
+
+TEST(ProcessStateTest, EachEngineHasItsOwnProcessWideValues) {
+    Engine first;
+    *sharedCounter = 42;
+    {
+        Engine second;  // current now
+        EXPECT_EQ(*sharedCounter, 7);
+        *sharedCounter = 3;
+    }
+    first.MakeCurrent();
+    EXPECT_EQ(*sharedCounter, 42);
+    first.processState().Reset();
+    EXPECT_EQ(*sharedCounter, 7);
+}
+
+}  // namespace
+}  // namespace enginetest

@@ -1,0 +1,55 @@
+// Test components that write every lifecycle callback they receive into one shared journal.
+#pragma once
+
+#include "platform/core/Engine.h"
+
+#include <string>
+#include <vector>
+
+namespace enginetest {
+
+// One line per callback: "<object>.<Callback>".
+inline std::vector<std::string>& Journal() {
+    static std::vector<std::string> journal;
+    return journal;
+}
+
+class Recorder : public engine::Behaviour {
+    ENGINE_COMPONENT(Recorder, engine::Behaviour)
+    static void Reflect(engine::TypeBuilder<Recorder>& type);
+
+    int frameSteps = 0;
+    int physicsSteps = 0;
+    int pings = 0;
+    void Ping() { ++pings; }
+
+protected:
+    void Awake() override { Note("Awake"); }
+    void OnEnable() override { Note("OnEnable"); }
+    void Start() override { Note("Start"); }
+    void Update() override {
+        ++frameSteps;
+        Note("Update");
+    }
+    void FixedUpdate() override {
+        ++physicsSteps;
+        Note("FixedUpdate");
+    }
+    void LateUpdate() override { Note("LateUpdate"); }
+    void OnDisable() override { Note("OnDisable"); }
+    void OnDestroy() override { Note("OnDestroy"); }
+
+private:
+    void Note(const char* callback) { Journal().push_back(gameObject().name() + "." + callback); }
+};
+
+// Runs its frame step after every ordinary component.
+class LateRunner : public engine::Behaviour {
+    ENGINE_COMPONENT(LateRunner, engine::Behaviour)
+    static void Reflect(engine::TypeBuilder<LateRunner>& type);
+
+protected:
+    void Update() override { Journal().push_back(gameObject().name() + ".LateRunner"); }
+};
+
+}  // namespace enginetest
