@@ -1,0 +1,19 @@
+// The ears of the scene.
+#include "platform/audio/AudioListener.h"
+
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Engine.h"
+
+namespace engine {
+
+ENGINE_REGISTER(AudioListener)
+
+void AudioListener::OnEnable() {
+    if (AudioSystem* system = engine().GetSubsystem<AudioSystem>()) system->AddListener(*this);
+}
+
+void AudioListener::OnDisable() {
+    if (AudioSystem* system = engine().GetSubsystem<AudioSystem>()) system->RemoveListener(*this);
+}
+
+}  // namespace engine

@@ -1,0 +1,139 @@
+// The engine's audio facility.
+#include "platform/audio/AudioSystem.h"
+
+#include "platform/audio/AudioClipFieldTraits.h"
+#include "platform/audio/AudioFileRequest.h"
+#include "platform/audio/AudioListener.h"
+#include "platform/audio/AudioMath.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/HeadlessBackend.h"
+#include "platform/audio/OpenALBackend.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+
+#include <algorithm>
+
+namespace engine {
+namespace {
+
+std::unique_ptr<AudioBackend> MakeBackend(const AudioSettings& settings) {
+    switch (settings.backend) {
+        case AudioBackendKind::Headless:
+            return std::make_unique<HeadlessBackend>();
+        case AudioBackendKind::Loopback:
+            if (auto loopback = OpenALBackend::CreateLoopback(settings.loopbackSampleRate, settings.loopbackChannels)) {
+                return loopback;
+            }
+            log::Warning("Audio runs headless: the loopback device is not available");
+            return std::make_unique<HeadlessBackend>();
+        case AudioBackendKind::Auto:
+            break;
+    }
+    return CreateAudioBackend();
+}
+
+}  // namespace
+
+AudioClipPtr ResolveClipName(std::string_view name, std::string& error) {
+    AudioSystem* system = AudioSystem::Current();
+    if (!system) {
+        error = fmt::format("a sound clip name, but no audio system is running to find '{0}'", name);
+        return nullptr;
+    }
+    if (!system->clips().Contains(name)) {
+        error = fmt::format("the name of a sound clip ('{0}' is not in the sound library)", name);
+        return nullptr;
+    }
+    AudioClipPtr clip = system->clips().Find(name);
+    if (!clip) error = fmt::format("a sound clip that decodes ('{0}' failed to load)", name);
+    return clip;
+}
+
+AudioSystem::AudioSystem(Engine& engine, AudioSettings settings) : Subsystem(engine) {
+    backend_ = MakeBackend(settings);
+    log::Info("Audio backend: {0}", backend_->name());
+    for (const auto& folder : settings.soundFolders) clips_.AddFolder(folder);
+    // Listeners switched on before the system existed are heard too.
+    for (AudioListener* listener : engine.FindObjectsOfType<AudioListener>()) {
+        if (listener->isActiveAndEnabled()) AddListener(*listener);
+    }
+}
+
+AudioSystem::~AudioSystem() {
+    // Objects normally go first; any source still registered must not reach back into a dead system.
+    for (AudioSource* source : sources_) source->DetachFromSystem();
+}
+
+AudioSystem* AudioSystem::Of(const Engine& engine) { return engine.GetSubsystem<AudioSystem>(); }
+
+AudioSystem* AudioSystem::Current() {
+    Engine* engine = Engine::Current();
+    return engine ? Of(*engine) : nullptr;
+}
+
+void AudioSystem::Send(AudioFileRequest& request) { request.Send(mainThread_); }
+
+size_t AudioSystem::UnloadUnusedAssets() {
+    const size_t dropped = clips_.UnloadUnused();
+    // The backend frees buffers of clips that are gone at its update; do it now so memory drops at once.
+    backend_->Update(0.0f);
+    return dropped;
+}
+
+VoiceId AudioSystem::AddSource(AudioSource& source) {
+    sources_.push_back(&source);
+    return backend_->CreateVoice();
+}
+
+void AudioSystem::RemoveSource(AudioSource& source) {
+    std::erase(sources_, &source);
+    backend_->DestroyVoice(source.voice_);
+}
+
+void AudioSystem::AddListener(AudioListener& listener) {
+    RemoveListener(listener);
+    listeners_.emplace_back(listener);
+    if (listeners_.size() > 1 && !warnedListeners_) {
+        warnedListeners_ = true;
+        log::Warning("{0} audio listeners are live; hearing through the one on '{1}'", listeners_.size(),
+                     listener.name());
+    }
+}
+
+void AudioSystem::RemoveListener(AudioListener& listener) {
+    std::erase_if(listeners_, [&](const Ref<AudioListener>& ref) { return !ref || ref.get() == &listener; });
+}
+
+AudioListener* AudioSystem::activeListener() const {
+    for (auto it = listeners_.rbegin(); it != listeners_.rend(); ++it) {
+        if (AudioListener* listener = it->get(); listener && listener->isActiveAndEnabled()) return listener;
+    }
+    return nullptr;
+}
+
+void AudioSystem::OnFrameBegin(float /*realDt*/) { mainThread_.Drain(); }
+
+void AudioSystem::OnLateFrame(float dt) {
+    UpdateListener(dt);
+    for (AudioSource* source : sources_) source->Sync(dt);
+    // Sound plays in real time, as a device does: a game paused by time scale 0 still hears its music.
+    backend_->Update(engine().time().unscaledDeltaTime);
+}
+
+void AudioSystem::UpdateListener(float dt) {
+    AudioListener* listener = activeListener();
+    if (!listener) {
+        hasListenerPose_ = false;
+        return;
+    }
+    ListenerPose pose;
+    pose.position = listener->transform().position();
+    pose.rotation = listener->transform().rotation();
+    pose.velocity =
+        hasListenerPose_ ? audio::EstimateVelocity(lastListenerPosition_, pose.position, dt) : Vector3{0.0f};
+    lastListenerPosition_ = pose.position;
+    hasListenerPose_ = true;
+    backend_->SetListener(pose);
+}
+
+}  // namespace engine

@@ -1,0 +1,88 @@
+// The engine's audio facility: owns the backend chosen at start-up, the clip library and the queue that brings
+// file-request results to the main thread, and each late frame moves every source and the listener.
+#pragma once
+
+#include "platform/audio/AudioBackend.h"
+#include "platform/audio/AudioClipLibrary.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Subsystem.h"
+#include "platform/services/MainThreadQueue.h"
+
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+namespace engine {
+
+class AudioFileRequest;
+class AudioListener;
+class AudioSource;
+
+enum class AudioBackendKind {
+    Auto,      // the sound device; without one, one warning and headless
+    Headless,  // no device: state and clock only (tests, --headless)
+    Loopback,  // OpenAL mixing into memory on request (mixing tests); without the extension, headless
+};
+
+struct AudioSettings {
+    AudioBackendKind backend = AudioBackendKind::Auto;
+    // Folders whose sound files become the named clips, first folder winning on equal names.
+    std::vector<std::filesystem::path> soundFolders;
+    // Loopback output format.
+    int loopbackSampleRate = 48000;
+    int loopbackChannels = 2;
+};
+
+class AudioSystem final : public Subsystem {
+public:
+    AudioSystem(Engine& engine, AudioSettings settings = {});
+    ~AudioSystem() override;
+
+    // The running audio system of `engine`, or of the calling thread's current engine; null when none.
+    static AudioSystem* Of(const Engine& engine);
+    static AudioSystem* Current();
+
+    AudioBackend& backend() { return *backend_; }
+    const AudioBackend& backend() const { return *backend_; }
+    AudioClipLibrary& clips() { return clips_; }
+    // Completions of file requests run here, drained at the start of every frame.
+    MainThreadQueue& mainThread() { return mainThread_; }
+
+    // Sends `request` with its completion on this system's queue: it resumes waiting sequences in the frame
+    // after the decode finishes. The request must not outlive this system.
+    void Send(AudioFileRequest& request);
+
+    // Frees every library clip nothing uses and every backend buffer whose clip is gone. Returns how many
+    // library clips were dropped; a dropped clip is decoded again when next asked for by name.
+    size_t UnloadUnusedAssets();
+
+    // The listener heard through now, or null (then the listener stays where it last was).
+    AudioListener* activeListener() const;
+
+    // Runs the file-request completions that arrived since the last frame.
+    void OnFrameBegin(float realDt) override;
+    // Moves the listener and every source to their objects' poses, applies changed fields, and advances the
+    // backend by the frame's real time (sound does not stop when the game's time scale is 0).
+    void OnLateFrame(float dt) override;
+
+private:
+    friend class AudioSource;
+    friend class AudioListener;
+
+    VoiceId AddSource(AudioSource& source);
+    void RemoveSource(AudioSource& source);
+    void AddListener(AudioListener& listener);
+    void RemoveListener(AudioListener& listener);
+    void UpdateListener(float dt);
+
+    std::unique_ptr<AudioBackend> backend_;
+    AudioClipLibrary clips_;
+    MainThreadQueue mainThread_;
+    std::vector<AudioSource*> sources_;        // registered between a source's first voice and its destruction
+    std::vector<Ref<AudioListener>> listeners_;  // live listeners, most recently switched on last
+    bool warnedListeners_ = false;
+    Vector3 lastListenerPosition_{0.0f};
+    bool hasListenerPose_ = false;
+};
+
+}  // namespace engine
