@@ -203,6 +203,10 @@ void Engine::QueueStart(Component& component) {
 
 void Engine::BeginBuild() { ++buildDepth_; }
 
+void Engine::JoinBuild(GameObject& object) {
+    if (std::find(building_.begin(), building_.end(), &object) == building_.end()) building_.push_back(&object);
+}
+
 void Engine::EndBuild() {
     if (buildDepth_ == 0 || --buildDepth_ > 0) return;
     std::vector<GameObject*> built;

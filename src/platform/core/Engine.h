@@ -157,6 +157,7 @@ private:
 
     GameObject& NewObject(std::string name, Transform* parent, Scene* scene, bool isTemplate);
     void Register(Component& component);
+    void JoinBuild(GameObject& object);
     void QueueStart(Component& component);
     void Awaken(GameObject& object);
     void DestroyNow(GameObject& object);

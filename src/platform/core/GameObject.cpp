@@ -45,8 +45,14 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     Component& added = *component;
     added.gameObject_ = this;
     components_.push_back(std::move(component));
-    if (!isTemplate_) engine_->Register(added);
-    if (!engine_->IsBuilding() && !isTemplate_) added.SetLiveState(activeInHierarchy());
+    if (isTemplate_) return;
+    engine_->Register(added);
+    if (engine_->IsBuilding()) {
+        // An object made before the build still gets its new component woken when the build ends.
+        engine_->JoinBuild(*this);
+    } else {
+        added.SetLiveState(activeInHierarchy());
+    }
 }
 
 Component* GameObject::AddComponent(const TypeInfo& type) {

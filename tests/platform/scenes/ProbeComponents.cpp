@@ -1,0 +1,41 @@
+// Reflection tables of the test-only components.
+#include "ProbeComponents.h"
+
+namespace engine::testing {
+
+ENGINE_REGISTER(ProbeTarget)
+ENGINE_REGISTER(FieldProbe)
+ENGINE_REGISTER(Ticker)
+
+void ProbeTarget::Reflect(TypeBuilder<ProbeTarget>& builder) {
+    builder.Field("hits", &ProbeTarget::hits)
+        .Field("lastValue", &ProbeTarget::lastValue)
+        .Method("Hit", &ProbeTarget::Hit)
+        .Method("SetValue", &ProbeTarget::SetValue);
+}
+
+void FieldProbe::Reflect(TypeBuilder<FieldProbe>& builder) {
+    builder.Field("flag", &FieldProbe::flag)
+        .Field("count", &FieldProbe::count)
+        .Field("speed", &FieldProbe::speed)
+        .Field("label", &FieldProbe::label)
+        .Field("offset", &FieldProbe::offset)
+        .Field("turn", &FieldProbe::turn)
+        .Field("tint", &FieldProbe::tint)
+        .Field("curve", &FieldProbe::curve)
+        .Field("mode", &FieldProbe::mode)
+        .Field("gears", &FieldProbe::gears)
+        .Field("target", &FieldProbe::target)
+        .Field("targetComponent", &FieldProbe::targetComponent)
+        .Field("spawnTemplate", &FieldProbe::spawnTemplate)
+        .Field("onFire", &FieldProbe::onFire);
+}
+
+void FieldProbe::Awake() {
+    ++*probeAwakes;
+    awakeSawTarget = target.get() != nullptr;
+    awakeSawComponent = targetComponent.get() != nullptr;
+    awakeSawEventTarget = !onFire.persistentCalls.empty() && onFire.persistentCalls[0].target.get() != nullptr;
+}
+
+}  // namespace engine::testing

@@ -1,0 +1,73 @@
+// Test-only components whose fields cover every kind a scene file can set, and which record what Awake saw.
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/core/Event.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/ProcessState.h"
+
+#include <string>
+#include <vector>
+
+namespace engine::testing {
+
+enum class ProbeMode { Idle, Drive, Tow };
+
+// Counts per engine, so every test starts at zero.
+inline ProcessValue<int> probeAwakes{0};
+inline ProcessValue<int> tickerUpdates{0};
+
+// A target of references and scene-set event calls.
+class ProbeTarget : public Behaviour {
+    ENGINE_COMPONENT(ProbeTarget, Behaviour)
+
+    int hits = 0;
+    float lastValue = 0;
+    void Hit() { ++hits; }
+    void SetValue(float value) { lastValue = value; }
+    static void Reflect(TypeBuilder<ProbeTarget>& builder);
+};
+
+class FieldProbe : public Behaviour {
+    ENGINE_COMPONENT(FieldProbe, Behaviour)
+
+    bool flag = false;
+    int count = 0;
+    float speed = 1;
+    std::string label;
+    Vector3 offset{0, 0, 0};
+    Quaternion turn{1, 0, 0, 0};
+    Color tint{1, 1, 1, 1};
+    AnimationCurve curve;
+    ProbeMode mode = ProbeMode::Idle;
+    std::vector<float> gears;
+    Ref<GameObject> target;
+    Ref<ProbeTarget> targetComponent;
+    Ref<GameObject> spawnTemplate;
+    Event<> onFire;
+
+    // What Awake found already wired.
+    bool awakeSawTarget = false;
+    bool awakeSawComponent = false;
+    bool awakeSawEventTarget = false;
+
+    static void Reflect(TypeBuilder<FieldProbe>& builder);
+
+protected:
+    void Awake() override;
+};
+
+// Counts its frame steps: shows that a scene keeps running.
+class Ticker : public Behaviour {
+    ENGINE_COMPONENT(Ticker, Behaviour)
+
+protected:
+    void Update() override { ++*tickerUpdates; }
+};
+
+}  // namespace engine::testing
+
+template <>
+struct engine::EnumNames<engine::testing::ProbeMode> {
+    static constexpr const char* names[] = {"Idle", "Drive", "Tow"};
+};
