@@ -1,0 +1,45 @@
+// A connected gamepad: buttons held and changed this frame, and axes, keyed by the device's instance id.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+// Buttons by position, as on the common controller layout (South is the bottom face button).
+enum class GamepadButton {
+    South, East, West, North,
+    LeftShoulder, RightShoulder,
+    Back, Start, Guide,
+    LeftStick, RightStick,
+    DpadUp, DpadDown, DpadLeft, DpadRight,
+    Count,
+};
+inline constexpr size_t kGamepadButtonCount = static_cast<size_t>(GamepadButton::Count);
+
+// Sticks in [-1, 1] with y up (a front end that reads y down flips it); triggers in [0, 1].
+enum class GamepadAxis { LeftX, LeftY, RightX, RightY, LeftTrigger, RightTrigger, Count };
+inline constexpr size_t kGamepadAxisCount = static_cast<size_t>(GamepadAxis::Count);
+
+std::string_view GamepadButtonName(GamepadButton button);
+// Case-insensitive; GamepadButton::Count when nothing has that name.
+GamepadButton GamepadButtonFromName(std::string_view name);
+
+struct Gamepad {
+    // The device's instance id (SDL's joystick instance id): stable while it stays connected.
+    int instanceId = -1;
+    std::string name;
+    std::array<bool, kGamepadButtonCount> held{};
+    std::array<bool, kGamepadButtonCount> pressedThisFrame{};
+    std::array<bool, kGamepadButtonCount> releasedThisFrame{};
+    std::array<float, kGamepadAxisCount> axes{};
+
+    bool IsHeld(GamepadButton b) const { return held[static_cast<size_t>(b)]; }
+    bool WasPressedThisFrame(GamepadButton b) const { return pressedThisFrame[static_cast<size_t>(b)]; }
+    bool WasReleasedThisFrame(GamepadButton b) const { return releasedThisFrame[static_cast<size_t>(b)]; }
+    float Axis(GamepadAxis a) const { return axes[static_cast<size_t>(a)]; }
+};
+
+}  // namespace engine

@@ -1,0 +1,26 @@
+// Shared state of drawn interface elements.
+#include "platform/ui/Graphic.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/RectTransform.h"
+
+namespace engine {
+
+void Graphic::Reflect(TypeBuilder<Graphic>& type) {
+    type.Field("color", &Graphic::color).Field("raycastTarget", &Graphic::raycastTarget);
+}
+ENGINE_REGISTER(Graphic)
+
+Color Graphic::drawnColor() const {
+    Color drawn = color;
+    drawn.a *= CanvasGroup::GroupAlpha(gameObject());
+    return drawn;
+}
+
+RectTransform* Graphic::rectTransform() const { return gameObject().GetComponent<RectTransform>(); }
+
+Canvas* Graphic::canvas() const { return gameObject().GetComponentInParent<Canvas>(true); }
+
+}  // namespace engine

@@ -1,0 +1,11 @@
+// Registration of the image element.
+#include "platform/ui/Image.h"
+
+namespace engine {
+
+void Image::Reflect(TypeBuilder<Image>& type) {
+    type.Field("sprite", &Image::sprite).Field("fillAmount", &Image::fillAmount);
+}
+ENGINE_REGISTER(Image)
+
+}  // namespace engine

@@ -1,0 +1,65 @@
+// Keyboard and gamepad shortcuts for on-screen controls.
+#include "platform/ui/InputShortcut.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/input/Input.h"
+#include "platform/ui/EventSystem.h"
+
+namespace engine {
+
+void InputShortcut::Reflect(TypeBuilder<InputShortcut>& type) {
+    type.Field("key", &InputShortcut::key).Field("gamepadButton", &InputShortcut::gamepadButton);
+}
+ENGINE_REGISTER(InputShortcut)
+
+void InputShortcut::Awake() {
+    Resolve();
+    // Shortcut pointers are negative so that they never meet a touch id; each shortcut has its own.
+    pointerId_ = -static_cast<int>(instanceId() % 1000000000) - 1;
+}
+
+void InputShortcut::Resolve() {
+    resolvedKey_ = key;
+    resolvedButton_ = gamepadButton;
+    boundKey_ = key.empty() ? Key::None : KeyFromName(key);
+    if (!key.empty() && boundKey_ == Key::None) {
+        log::Error("InputShortcut on '{0}': '{1}' names no key", gameObject().Path(), key);
+    }
+    boundButton_ = gamepadButton.empty() ? GamepadButton::Count : GamepadButtonFromName(gamepadButton);
+    if (!gamepadButton.empty() && boundButton_ == GamepadButton::Count) {
+        log::Error("InputShortcut on '{0}': '{1}' names no gamepad button", gameObject().Path(), gamepadButton);
+    }
+}
+
+void InputShortcut::OnEnable() {
+    if (EventSystem* events = engine().GetSubsystem<EventSystem>()) events->AddShortcut(*this);
+}
+
+void InputShortcut::OnDisable() {
+    if (isPressed_) Release(false);
+    if (EventSystem* events = engine().GetSubsystem<EventSystem>()) events->RemoveShortcut(*this);
+}
+
+void InputShortcut::Poll(const Input& input) {
+    if (key != resolvedKey_ || gamepadButton != resolvedButton_) Resolve();
+    const bool wentDown = (boundKey_ != Key::None && input.WasKeyPressedThisFrame(boundKey_)) ||
+                          (boundButton_ != GamepadButton::Count && input.WasGamepadButtonPressedThisFrame(boundButton_));
+    const bool held = (boundKey_ != Key::None && input.IsKeyHeld(boundKey_)) ||
+                      (boundButton_ != GamepadButton::Count && input.IsGamepadButtonHeld(boundButton_));
+    if (!isPressed_ && wentDown) {
+        isPressed_ = true;
+        if (EventSystem* events = engine().GetSubsystem<EventSystem>()) events->SendPress(gameObject(), pointerId_);
+    } else if (isPressed_ && !held) {
+        Release(true);
+    }
+}
+
+void InputShortcut::Release(bool click) {
+    isPressed_ = false;
+    if (EventSystem* events = engine().GetSubsystem<EventSystem>()) {
+        events->SendRelease(gameObject(), pointerId_, click);
+    }
+}
+
+}  // namespace engine

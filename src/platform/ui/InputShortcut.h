@@ -1,0 +1,50 @@
+// A keyboard key and/or gamepad button that works an on-screen control as a finger would: going down presses
+// the control on this object (or the nearest one above it), coming up releases and clicks it. Desktop players
+// drive through the same handlers as touch players, so the game logic sees one input. The event system runs
+// shortcuts right after the touches of the frame.
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/input/Gamepad.h"
+#include "platform/input/Key.h"
+
+#include <string>
+
+namespace engine {
+
+class Input;
+
+class InputShortcut final : public Behaviour {
+    ENGINE_COMPONENT(InputShortcut, Behaviour)
+    static void Reflect(TypeBuilder<InputShortcut>& type);
+
+    // A key name ("W", "LeftArrow", "Space"); empty for none.
+    std::string key;
+    // A gamepad button name ("South", "RightShoulder"); empty for none.
+    std::string gamepadButton;
+
+    // Presses or releases the control when the bound key or button went down or up this frame.
+    void Poll(const Input& input);
+    bool isPressed() const { return isPressed_; }
+
+protected:
+    void Awake() override;
+    void OnEnable() override;
+    // A shortcut switched off while held releases its control (without a click), so that nothing sticks.
+    void OnDisable() override;
+
+private:
+    // Reads the names (again after code changed them); one that names nothing logs an error with the
+    // object's path and is left unbound.
+    void Resolve();
+    void Release(bool click);
+
+    std::string resolvedKey_;
+    std::string resolvedButton_;
+    Key boundKey_ = Key::None;
+    GamepadButton boundButton_ = GamepadButton::Count;
+    bool isPressed_ = false;
+    int pointerId_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,23 @@
+// The on/off control.
+#include "platform/ui/Toggle.h"
+
+namespace engine {
+
+void Toggle::Reflect(TypeBuilder<Toggle>& type) {
+    type.Field("isOn", &Toggle::isOn_)
+        .Field("onValueChanged", &Toggle::onValueChanged)
+        .Method("SetIsOn", &Toggle::SetIsOn);
+}
+ENGINE_REGISTER(Toggle)
+
+void Toggle::SetIsOn(bool on) {
+    if (isOn_ == on) return;
+    isOn_ = on;
+    onValueChanged.Invoke(on);
+}
+
+void Toggle::OnPointerClick(const PointerEventData& /*data*/) {
+    if (IsInteractable()) SetIsOn(!isOn_);
+}
+
+}  // namespace engine

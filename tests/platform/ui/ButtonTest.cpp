@@ -1,0 +1,116 @@
+// Buttons through injected touches: click, press and release of hold buttons, and what stops a click.
+#include "UiFixture.h"
+
+#include "platform/ui/Button.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/EventTrigger.h"
+#include "platform/ui/Text.h"
+
+namespace {
+
+using engine::Button;
+using engine::GameObject;
+using engine::Vector2;
+using uitest::UiFixture;
+using Journal = std::vector<std::string>;
+
+class ButtonTest : public UiFixture {
+protected:
+    GameObject& object = Widget("Accelerate", {0, 0}, {200, 100});
+    Button& button = Listen(object.AddComponent<Button>(), "");
+    const Vector2 onButton{960, 540};
+    const Vector2 offButton{100, 100};
+    Journal journal;
+
+    Button& Listen(Button& b, const std::string& prefix) {
+        b.onPointerDown.AddListener([this, prefix] { journal.push_back(prefix + "down"); });
+        b.onPointerUp.AddListener([this, prefix] { journal.push_back(prefix + "up"); });
+        b.onClick.AddListener([this, prefix] { journal.push_back(prefix + "click"); });
+        return b;
+    }
+};
+
+TEST_F(ButtonTest, TapPressesReleasesAndClicks) {
+    Press(onButton);
+    EXPECT_EQ(journal, (Journal{"down"}));
+    Lift(onButton);
+    EXPECT_EQ(journal, (Journal{"down", "up", "click"}));
+}
+
+TEST_F(ButtonTest, HoldButtonStaysPressedUntilTheFingerLiftsAndSlidingOffOnlyCancelsTheClick) {
+    Press(onButton);
+    for (int i = 0; i < 3; ++i) Frame();
+    Move({1000, 560});
+    EXPECT_EQ(journal, (Journal{"down"}));  // no repeats while held
+    EXPECT_TRUE(button.isHeld());
+    Move(offButton);
+    Lift(offButton);
+    EXPECT_EQ(journal, (Journal{"down", "up"}));
+    EXPECT_FALSE(button.isHeld());
+}
+
+TEST_F(ButtonTest, ReleaseIsSentEvenWhenTheButtonStoppedBeingInteractableWhileHeld) {
+    Press(onButton);
+    button.interactable = false;
+    Lift(onButton);
+    EXPECT_EQ(journal, (Journal{"down", "up"}));  // a hold never sticks; no click on a disabled button
+    journal.clear();
+    Tap(onButton);
+    EXPECT_TRUE(journal.empty());
+}
+
+TEST_F(ButtonTest, OpacityGroupThatIsNotInteractableDisablesTheButtonsBelow) {
+    auto& group = canvasObject.AddComponent<engine::CanvasGroup>();
+    group.interactable = false;
+    Tap(onButton);
+    EXPECT_TRUE(journal.empty());
+    group.interactable = true;
+    group.alpha = 0;  // invisible controls still work
+    Tap(onButton);
+    EXPECT_EQ(journal, (Journal{"down", "up", "click"}));
+}
+
+TEST_F(ButtonTest, TouchOnTheCaptionReachesTheButtonBelowIt) {
+    GameObject& caption = world.CreateObject("Caption", &object.transform());
+    caption.AddComponent<engine::RectTransform>();
+    caption.AddComponent<engine::Text>().text = "GO";
+    ASSERT_EQ(events.RaycastAll(onButton).front().gameObject.get(), &caption);
+    Tap(onButton);
+    EXPECT_EQ(journal, (Journal{"down", "up", "click"}));
+}
+
+TEST_F(ButtonTest, TwoFingersOnTwoHoldButtonsArePressedAndReleasedApart) {
+    GameObject& brakeObject = Widget("Brake", {400, 0}, {200, 100});
+    Listen(brakeObject.AddComponent<Button>(), "brake ");
+    Press(onButton, 1);
+    Press({1360, 540}, 2);
+    Lift(onButton, 1);
+    EXPECT_EQ(journal, (Journal{"down", "brake down", "up", "click"}));
+    Lift({1360, 540}, 2);
+    EXPECT_EQ(journal.back(), "brake click");
+}
+
+TEST_F(ButtonTest, DragTakenByAPanelBelowEndsThePressWithoutAClick) {
+    // The panel behind the button (here the canvas) takes drags: it is found from the button upwards.
+    auto& trigger = canvasObject.AddComponent<engine::EventTrigger>();
+    Journal drags;
+    trigger.onBeginDrag.AddListener([&](const engine::PointerEventData&) { drags.push_back("begin"); });
+    Press(onButton);
+    Move({1010, 540});  // 50 px: past the drag threshold
+    EXPECT_EQ(journal, (Journal{"down", "up"}));
+    EXPECT_EQ(drags, (Journal{"begin"}));
+    Lift({1010, 540});
+    EXPECT_EQ(journal, (Journal{"down", "up"}));
+}
+
+TEST_F(ButtonTest, DeactivatedHoldButtonKeepsItsStateUntilShownAndReleasedAgain) {
+    Press(onButton);
+    object.SetActive(false);
+    Lift(onButton);
+    EXPECT_EQ(journal, (Journal{"down"}));  // hidden controls get no release
+    object.SetActive(true);
+    Tap(onButton);
+    EXPECT_EQ(journal, (Journal{"down", "down", "up", "click"}));
+}
+
+}  // namespace

@@ -1,0 +1,67 @@
+// Keyboard and gamepad shortcuts work on-screen controls through the same press, release and click.
+#include "UiFixture.h"
+
+#include "platform/core/Log.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/InputShortcut.h"
+#include "platform/ui/Toggle.h"
+
+namespace {
+
+using engine::Key;
+using uitest::UiFixture;
+using Journal = std::vector<std::string>;
+
+class ShortcutTest : public UiFixture {
+protected:
+    engine::GameObject& object = Widget("Accelerate", {0, 0}, {200, 100});
+    engine::Button& button = object.AddComponent<engine::Button>();
+    engine::InputShortcut& shortcut = object.AddComponent<engine::InputShortcut>();
+    Journal journal;
+
+    void SetUp() override {
+        button.onPointerDown.AddListener([this] { journal.push_back("down"); });
+        button.onPointerUp.AddListener([this] { journal.push_back("up"); });
+        button.onClick.AddListener([this] { journal.push_back("click"); });
+    }
+};
+
+TEST_F(ShortcutTest, HeldKeyHoldsTheButtonAndItsReleaseClicks) {
+    shortcut.key = "W";
+    input.InjectKey(Key::W, true);
+    Frame();
+    Frame();
+    EXPECT_EQ(journal, (Journal{"down"}));
+    EXPECT_TRUE(button.isHeld());
+    input.InjectKey(Key::W, false);
+    Frame();
+    EXPECT_EQ(journal, (Journal{"down", "up", "click"}));
+}
+
+TEST_F(ShortcutTest, GamepadButtonWorksAToggleAndSwitchingOffWhileHeldReleasesWithoutAClick) {
+    auto& toggleObject = Widget("Lights", {300, 0}, {100, 100});
+    auto& toggle = toggleObject.AddComponent<engine::Toggle>();
+    toggleObject.AddComponent<engine::InputShortcut>().gamepadButton = "North";
+    input.ConnectGamepad(2, "pad");
+    input.InjectGamepadButton(2, engine::GamepadButton::North, true);
+    input.InjectGamepadButton(2, engine::GamepadButton::North, false);
+    Frame();
+    Frame();
+    EXPECT_FALSE(toggle.isOn());
+
+    shortcut.key = "Space";
+    input.InjectKey(Key::Space, true);
+    Frame();
+    shortcut.SetEnabled(false);
+    EXPECT_EQ(journal, (Journal{"down", "up"}));
+}
+
+TEST_F(ShortcutTest, NameThatIsNoKeyIsReportedOnce) {
+    engine::LogCapture log;
+    shortcut.key = "Hyper";
+    Frame();
+    Frame();
+    EXPECT_EQ(log.Count("InputShortcut on 'Canvas/Accelerate': 'Hyper' names no key"), 1u);
+}
+
+}  // namespace
