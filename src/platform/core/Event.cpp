@@ -77,7 +77,7 @@ bool PersistentCallsFromJson(const Json& j, std::vector<PersistentCall>& calls, 
     calls.resize(j.size());
     bool ok = true;
     for (size_t i = 0; i < j.size(); ++i) {
-        PathScope scope(ctx, "[" + std::to_string(i) + "]");
+        PathScope scope(ctx, std::string("[").append(std::to_string(i)).append("]"));
         const Json& entry = j[i];
         PersistentCall& call = calls[i];
         if (!entry.is_object() || !entry.contains("target") || !entry.contains("method") ||

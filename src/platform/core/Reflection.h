@@ -408,7 +408,7 @@ bool FieldTraits<std::vector<T>>::FromJson(const Json& j, std::vector<T>& list, 
     list.resize(j.size());
     bool ok = true;
     for (size_t i = 0; i < j.size(); ++i) {
-        PathScope scope(ctx, "[" + std::to_string(i) + "]");
+        PathScope scope(ctx, std::string("[").append(std::to_string(i)).append("]"));
         ok = FieldTraits<T>::FromJson(j[i], list[i], ctx) && ok;
     }
     return ok;

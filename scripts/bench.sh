@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Builds the release preset and runs the benchmarks; results go to build/bench/<program>.json.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+cmake --preset release
+cmake --build --preset release --parallel "$(nproc)" --target physics_bench
+mkdir -p build/bench
+build/release/bin/physics_bench --benchmark_out=build/bench/physics.json --benchmark_out_format=json "$@"

@@ -1,0 +1,183 @@
+// Start-up order: facilities first (the scene files name their components), then the window, then the first
+// scene. Headless runs use a fixed 60 Hz frame so that the same flags always give the same game.
+#include "app/GameApp.h"
+
+#include "app/SdlInputPump.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/gl/GlDisplay.h"
+#include "platform/input/Input.h"
+#include "platform/input/ScriptedInput.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/render/Camera.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/scenes/SceneDump.h"
+#include "platform/scenes/SceneManager.h"
+#include "platform/ui/EventSystem.h"
+
+#include <thread>
+
+namespace village {
+
+namespace {
+constexpr float kHeadlessFrameSeconds = 1.0f / 60.0f;
+// A window frame never advances the game by more than this, so a stall (window drag, breakpoint) is not a jump.
+constexpr float kLongestFrameSeconds = 0.1f;
+// The game opens on the village until the main menu scene exists.
+constexpr const char* kFirstScene = "Village";
+// Played by a headless run given neither a script nor a limit.
+constexpr const char* kTourScript = "scripts/Tour.json";
+}  // namespace
+
+GameApp::GameApp(GameOptions options, std::string assetsRoot, std::string soundsRoot)
+    : options_(std::move(options)), assetsRoot_(std::move(assetsRoot)), soundsRoot_(std::move(soundsRoot)) {}
+
+GameApp::~GameApp() {
+    // The engine's objects may still talk to the window's subsystems while they are destroyed.
+    pump_.reset();
+    engine_.reset();
+}
+
+int GameApp::Run() {
+    engine_ = std::make_unique<engine::Engine>();
+    if (options_.seed) engine_->random().Seed(*options_.seed);
+    AddFacilities();
+    if (!options_.headless) OpenWindow();
+    if (!LoadScript()) return 2;
+    if (!LoadFirstScene()) return 2;
+    const engine::Vector3 start = MainCameraPosition();
+    RunFrames();
+    if (isTour_) ReportTour(start);
+    WriteOutputs();
+    return 0;
+}
+
+void GameApp::AddFacilities() {
+    engine::Engine& engine = *engine_;
+    engine::SceneManagerOptions scenes;
+    scenes.assetRoot = assetsRoot_;
+    engine.AddSubsystem<engine::SceneManager>(scenes);
+    engine.AddSubsystem<engine::Input>();
+    engine.AddSubsystem<engine::EventSystem>();
+    engine.AddSubsystem<engine::PhysicsWorld>();
+    engine.AddSubsystem<engine::RenderSystem>();
+    engine::AudioSettings audio;
+    audio.backend = options_.headless ? engine::AudioBackendKind::Headless : engine::AudioBackendKind::Auto;
+    audio.soundFolders.push_back(soundsRoot_);
+    engine.AddSubsystem<engine::AudioSystem>(audio);
+}
+
+void GameApp::OpenWindow() {
+    engine::WindowOptions window;
+    window.title = "Village";
+    window.width = options_.width;
+    window.height = options_.height;
+    display_ = engine::GlDisplay::Attach(*engine_, window);
+    if (!display_) {
+        engine::log::Warning("No display: running headless");
+        options_.headless = true;
+        return;
+    }
+    auto* input = engine_->GetSubsystem<engine::Input>();
+    pump_ = std::make_unique<SdlInputPump>(*input, &display_->window());
+}
+
+bool GameApp::LoadScript() {
+    isTour_ = options_.headless && options_.script.empty() && !options_.frames && !options_.seconds;
+    if (isTour_) options_.script = assetsRoot_ + "/" + kTourScript;
+    if (options_.script.empty()) return true;
+    std::string error;
+    auto script = engine::ScriptedInput::LoadFile(options_.script, error);
+    if (!script) {
+        engine::log::Error("{0}", error);
+        return false;
+    }
+    script_ = script.get();
+    engine_->GetSubsystem<engine::Input>()->SetSource(std::move(script));
+    return true;
+}
+
+bool GameApp::LoadFirstScene() {
+    auto* input = engine_->GetSubsystem<engine::Input>();
+    if (options_.headless) input->SetScreenSize(static_cast<float>(options_.width), static_cast<float>(options_.height));
+    const std::string scene = options_.scene.empty() ? kFirstScene : options_.scene;
+    engine::SceneLoadResult result = engine_->GetSubsystem<engine::SceneManager>()->LoadNow(scene);
+    if (!result.ok()) {
+        // The manager has logged the one line naming the file and the place.
+        return false;
+    }
+    engine::log::Info("Scene \"{0}\" loaded", result.scene->name);
+    return true;
+}
+
+void GameApp::RunFrames() {
+    int framesRun = 0;
+    lastFrame_ = std::chrono::steady_clock::now();
+    while (!FinishedByFlags(framesRun) && !engine_->quitRequested()) {
+        if (pump_ && pump_->Pump()) break;
+        const bool lastFrame = options_.frames && framesRun + 1 == *options_.frames;
+        if (display_ && lastFrame && !options_.screenshot.empty()) display_->RequestScreenshot(options_.screenshot);
+        engine_->Frame(NextFrameSeconds());
+        ++framesRun;
+    }
+    if (display_ && !options_.screenshot.empty() && !(options_.frames && framesRun == *options_.frames)) {
+        // Stopped by time or by the player: draw one more frame for the picture.
+        display_->RequestScreenshot(options_.screenshot);
+        engine_->Frame(NextFrameSeconds());
+    }
+}
+
+bool GameApp::FinishedByFlags(int framesRun) const {
+    if (options_.frames && framesRun >= *options_.frames) return true;
+    if (options_.seconds && engine_->time().time >= *options_.seconds) return true;
+    // Headless without limits plays until the script ends, or a short while when there is none.
+    if (options_.headless && !options_.frames && !options_.seconds) {
+        if (script_) return script_->finished() && framesRun > 0;
+        return engine_->time().time >= 10.0;
+    }
+    return false;
+}
+
+float GameApp::NextFrameSeconds() {
+    if (!display_) return kHeadlessFrameSeconds;
+    const auto now = std::chrono::steady_clock::now();
+    const float seconds = std::chrono::duration<float>(now - lastFrame_).count();
+    lastFrame_ = now;
+    return std::min(seconds, kLongestFrameSeconds);
+}
+
+engine::Vector3 GameApp::MainCameraPosition() const {
+    const engine::Camera* camera = engine::Camera::main(*engine_);
+    return camera ? camera->transform().position() : engine::Vector3(0.0f);
+}
+
+void GameApp::ReportTour(const engine::Vector3& start) const {
+    const engine::Vector3 end = MainCameraPosition();
+    engine::log::Info("Tour of \"{0}\": {1} frames, {2:.1f} s of game time, {3} physics steps, {4} objects",
+                      engine::SceneManager::GetActiveScene().name, engine_->time().frameCount, engine_->time().time,
+                      engine_->time().physicsStepCount, engine_->AllObjects().size());
+    engine::log::Info("Tour: the view moved from ({0:.1f}, {1:.1f}, {2:.1f}) to ({3:.1f}, {4:.1f}, {5:.1f})", start.x,
+                      start.y, start.z, end.x, end.y, end.z);
+}
+
+void GameApp::WriteOutputs() {
+    if (!options_.screenshot.empty()) {
+        if (!display_) {
+            engine::log::Warning("No screenshot written to {0}: there is no window to take it from",
+                                 options_.screenshot);
+        } else if (display_->lastScreenshotSucceeded()) {
+            engine::log::Info("Screenshot written to {0}", options_.screenshot);
+        }
+    }
+    if (!options_.dump.empty()) {
+        std::string error;
+        if (engine::SceneDump::Write(*engine_, options_.dump, error)) {
+            engine::log::Info("State written to {0}", options_.dump);
+        } else {
+            engine::log::Error("State could not be written to {0}: {1}", options_.dump, error);
+        }
+    }
+}
+
+}  // namespace village

@@ -1,0 +1,53 @@
+// The desktop game: one engine with every facility, a window when there is a display, the first scene, and
+// the frame loop until the player quits or the flags say stop.
+#pragma once
+
+#include "app/GameOptions.h"
+#include "platform/math/Types.h"
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+namespace engine {
+class Engine;
+class GlDisplay;
+class ScriptedInput;
+}  // namespace engine
+
+namespace village {
+
+class SdlInputPump;
+
+class GameApp {
+public:
+    GameApp(GameOptions options, std::string assetsRoot, std::string soundsRoot);
+    ~GameApp();
+
+    // Runs the game; the process exit status: 0 done, 2 when the first scene cannot be loaded.
+    int Run();
+
+private:
+    void AddFacilities();
+    void OpenWindow();
+    bool LoadScript();
+    bool LoadFirstScene();
+    void RunFrames();
+    bool FinishedByFlags(int framesRun) const;
+    float NextFrameSeconds();
+    void WriteOutputs();
+    engine::Vector3 MainCameraPosition() const;
+    void ReportTour(const engine::Vector3& start) const;
+
+    GameOptions options_;
+    std::string assetsRoot_;
+    std::string soundsRoot_;
+    std::unique_ptr<engine::Engine> engine_;
+    engine::GlDisplay* display_ = nullptr;
+    std::unique_ptr<SdlInputPump> pump_;
+    engine::ScriptedInput* script_ = nullptr;
+    bool isTour_ = false;  // headless with no script and no limits: the village tour
+    std::chrono::steady_clock::time_point lastFrame_;
+};
+
+}  // namespace village

@@ -1,0 +1,56 @@
+// Command-line parsing with CLI11; sizes are written WxH.
+#include "app/GameOptions.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+
+namespace village {
+
+std::optional<int> ParseOptions(int argc, char** argv, GameOptions& options) {
+    CLI::App app{"Village driving game"};
+    std::string size;
+    app.add_option("--scene", options.scene, "Scene name from the scene list, or a scene file");
+    app.add_flag("--headless", options.headless, "Run without a window or sound device");
+    app.add_option("--frames", options.frames, "Stop after N frames")->check(CLI::Range(1, 1'000'000'000));
+    app.add_option("--seconds", options.seconds, "Stop after S seconds of game time")->check(CLI::Range(0.001, 1e9));
+    app.add_option("--script", options.script, "Scripted input file (JSON)")->check(CLI::ExistingFile);
+    app.add_option("--screenshot", options.screenshot, "Write a PNG of the last frame");
+    app.add_option("--size", size, "Window size, WxH (default 1280x720)");
+    app.add_option("--seed", options.seed, "Seed of the game's random source");
+    app.add_option("--record", options.record, "Record the input stream to FILE");
+    app.add_option("--replay", options.replay, "Replay an input stream recorded with --record")
+        ->check(CLI::ExistingFile);
+    app.add_option("--dump", options.dump, "Write the state of every loaded object as JSON at exit");
+    app.add_option("--assets", options.assets, "Content folder")->check(CLI::ExistingDirectory);
+    try {
+        app.parse(argc, argv);
+        if (!size.empty()) {
+            std::smatch match;
+            static const std::regex pattern(R"((\d{2,5})x(\d{2,5}))");
+            if (!std::regex_match(size, match, pattern)) throw CLI::ValidationError("--size", "expected WxH");
+            options.width = std::stoi(match[1]);
+            options.height = std::stoi(match[2]);
+        }
+    } catch (const CLI::ParseError& error) {
+        // Help exits 0; any bad flag is a usage error, status 2, like a scene that cannot load.
+        return app.exit(error) == 0 ? 0 : 2;
+    }
+    return std::nullopt;
+}
+
+std::string ResolveAssetsFolder(const GameOptions& options, const char* argv0) {
+    namespace fs = std::filesystem;
+    if (!options.assets.empty()) return options.assets;
+    if (const char* fromEnvironment = std::getenv("VILLAGE_ASSETS"); fromEnvironment && *fromEnvironment) {
+        return fromEnvironment;
+    }
+    std::error_code error;
+    const fs::path beside = fs::weakly_canonical(fs::path(argv0), error).parent_path().parent_path() / "assets";
+    if (!error && fs::exists(beside / "scenes" / "list.json", error)) return beside.string();
+    return std::string(VILLAGE_SOURCE_DIR) + "/assets";
+}
+
+}  // namespace village

@@ -1,0 +1,32 @@
+// The flags of the `village` program and where it finds its content.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace village {
+
+struct GameOptions {
+    std::string scene;             // a name from the scene list or a path to a scene file; empty: the first scene
+    bool headless = false;         // no window, no sound device
+    std::optional<int> frames;     // stop after this many frames
+    std::optional<double> seconds; // stop after this much game time
+    std::string script;            // scripted input (JSON list of timed taps, drags and keys)
+    std::string screenshot;        // PNG of the last frame
+    int width = 1280;              // window size in pixels
+    int height = 720;
+    std::optional<uint32_t> seed;  // seeds the game's random source
+    std::string record;            // write the input stream here
+    std::string replay;            // play an input stream written by --record
+    std::string dump;              // write the state of every loaded object here at exit
+    std::string assets;            // the content folder
+};
+
+// Parses the command line. Returns the exit status when the program should stop at once (help, bad flags).
+std::optional<int> ParseOptions(int argc, char** argv, GameOptions& options);
+
+// The content folder: --assets, else $VILLAGE_ASSETS, else `assets/` beside the build, else the source tree's.
+std::string ResolveAssetsFolder(const GameOptions& options, const char* argv0);
+
+}  // namespace village

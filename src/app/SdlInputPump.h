@@ -1,0 +1,44 @@
+// Reads the window's SDL events each frame and hands them to the engine's Input: the mouse as touch 0,
+// touch-screen fingers as touches 1.., keys, and gamepads keyed by their instance id.
+#pragma once
+
+#include <SDL.h>
+
+#include <map>
+#include <utility>
+
+namespace engine {
+class GlWindow;
+class Input;
+}  // namespace engine
+
+namespace village {
+
+class SdlInputPump {
+public:
+    SdlInputPump(engine::Input& input, engine::GlWindow* window);
+    ~SdlInputPump();
+    SdlInputPump(const SdlInputPump&) = delete;
+    SdlInputPump& operator=(const SdlInputPump&) = delete;
+
+    // Drains the SDL event queue; true when the player asked to close the window.
+    bool Pump();
+
+private:
+    void HandleEvent(const SDL_Event& event);
+    void HandleFinger(const SDL_TouchFingerEvent& finger, int type);
+    void HandleKey(const SDL_KeyboardEvent& key, bool down);
+    void OpenController(int deviceIndex);
+    // Window pixels (top-left origin) to screen pixels with a bottom-left origin, as the interface reads them.
+    float FlipY(float y) const;
+
+    engine::Input& input_;
+    engine::GlWindow* window_;
+    // SDL tracks a finger by (touch device, finger); the game by one small id per active finger.
+    std::map<std::pair<SDL_TouchID, SDL_FingerID>, int> fingerIds_;
+    int nextFingerId_ = 1;
+    std::map<SDL_JoystickID, SDL_GameController*> controllers_;
+    bool quit_ = false;
+};
+
+}  // namespace village

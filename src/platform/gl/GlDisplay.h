@@ -1,0 +1,48 @@
+// The window backend as an engine subsystem: each frame it tells the render system the drawable size, draws
+// the scene and the interface overlay, writes a requested screenshot (before the swap) and swaps.
+#pragma once
+
+#include "platform/core/Subsystem.h"
+#include "platform/gl/GlRenderer.h"
+#include "platform/gl/GlWindow.h"
+#include "platform/gl/Overlay.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace engine {
+
+class GlDisplay final : public Subsystem {
+public:
+    // Fills the overlay for a frame of `width` x `height` pixels (the interface draws through this).
+    using OverlayProvider = std::function<void(Overlay& overlay, int width, int height)>;
+
+    // Opens the window and the renderer and adds the subsystem to `engine`; nullptr, after one log line, when
+    // there is no display or GL driver (the engine then runs headless).
+    static GlDisplay* Attach(Engine& engine, const WindowOptions& options);
+
+    GlDisplay(Engine& engine, std::unique_ptr<GlWindow> window, std::unique_ptr<GlRenderer> renderer);
+    ~GlDisplay() override;
+
+    void OnRender() override;
+
+    void SetOverlayProvider(OverlayProvider provider) { overlayProvider_ = std::move(provider); }
+    // Writes the next drawn frame to `path` as PNG.
+    void RequestScreenshot(std::string path) { screenshotPath_ = std::move(path); }
+    // Result of the latest screenshot written: true when it succeeded.
+    bool lastScreenshotSucceeded() const { return lastScreenshotSucceeded_; }
+
+    GlWindow& window() { return *window_; }
+    GlRenderer& renderer() { return *renderer_; }
+
+private:
+    std::unique_ptr<GlWindow> window_;
+    std::unique_ptr<GlRenderer> renderer_;
+    OverlayProvider overlayProvider_;
+    Overlay overlay_;
+    std::string screenshotPath_;
+    bool lastScreenshotSucceeded_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,497 @@
+// The GL drawing of one frame: sky, opaque meshes and terrain, transparent meshes, particles, then the overlay.
+#include "platform/gl/GlRenderer.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/gl/GlShaders.h"
+#include "platform/math/MathUtil.h"
+#include "platform/math/Matrices.h"
+#include "platform/math/Rotations.h"
+#include "platform/math/Vectors.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/Terrain.h"
+
+#include <stb_image_write.h>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+namespace {
+
+constexpr Color kNoCameraBackground{0.08f, 0.08f, 0.1f, 1.0f};
+constexpr const char* kNoCameraMessage = "No camera is rendering the scene";
+// Surface colours of the terrain layers (linear), in layer order: dirt, grass, asphalt.
+constexpr Vector3 kLayerColors[3] = {{0.30f, 0.19f, 0.10f}, {0.15f, 0.33f, 0.07f}, {0.07f, 0.07f, 0.075f}};
+constexpr std::uint64_t kKeepFrames = 120;
+
+Vector3 Rgb(const Color& c) { return {c.r, c.g, c.b}; }
+Vector4 Rgba(const Color& c) { return {c.r, c.g, c.b, c.a}; }
+float Gamma(float linear) { return std::pow(std::max(linear, 0.0f), 1.0f / 2.2f); }
+
+glm::mat3 NormalMatrix(const Matrix4& model) { return glm::transpose(glm::inverse(glm::mat3(model))); }
+
+void SetMatrix3(GlProgram& program, const char* name, const glm::mat3& m) {
+    glUniformMatrix3fv(program.Location(name), 1, GL_FALSE, &m[0][0]);
+}
+
+// Outward-wound triangles are clockwise on screen in the left-handed view; a mirroring scale flips that.
+void FrontFaceFor(const Matrix4& model) {
+    glFrontFace(glm::determinant(glm::mat3(model)) < 0.0f ? GL_CCW : GL_CW);
+}
+
+}  // namespace
+
+std::unique_ptr<GlRenderer> GlRenderer::Create() {
+    std::unique_ptr<GlRenderer> renderer(new GlRenderer());
+    if (!renderer->Build()) return nullptr;
+    return renderer;
+}
+
+bool GlRenderer::Build() {
+    lit_ = GlProgram::Create("lit", glsl::kLitVertex, glsl::kLitFragment);
+    sky_ = GlProgram::Create("sky", glsl::kSkyVertex, glsl::kSkyFragment);
+    particles_ = GlProgram::Create("particles", glsl::kParticleVertex, glsl::kParticleFragment);
+    overlay_ = GlProgram::Create("overlay", glsl::kOverlayVertex, glsl::kOverlayFragment);
+    if (!lit_ || !sky_ || !particles_ || !overlay_) return false;
+
+    glGenVertexArrays(1, &emptyVertexArray_);
+
+    glGenVertexArrays(1, &particleArray_);
+    glGenBuffers(1, &particleBuffer_);
+    glBindVertexArray(particleArray_);
+    glBindBuffer(GL_ARRAY_BUFFER, particleBuffer_);
+    constexpr GLsizei kParticleStride = 9 * sizeof(float);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, kParticleStride, nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, kParticleStride, reinterpret_cast<const void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, kParticleStride, reinterpret_cast<const void*>(5 * sizeof(float)));
+
+    glGenVertexArrays(1, &overlayArray_);
+    glGenBuffers(1, &overlayBuffer_);
+    glBindVertexArray(overlayArray_);
+    glBindBuffer(GL_ARRAY_BUFFER, overlayBuffer_);
+    constexpr GLsizei kOverlayStride = 8 * sizeof(float);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, kOverlayStride, nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, kOverlayStride, reinterpret_cast<const void*>(2 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, kOverlayStride, reinterpret_cast<const void*>(4 * sizeof(float)));
+    glBindVertexArray(0);
+
+    const std::uint8_t white[4] = {255, 255, 255, 255};
+    whiteTexture_ = CreateTexture(1, 1, white);
+    return true;
+}
+
+GlRenderer::~GlRenderer() {
+    for (auto& [id, texture] : weightTextures_) glDeleteTextures(1, &texture.id);
+    if (whiteTexture_) glDeleteTextures(1, &whiteTexture_);
+    glDeleteBuffers(1, &particleBuffer_);
+    glDeleteBuffers(1, &overlayBuffer_);
+    glDeleteVertexArrays(1, &particleArray_);
+    glDeleteVertexArrays(1, &overlayArray_);
+    glDeleteVertexArrays(1, &emptyVertexArray_);
+}
+
+// ---- the scene ----
+
+void GlRenderer::RenderScene(const RenderSystem& render, int width, int height) {
+    glViewport(0, 0, width, height);
+    Camera* camera = render.mainCamera();
+    noCamera_ = camera == nullptr;
+    if (!camera) {
+        if (!warnedNoCamera_) log::Warning("No main camera: the screen shows a message instead of the scene.");
+        warnedNoCamera_ = true;
+        DrawMessage(kNoCameraMessage, width, height);
+        return;
+    }
+    warnedNoCamera_ = false;
+    const RenderEnvironment environment = render.Environment();
+    const float aspect = static_cast<float>(width) / static_cast<float>(std::max(height, 1));
+    const Matrix4 projection =
+        math::PerspectiveLH(std::clamp(camera->fieldOfView, 1e-3f, 179.0f), aspect, std::max(camera->nearClipPlane, 1e-4f),
+                            std::max(camera->farClipPlane, camera->nearClipPlane * 1.001f + 1e-3f));
+    const Matrix4 viewProjection = projection * camera->worldToCameraMatrix();
+
+    const Color clear = camera->clearFlags == CameraClearFlags::Skybox ? environment.horizonColor : camera->backgroundColor;
+    glClearColor(Gamma(clear.r), Gamma(clear.g), Gamma(clear.b), 1.0f);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glDisable(GL_BLEND);
+
+    lit_->Use();
+    SetFrameUniforms(*lit_, render, *camera, viewProjection, environment);
+    DrawMeshes(render, false, camera->transform().position());
+    DrawTerrains(render);
+    if (camera->clearFlags == CameraClearFlags::Skybox) DrawSky(*camera, viewProjection, environment);
+
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    lit_->Use();
+    DrawMeshes(render, true, camera->transform().position());
+    DrawParticles(render, *camera, viewProjection, environment);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glFrontFace(GL_CW);
+}
+
+void GlRenderer::SetFrameUniforms(GlProgram& program, const RenderSystem& render, const Camera& camera,
+                                  const Matrix4& viewProjection, const RenderEnvironment& environment) {
+    const Vector3 cameraPosition = camera.transform().position();
+    program.Set("uViewProjection", viewProjection);
+    program.Set("uCameraPosition", cameraPosition);
+    program.Set("uSunDirection", math::Normalized(environment.sunDirection));
+    program.Set("uSunColor", Rgb(environment.sunColor) * environment.sunIntensity);
+    program.Set("uAmbient", Rgb(environment.ambientColor));
+    program.Set("uFog", Vector4(Rgb(environment.fogColor), environment.fogEnabled ? environment.fogDensity : 0.0f));
+    program.Set("uTerrain", 0);
+    program.Set("uWeights", 0);
+
+    // The nearest spot and point lights to the camera, up to what the shader holds.
+    std::vector<const Light*>& local = localLights_;
+    local.clear();
+    for (const Light* light : render.lights()) {
+        if (light->type != LightType::Directional && light->intensity > 0.0f) local.push_back(light);
+    }
+    std::sort(local.begin(), local.end(), [&](const Light* a, const Light* b) {
+        return glm::distance(a->transform().position(), cameraPosition) <
+               glm::distance(b->transform().position(), cameraPosition);
+    });
+    const int count = std::min(static_cast<int>(local.size()), glsl::kMaxLights);
+    program.Set("uLightCount", count);
+    for (int i = 0; i < count; ++i) {
+        const Light& light = *local[static_cast<size_t>(i)];
+        const bool spot = light.type == LightType::Spot;
+        const std::string index = "[" + std::to_string(i) + "]";
+        program.Set(("uLightPosition" + index).c_str(), Vector4(light.transform().position(), spot ? 1.0f : 0.0f));
+        const float cosOuter = std::cos(std::clamp(light.spotAngle, 1.0f, 179.0f) * 0.5f * math::kDeg2Rad);
+        program.Set(("uLightDirection" + index).c_str(), Vector4(light.transform().forward(), cosOuter));
+        program.Set(("uLightColor" + index).c_str(), Vector4(Rgb(light.color) * light.intensity, light.range));
+    }
+}
+
+void GlRenderer::DrawMeshes(const RenderSystem& render, bool transparent, const Vector3& cameraPosition) {
+    if (transparent) {
+        // Far to near, so that nearer glass blends over what lies behind it.
+        std::sort(transparent_.begin(), transparent_.end(),
+                  [](const auto& a, const auto& b) { return a.first > b.first; });
+    } else {
+        transparent_.clear();
+    }
+    const auto draw = [&](const Renderer& renderer) {
+        const auto* meshRenderer = dynamic_cast<const MeshRenderer*>(&renderer);
+        const MeshFilter* filter = meshRenderer ? meshRenderer->meshFilter() : nullptr;
+        const std::shared_ptr<const Mesh> mesh = filter ? filter->mesh() : nullptr;
+        if (!mesh || mesh->indices.empty()) return;
+        const Material* material = renderer.sharedMaterial().get();
+        const Color color = material ? material->color() : kColorWhite;
+        if (!transparent && color.a < 0.999f) {
+            transparent_.emplace_back(glm::distance(renderer.transform().position(), cameraPosition), &renderer);
+            return;
+        }
+        const Matrix4 model = glm::translate(renderer.transform().localToWorldMatrix(), filter->center);
+        lit_->Set("uModel", model);
+        SetMatrix3(*lit_, "uNormalMatrix", NormalMatrix(model));
+        lit_->Set("uColor", Rgba(color));
+        const bool emits = material && material->IsKeywordEnabled(Material::kEmissionKeyword);
+        lit_->Set("uEmission", emits ? Rgb(material->GetColor(Material::kEmissionColor)) : kVector3Zero);
+        lit_->Set("uSmoothness", material ? math::Clamp01(material->GetFloat(Material::kSmoothness)) : 0.2f);
+        FrontFaceFor(model);
+        const GLsizei count = meshes_.Bind(*mesh);
+        glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
+    };
+    if (transparent) {
+        for (const auto& [distance, renderer] : transparent_) draw(*renderer);
+    } else {
+        for (const Renderer* renderer : render.renderers()) draw(*renderer);
+    }
+}
+
+GLuint GlRenderer::TerrainWeights(const Terrain& terrain) {
+    WeightTexture& texture = weightTextures_[terrain.instanceId()];
+    texture.lastFrame = frame_;
+    if (texture.id && texture.version == terrain.weightsVersion()) return texture.id;
+    const int width = terrain.alphamapWidth();
+    const int height = terrain.alphamapHeight();
+    std::vector<std::uint8_t> texels(static_cast<size_t>(width * height * 4), 0);
+    for (int row = 0; row < height; ++row) {
+        for (int column = 0; column < width; ++column) {
+            for (int layer = 0; layer < std::min(terrain.alphamapLayers(), 4); ++layer) {
+                const float weight = math::Clamp01(terrain.GetWeight(column, row, layer));
+                texels[static_cast<size_t>(((row * width) + column) * 4 + layer)] =
+                    static_cast<std::uint8_t>(std::lround(weight * 255.0f));
+            }
+        }
+    }
+    if (!texture.id) glGenTextures(1, &texture.id);
+    glBindTexture(GL_TEXTURE_2D, texture.id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    texture.version = terrain.weightsVersion();
+    return texture.id;
+}
+
+void GlRenderer::DrawTerrains(const RenderSystem& render) {
+    for (const Terrain* terrain : render.terrains()) {
+        const std::shared_ptr<const Mesh> mesh = terrain->mesh();
+        if (!mesh || mesh->indices.empty()) continue;
+        // The terrain keeps to its object's position only: ground does not turn or scale.
+        const Matrix4 model = glm::translate(Matrix4{1.0f}, terrain->transform().position());
+        lit_->Set("uModel", model);
+        SetMatrix3(*lit_, "uNormalMatrix", glm::mat3{1.0f});
+        lit_->Set("uColor", Rgba(terrain->material ? terrain->material->color() : kColorWhite));
+        lit_->Set("uEmission", kVector3Zero);
+        lit_->Set("uSmoothness", 0.05f);
+        lit_->Set("uTerrain", 1);
+        for (int i = 0; i < 3; ++i) {
+            lit_->Set(("uLayerColor[" + std::to_string(i) + "]").c_str(), kLayerColors[i]);
+        }
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, TerrainWeights(*terrain));
+        glFrontFace(GL_CW);
+        const GLsizei count = meshes_.Bind(*mesh);
+        glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
+        lit_->Set("uTerrain", 0);
+    }
+}
+
+void GlRenderer::DrawSky(const Camera& camera, const Matrix4& viewProjection, const RenderEnvironment& environment) {
+    sky_->Use();
+    sky_->Set("uInverseViewProjection", glm::inverse(viewProjection));
+    sky_->Set("uCameraPosition", camera.transform().position());
+    sky_->Set("uSkyColor", Rgb(environment.skyColor));
+    sky_->Set("uHorizonColor", Rgb(environment.horizonColor));
+    sky_->Set("uGroundColor", Rgb(environment.fogEnabled ? environment.fogColor : environment.horizonColor) * 0.8f);
+    sky_->Set("uSunDirection", math::Normalized(environment.sunDirection));
+    sky_->Set("uSunColor", Rgb(environment.sunColor) * environment.sunIntensity);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(emptyVertexArray_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glEnable(GL_CULL_FACE);
+    glDepthMask(GL_TRUE);
+}
+
+void GlRenderer::DrawParticles(const RenderSystem& render, const Camera& camera, const Matrix4& viewProjection,
+                               const RenderEnvironment& environment) {
+    const Vector3 cameraPosition = camera.transform().position();
+    const Vector3 forward = camera.transform().forward();
+    sortedParticles_.clear();
+    for (const ParticleSystem* system : render.particleSystems()) {
+        for (const Particle& particle : system->particles()) {
+            const Vector3 position = system->WorldPosition(particle);
+            const float depth = glm::dot(position - cameraPosition, forward);
+            if (depth <= 0.0f) continue;
+            sortedParticles_.push_back({depth, position, system->CurrentSize(particle), system->CurrentColor(particle)});
+        }
+    }
+    if (sortedParticles_.empty()) return;
+    std::sort(sortedParticles_.begin(), sortedParticles_.end(),
+              [](const SortedParticle& a, const SortedParticle& b) { return a.depth > b.depth; });
+    const Vector3 right = camera.transform().right();
+    const Vector3 up = camera.transform().up();
+    particleVertices_.clear();
+    static constexpr float kCorners[6][2] = {{-1, -1}, {-1, 1}, {1, 1}, {-1, -1}, {1, 1}, {1, -1}};
+    for (const SortedParticle& p : sortedParticles_) {
+        const float half = p.size * 0.5f;
+        for (const auto& corner : kCorners) {
+            const Vector3 at = p.position + right * (corner[0] * half) + up * (corner[1] * half);
+            particleVertices_.insert(particleVertices_.end(),
+                                     {at.x, at.y, at.z, corner[0], corner[1], p.color.r, p.color.g, p.color.b, p.color.a});
+        }
+    }
+    particles_->Use();
+    particles_->Set("uViewProjection", viewProjection);
+    particles_->Set("uCameraPosition", cameraPosition);
+    particles_->Set("uFog", Vector4(Rgb(environment.fogColor), environment.fogEnabled ? environment.fogDensity : 0.0f));
+    const Vector3 light = glm::min(Rgb(environment.ambientColor) + Rgb(environment.sunColor) * environment.sunIntensity * 0.6f,
+                                   Vector3{1.2f});
+    particles_->Set("uLight", light);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(particleArray_);
+    glBindBuffer(GL_ARRAY_BUFFER, particleBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleVertices_.size() * sizeof(float)),
+                 particleVertices_.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(particleVertices_.size() / 9));
+    glEnable(GL_CULL_FACE);
+}
+
+void GlRenderer::DrawMessage(const std::string& text, int width, int height) {
+    glViewport(0, 0, width, height);
+    glClearColor(kNoCameraBackground.r, kNoCameraBackground.g, kNoCameraBackground.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    Overlay message;
+    OverlayText line;
+    line.text = text;
+    line.position = {static_cast<float>(width) * 0.5f, static_cast<float>(height) * 0.5f};
+    line.alignment = {0.5f, 0.5f};
+    line.fontSize = std::max(18.0f, static_cast<float>(height) / 18.0f);
+    message.texts.push_back(line);
+    DrawOverlay(message, width, height);
+}
+
+// ---- the overlay ----
+
+void GlRenderer::DrawOverlay(const Overlay& overlay, int width, int height) {
+    glViewport(0, 0, width, height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    overlay_->Use();
+    const Vector2 screen{static_cast<float>(width), static_cast<float>(height)};
+    overlay_->Set("uScreenSize", screen);
+    overlay_->Set("uTexture", 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(overlayArray_);
+    glBindBuffer(GL_ARRAY_BUFFER, overlayBuffer_);
+    if (overlay.layers.empty()) {
+        for (const OverlayQuad& quad : overlay.quads) DrawQuad(quad, screen);
+        for (const OverlayText& text : overlay.texts) DrawText(text, screen);
+    } else {
+        for (const auto& [isText, index] : overlay.layers) {
+            if (isText && index < overlay.texts.size()) DrawText(overlay.texts[index], screen);
+            if (!isText && index < overlay.quads.size()) DrawQuad(overlay.quads[index], screen);
+        }
+    }
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+}
+
+namespace {
+
+// Two triangles of a rectangle turned about `pivot`; uv (u0, v0) at the bottom-left corner.
+void PushRectangle(std::vector<float>& out, const Vector2& min, const Vector2& max, const Vector2& pivot, float degrees,
+                   const Vector2& uv0, const Vector2& uv1, const Color& color) {
+    const float c = std::cos(degrees * math::kDeg2Rad);
+    const float s = std::sin(degrees * math::kDeg2Rad);
+    const auto turn = [&](Vector2 p) {
+        p -= pivot;
+        return pivot + Vector2{p.x * c - p.y * s, p.x * s + p.y * c};
+    };
+    const Vector2 corners[4] = {turn(min), turn({max.x, min.y}), turn(max), turn({min.x, max.y})};
+    const Vector2 uvs[4] = {uv0, {uv1.x, uv0.y}, uv1, {uv0.x, uv1.y}};
+    for (int index : {0, 1, 2, 0, 2, 3}) {
+        out.insert(out.end(), {corners[index].x, corners[index].y, uvs[index].x, uvs[index].y, color.r, color.g,
+                               color.b, color.a});
+    }
+}
+
+}  // namespace
+
+void GlRenderer::DrawQuad(const OverlayQuad& quad, const Vector2& /*screen*/) {
+    std::vector<float>& vertices = particleVertices_;
+    vertices.clear();
+    const Vector2 half = quad.size * 0.5f;
+    PushRectangle(vertices, quad.center - half, quad.center + half, quad.center, quad.rotation, quad.uvMin, quad.uvMax,
+                  quad.color);
+    overlay_->Set("uTextured", quad.texture ? 1 : 0);
+    glBindTexture(GL_TEXTURE_2D, quad.texture ? quad.texture : whiteTexture_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(),
+                 GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+}
+
+void GlRenderer::DrawText(const OverlayText& text, const Vector2& /*screen*/) {
+    const int pixelHeight = static_cast<int>(std::lround(text.fontSize));
+    const GlText::Texture* texture = text_.Get(text.text, pixelHeight, text.color);
+    if (!texture) return;
+    const float scale = text.fontSize / static_cast<float>(texture->height);
+    const Vector2 size{static_cast<float>(texture->width) * scale, text.fontSize};
+    const Vector2 min = text.position - size * text.alignment;
+    std::vector<float>& vertices = particleVertices_;
+    vertices.clear();
+    // Text rows are stored from the top, so the bottom edge samples v = 1.
+    PushRectangle(vertices, min, min + size, text.position, text.rotation, {0, 1}, {1, 0}, Color{1, 1, 1, text.color.a});
+    overlay_->Set("uTextured", 1);
+    glBindTexture(GL_TEXTURE_2D, texture->id);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(),
+                 GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+}
+
+std::uint32_t GlRenderer::CreateTexture(int width, int height, const std::uint8_t* rgba) {
+    if (!rgba || width <= 0 || height <= 0) return 0;
+    // Rows arrive from the top; GL's v runs up from the bottom row.
+    std::vector<std::uint8_t> flipped(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    const size_t row = static_cast<size_t>(width) * 4;
+    for (int y = 0; y < height; ++y) {
+        std::copy_n(rgba + static_cast<size_t>(y) * row, row, flipped.data() + static_cast<size_t>(height - 1 - y) * row);
+    }
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return texture;
+}
+
+void GlRenderer::DeleteTexture(std::uint32_t texture) {
+    if (texture) glDeleteTextures(1, &texture);
+}
+
+void GlRenderer::EndFrame() {
+    ++frame_;
+    meshes_.EndFrame();
+    text_.EndFrame();
+    for (auto it = weightTextures_.begin(); it != weightTextures_.end();) {
+        if (frame_ - it->second.lastFrame > kKeepFrames) {
+            glDeleteTextures(1, &it->second.id);
+            it = weightTextures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+// ---- screenshots ----
+
+bool GlRenderer::SaveScreenshot(const std::string& path, int width, int height) const {
+    if (width <= 0 || height <= 0) {
+        log::Error("Screenshot '{}' not written: the drawable is {}x{}.", path, width, height);
+        return false;
+    }
+    const size_t row = static_cast<size_t>(width) * 3;
+    std::vector<std::uint8_t> pixels(row * static_cast<size_t>(height));
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    // GL reads rows from the bottom; PNG stores them from the top.
+    std::vector<std::uint8_t> flipped(pixels.size());
+    for (int y = 0; y < height; ++y) {
+        std::copy_n(pixels.data() + static_cast<size_t>(y) * row, row,
+                    flipped.data() + static_cast<size_t>(height - 1 - y) * row);
+    }
+    if (stbi_write_png(path.c_str(), width, height, 3, flipped.data(), static_cast<int>(row)) == 0) {
+        log::Error("Screenshot '{}' could not be written.", path);
+        return false;
+    }
+    log::Info("Screenshot written to '{}' ({}x{}).", path, width, height);
+    return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,99 @@
+// Draws a render system's scene with OpenGL 3.3 from its main camera: sky, lit meshes with the sun, ambient,
+// spot and point lights, material colour and emission, fog, the terrain with its layers blended by the weight
+// map, and camera-facing particles; then the interface overlay. Needs a current GL context (GlWindow).
+#pragma once
+
+#include "platform/gl/GlMeshCache.h"
+#include "platform/gl/GlProgram.h"
+#include "platform/gl/GlText.h"
+#include "platform/gl/Overlay.h"
+#include "platform/render/RenderEnvironment.h"
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+class Camera;
+class RenderSystem;
+
+class GlRenderer {
+public:
+    // Compiles the shaders in the current context; nullptr after an error line when they do not build.
+    static std::unique_ptr<GlRenderer> Create();
+    ~GlRenderer();
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    // Draws the scene into the current framebuffer, `width` x `height` pixels. Without a main camera the screen
+    // shows a message saying so (and one warning is logged each time the camera goes missing).
+    void RenderScene(const RenderSystem& render, int width, int height);
+    // Clears the screen dark and shows `message` centred (the no-camera screen).
+    void DrawMessage(const std::string& message, int width, int height);
+    // Draws screen-space quads and text over what is drawn (no depth test, alpha blended).
+    void DrawOverlay(const Overlay& overlay, int width, int height);
+    // Ends the frame: releases cached meshes, textures and text not used for a while.
+    void EndFrame();
+
+    // Writes what has been drawn into the back buffer this frame as an RGB PNG (call before the swap). False
+    // after an error line naming the file when it cannot be written.
+    bool SaveScreenshot(const std::string& path, int width, int height) const;
+
+    // An RGBA8 texture for overlay quads (rows from the top); 0 when `rgba` is empty or sizes are not positive.
+    std::uint32_t CreateTexture(int width, int height, const std::uint8_t* rgba);
+    void DeleteTexture(std::uint32_t texture);
+
+    GlText& text() { return text_; }
+    // True when the latest RenderScene found no main camera and drew the message instead.
+    bool showingNoCameraMessage() const { return noCamera_; }
+
+private:
+    GlRenderer() = default;
+    bool Build();
+    void DrawSky(const Camera& camera, const Matrix4& viewProjection, const RenderEnvironment& environment);
+    void SetFrameUniforms(GlProgram& program, const RenderSystem& render, const Camera& camera,
+                          const Matrix4& viewProjection, const RenderEnvironment& environment);
+    void DrawMeshes(const RenderSystem& render, bool transparent, const Vector3& cameraPosition);
+    void DrawTerrains(const RenderSystem& render);
+    void DrawParticles(const RenderSystem& render, const Camera& camera, const Matrix4& viewProjection,
+                       const RenderEnvironment& environment);
+    void DrawQuad(const OverlayQuad& quad, const Vector2& screen);
+    void DrawText(const OverlayText& text, const Vector2& screen);
+    GLuint TerrainWeights(const class Terrain& terrain);
+
+    std::unique_ptr<GlProgram> lit_;
+    std::unique_ptr<GlProgram> sky_;
+    std::unique_ptr<GlProgram> particles_;
+    std::unique_ptr<GlProgram> overlay_;
+    GlMeshCache meshes_;
+    GlText text_;
+    GLuint emptyVertexArray_ = 0;
+    GLuint particleArray_ = 0;
+    GLuint particleBuffer_ = 0;
+    GLuint overlayArray_ = 0;
+    GLuint overlayBuffer_ = 0;
+    GLuint whiteTexture_ = 0;
+    struct WeightTexture {
+        GLuint id = 0;
+        std::uint64_t version = 0;
+        std::uint64_t lastFrame = 0;
+    };
+    std::unordered_map<std::uint64_t, WeightTexture> weightTextures_;  // by terrain instance id
+    std::vector<float> particleVertices_;
+    struct SortedParticle {
+        float depth;
+        Vector3 position;
+        float size;
+        Color color;
+    };
+    std::vector<SortedParticle> sortedParticles_;
+    std::vector<std::pair<float, const class Renderer*>> transparent_;
+    std::vector<const class Light*> localLights_;
+    std::uint64_t frame_ = 0;
+    bool noCamera_ = false;
+    bool warnedNoCamera_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,103 @@
+// SDL2 window and GL context creation, with a clean failure where there is no display.
+#include "platform/gl/GlWindow.h"
+
+#include "platform/core/Log.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+namespace engine {
+
+std::unique_ptr<GlWindow> GlWindow::Create(const WindowOptions& options) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        log::Warning("No display ({}); running without a window.", SDL_GetError());
+        return nullptr;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                          options.width, options.height, flags);
+    if (!window) {
+        log::Warning("No window ({}); running without a window.", SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    SDL_GLContext context = SDL_GL_CreateContext(window);
+    if (!context) {
+        log::Warning("No OpenGL 3.3 context ({}); running without a window.", SDL_GetError());
+        SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    if (epoxy_gl_version() < 33) {
+        log::Warning("OpenGL {}.{} is below the 3.3 needed; running without a window.", epoxy_gl_version() / 10,
+                     epoxy_gl_version() % 10);
+        SDL_GL_DeleteContext(context);
+        SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    std::unique_ptr<GlWindow> result(new GlWindow(window, context));
+    result->fullscreen_ = options.fullscreen;
+    result->SetVsync(options.vsync);
+    log::Info("Window {}x{} ({} video) with OpenGL {} ({}).", result->drawableWidth(), result->drawableHeight(),
+              SDL_GetCurrentVideoDriver(),
+              reinterpret_cast<const char*>(glGetString(GL_VERSION)),
+              reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    return result;
+}
+
+GlWindow::GlWindow(SDL_Window* window, void* context) : window_(window), context_(context) {}
+
+GlWindow::~GlWindow() {
+    SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+    SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void GlWindow::Swap() { SDL_GL_SwapWindow(window_); }
+
+void GlWindow::SetFullscreen(bool fullscreen) {
+    if (SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) {
+        fullscreen_ = fullscreen;
+    } else {
+        log::Warning("Fullscreen switch refused ({}).", SDL_GetError());
+    }
+}
+
+bool GlWindow::SetVsync(bool vsync) {
+    // Adaptive sync first where asked for vsync; plain vsync when the driver has no adaptive mode.
+    if (vsync && SDL_GL_SetSwapInterval(-1) == 0) return true;
+    return SDL_GL_SetSwapInterval(vsync ? 1 : 0) == 0;
+}
+
+int GlWindow::drawableWidth() const {
+    int width = 0, height = 0;
+    SDL_GL_GetDrawableSize(window_, &width, &height);
+    return width;
+}
+
+int GlWindow::drawableHeight() const {
+    int width = 0, height = 0;
+    SDL_GL_GetDrawableSize(window_, &width, &height);
+    return height;
+}
+
+void GlWindow::HandleEvent(const SDL_Event& event) {
+    if (event.type == SDL_QUIT) closeRequested_ = true;
+    if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE &&
+        event.window.windowID == SDL_GetWindowID(window_)) {
+        closeRequested_ = true;
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,20 @@
+// Box collider shape building.
+#include "platform/physics/BoxCollider.h"
+
+#include "platform/physics/BulletMath.h"
+
+namespace engine {
+
+ENGINE_REGISTER(BoxCollider)
+
+void BoxCollider::Reflect(TypeBuilder<BoxCollider>& type) {
+    type.Field("center", &BoxCollider::center).Field("size", &BoxCollider::size);
+}
+
+std::unique_ptr<btCollisionShape> BoxCollider::BuildShape(const Vector3& scale, Vector3& offset) {
+    offset = center * scale;
+    const Vector3 half = glm::max(glm::abs(size * scale) * 0.5f, Vector3{kMinimumExtent});
+    return std::make_unique<btBoxShape>(ToBullet(half));
+}
+
+}  // namespace engine

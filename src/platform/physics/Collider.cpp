@@ -1,0 +1,79 @@
+// Collider base: registration with the physics world and the queries every collider answers.
+#include "platform/physics/Collider.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/physics/BulletMath.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+
+#include <algorithm>
+
+namespace engine {
+
+ENGINE_REGISTER(Collider)
+
+bool Bounds::Contains(const Vector3& point) const {
+    const Vector3 d = glm::abs(point - center);
+    return d.x <= extents.x && d.y <= extents.y && d.z <= extents.z;
+}
+
+bool Bounds::Intersects(const Bounds& other) const {
+    const Vector3 d = glm::abs(other.center - center);
+    const Vector3 e = extents + other.extents;
+    return d.x <= e.x && d.y <= e.y && d.z <= e.z;
+}
+
+Collider::~Collider() {
+    if (world_) world_->RemoveCollider(*this);
+}
+
+void Collider::Reflect(TypeBuilder<Collider>& type) { type.Field("isTrigger", &Collider::isTrigger); }
+
+void Collider::OnEnable() {
+    world_ = engine().GetSubsystem<PhysicsWorld>();
+    if (!world_) {
+        log::Warning("Collider on '{0}' has no physics world in this engine; it does not collide",
+                     gameObject().Path());
+        return;
+    }
+    world_->AddCollider(*this);
+}
+
+void Collider::OnDisable() {
+    if (world_) world_->RemoveCollider(*this);
+    world_ = nullptr;
+}
+
+Rigidbody* Collider::attachedRigidbody() const {
+    if (body_) return body_;
+    // Before the world has built the collider, answer from the hierarchy as the world will.
+    if (world_ && dirty_) return world_->FindOwningBody(*this);
+    return nullptr;
+}
+
+void Collider::RefreshShape() {
+    if (world_) world_->MarkColliderDirty(*this);
+}
+
+Bounds Collider::bounds() const {
+    btVector3 low(0, 0, 0);
+    btVector3 high(0, 0, 0);
+    if (object_ && shape_) {
+        shape_->getAabb(object_->getWorldTransform(), low, high);
+    } else if (body_ && shape_ && body_->bulletBody()) {
+        const btTransform child = body_->bulletBody()->getWorldTransform() *
+                                  body_->compound_->getChildTransform(std::max(childIndex_, 0));
+        shape_->getAabb(child, low, high);
+    } else {
+        // Not in the world yet: a box around the object's position.
+        const Vector3 p = transform().position();
+        return Bounds{p, Vector3{0.0f}};
+    }
+    const Vector3 lo = ToEngine(low);
+    const Vector3 hi = ToEngine(high);
+    return Bounds{(lo + hi) * 0.5f, (hi - lo) * 0.5f};
+}
+
+}  // namespace engine

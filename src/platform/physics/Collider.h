@@ -1,0 +1,77 @@
+// The base of every collider: the trigger flag, world bounds, the owning rigid body and the Bullet shape the
+// physics world builds from the concrete collider's settings.
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/physics/PhysicsTypes.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <memory>
+
+namespace engine {
+
+class PhysicsWorld;
+class Rigidbody;
+
+// Smallest dimension of a built shape, metres: degenerate settings still give a valid Bullet shape.
+inline constexpr float kMinimumExtent = 0.001f;
+
+// A collider is solid, or a trigger volume that reports overlaps and is passed through. Solid colliders on or
+// below a Rigidbody form that body's compound shape; others are static. Settings are read when the physics
+// world next steps after the collider is enabled; change them later and call RefreshShape().
+class Collider : public Behaviour {
+    ENGINE_COMPONENT(Collider, Behaviour)
+
+    ~Collider() override;
+
+    // Overlaps are reported through OnTriggerEnter/Stay/Exit and nothing collides with it.
+    bool isTrigger = false;
+
+    // The body whose compound shape (or trigger set) this collider belongs to; null for static colliders.
+    Rigidbody* attachedRigidbody() const;
+    // World-space box around the collider as it stands in the physics world, or around its settings before
+    // it entered the world.
+    Bounds bounds() const;
+    // Rebuilds the Bullet shape from the present settings (size, radius, mesh...) at the next step.
+    void RefreshShape();
+
+    static void Reflect(TypeBuilder<Collider>& type);
+
+protected:
+    // The shape in the collider's own frame, with `scale` (the object's world scale) applied. `offset` receives
+    // the shape's centre in that frame (the collider's `center`, scaled). Null when the settings make no shape.
+    virtual std::unique_ptr<btCollisionShape> BuildShape(const Vector3& scale, Vector3& offset) = 0;
+    // Colliders that Bullet sees as a standalone kinematic object even below a body (the character mover), or
+    // not at all (wheels, which cast rays).
+    virtual bool StandsAlone() const { return false; }
+    virtual bool HasShape() const { return true; }
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+    PhysicsWorld* world() const { return world_; }
+
+private:
+    friend class PhysicsWorld;
+    friend class Rigidbody;
+    friend class CharacterController;
+    friend class MeshCollider;
+    friend class WheelCollider;
+
+    PhysicsWorld* world_ = nullptr;
+    std::uint32_t id_ = 0;
+    Rigidbody* body_ = nullptr;  // set while this collider is a child of the body's compound or trigger set
+    int childIndex_ = -1;        // index in the body's compound, -1 when standalone
+    std::unique_ptr<btCollisionShape> shape_;
+    std::unique_ptr<btStridingMeshInterface> meshInterface_;
+    std::unique_ptr<btCollisionObject> object_;  // standalone object (static, trigger or mover)
+    Vector3 shapeOffset_{0.0f};                  // shape centre in the collider frame (scaled)
+    Matrix4 lastWorld_{0.0f};                    // collider pose last copied into Bullet
+    btTransform localInBody_ = btTransform::getIdentity();  // collider frame in the body frame
+    std::size_t worldIndex_ = 0;                 // slot in the world's collider list
+    bool dirty_ = true;
+};
+
+}  // namespace engine

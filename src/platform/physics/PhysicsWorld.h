@@ -1,0 +1,151 @@
+// The physics world of one engine: Bullet's dynamics world stepped in each physics step, with the wheels,
+// joint drives and our drag rule before it and trigger and collision callbacks after it; ray and sphere queries;
+// the layer collision matrix and ignored collider pairs.
+#pragma once
+
+#include "platform/core/Subsystem.h"
+#include "platform/physics/PhysicsTypes.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace engine {
+
+class CharacterController;
+class Collider;
+class ConfigurableJoint;
+class Rigidbody;
+class WheelCollider;
+
+// Ownership: components own their Bullet objects; the world owns Bullet's world and keeps non-owning lists of
+// the live components, which register in OnEnable and leave in OnDisable. Callbacks are gathered first and
+// delivered after Bullet has finished, each re-checking that both colliders still exist.
+class PhysicsWorld final : public Subsystem {
+public:
+    explicit PhysicsWorld(Engine& engine);
+    ~PhysicsWorld() override;
+
+    // m/s², world space; default (0, -9.81, 0).
+    void SetGravity(const Vector3& gravity);
+    Vector3 gravity() const { return gravity_; }
+
+    // One physics step of `dt` seconds, no substeps: see docs/physics.md for the order.
+    void OnPhysicsStep(float dt) override;
+    // Writes the interpolated shown pose of interpolating bodies.
+    void OnLateFrame(float dt) override;
+
+    // First hit along the ray within maxDistance (metres); `direction` need not be unit length.
+    bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
+                 std::uint32_t layerMask = kAllLayers, QueryTriggers triggers = QueryTriggers::Ignore);
+    bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance = 1e30f,
+                 std::uint32_t layerMask = kAllLayers, QueryTriggers triggers = QueryTriggers::Ignore);
+    // Colliders touching the sphere (narrow phase), each once, in no promised order.
+    std::vector<Collider*> OverlapSphere(const Vector3& center, float radius, std::uint32_t layerMask = kAllLayers,
+                                         QueryTriggers triggers = QueryTriggers::Ignore);
+
+    // Stops (or restores) contacts and trigger events between two colliders. A pair of Bullet objects (a
+    // body's compound and another collider) is separated only once every collider pair between them is ignored.
+    void IgnoreCollision(Collider& a, Collider& b, bool ignore = true);
+    bool GetIgnoreCollision(const Collider& a, const Collider& b) const;
+    // Layer collision matrix; every layer collides with every layer by default.
+    void IgnoreLayerCollision(int layerA, int layerB, bool ignore = true);
+    bool GetIgnoreLayerCollision(int layerA, int layerB) const;
+
+    // Bullet's world, for the physics layer itself and benchmarks.
+    btDiscreteDynamicsWorld& bulletWorld() { return *world_; }
+    // Builds the Bullet objects of components enabled since the last step (the step does this itself).
+    void Flush();
+    // Solver iterations of the whole world (Bullet's default is 10).
+    void SetSolverIterations(int iterations);
+
+    // The collider behind a Bullet object and compound child index (-1 for none); null when none.
+    Collider* ColliderOf(const btCollisionObject* object, int childIndex) const;
+
+private:
+    friend class Collider;
+    friend class Rigidbody;
+    friend class WheelCollider;
+    friend class ConfigurableJoint;
+    friend class CharacterController;
+    class PairFilter;
+    struct PendingEvent;
+
+    enum ObjectKind : int { kStaticObject = 1, kBodyObject = 2, kTriggerObject = 3, kMoverObject = 4 };
+
+    // Registration from the components.
+    void AddCollider(Collider& collider);
+    void RemoveCollider(Collider& collider);
+    void AddBody(Rigidbody& body);
+    void RemoveBody(Rigidbody& body);
+    void AddWheel(WheelCollider& wheel);
+    void RemoveWheel(WheelCollider& wheel);
+    void AddJoint(ConfigurableJoint& joint);
+    void RemoveJoint(ConfigurableJoint& joint);
+    void MarkColliderDirty(Collider& collider);
+
+    // Building.
+    void AttachCollider(Collider& collider);
+    void DetachCollider(Collider& collider);
+    void RebuildBody(Rigidbody& body);
+    void AddStandalone(Collider& collider, int kind);
+    void RemoveStandalone(Collider& collider);
+    void ReaddBody(Rigidbody& body);
+    Rigidbody* FindOwningBody(const Collider& collider) const;
+    void RefreshIgnoredObjects(btCollisionObject* a, btCollisionObject* b);
+    bool ObjectsMayCollide(const btCollisionObject* a, const btCollisionObject* b) const;
+    int LayerOf(const btCollisionObject* object) const;
+    bool ColliderPassesQuery(const Collider* collider, std::uint32_t layerMask, QueryTriggers triggers) const;
+
+    // Stepping.
+    void SyncFromTransforms(float dt);
+    void StepWheels(float dt);
+    void SyncToTransforms();
+    void CollectEvents();
+    void DeliverEvents();
+    void CheckJointBreaks();
+    void ForgetPairsOf(std::uint32_t colliderId);
+
+    Vector3 gravity_{0.0f, -9.81f, 0.0f};
+    std::unique_ptr<btDefaultCollisionConfiguration> configuration_;
+    std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    std::unique_ptr<btBroadphaseInterface> broadphase_;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+    std::unique_ptr<btDiscreteDynamicsWorld> world_;
+    std::unique_ptr<PairFilter> pairFilter_;
+
+    std::vector<Collider*> colliders_;
+    std::vector<Rigidbody*> bodies_;
+    std::vector<WheelCollider*> wheels_;
+    std::vector<ConfigurableJoint*> joints_;
+    std::vector<Collider*> dirtyColliders_;
+    std::unordered_map<std::uint32_t, Collider*> colliderById_;
+    std::uint32_t nextColliderId_ = 1;
+    bool anyDirty_ = false;
+
+    std::array<std::uint32_t, kLayerCount> layerMasks_;
+    std::unordered_set<std::uint64_t> ignoredColliderPairs_;
+    std::unordered_set<std::uint64_t> ignoredObjectPairs_;  // keyed by the two objects' addresses, mixed
+
+    // Pair tracking: keys are (smaller collider id << 32 | larger id), sorted.
+    struct ContactRecord {
+        std::uint64_t key;
+        const btPersistentManifold* manifold;
+        int pointIndex;
+        bool firstIsBody0;  // the smaller-id collider is the manifold's body 0
+    };
+    std::vector<std::uint64_t> triggerPairs_;
+    std::vector<std::uint64_t> previousTriggerPairs_;
+    std::vector<std::uint64_t> contactPairs_;
+    std::vector<std::uint64_t> previousContactPairs_;
+    std::vector<ContactRecord> newContacts_;
+    std::vector<PendingEvent> events_;
+    float lastDt_ = 0.02f;
+};
+
+}  // namespace engine

@@ -1,0 +1,153 @@
+// A rigid body on a scene object: Bullet's body with a compound of the solid colliders below it, our drag rule,
+// a movable centre of mass, frozen axes, force modes, moves and the interpolated shown pose.
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/physics/PhysicsTypes.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <memory>
+#include <vector>
+
+namespace engine {
+
+class Collider;
+class ConfigurableJoint;
+class PhysicsWorld;
+class WheelCollider;
+
+// Poses here are of the body's object (where its transform sits), not of the centre of mass. Velocities are
+// of the centre of mass, world space. Settings written as fields are read by the world every step.
+class Rigidbody final : public Component {
+    ENGINE_COMPONENT(Rigidbody, Component)
+
+    ~Rigidbody() override;
+
+    float mass = 1.0f;  // kg, > 0
+    // Linear drag, 1/s: each step v ← v / (1 + drag·dt). Angular drag likewise on the angular velocity.
+    float drag = 0.0f;
+    float angularDrag = 0.05f;
+    bool useGravity = true;
+    // Moved only by MovePosition/MoveRotation and pose sets; pushes dynamic bodies, is not pushed.
+    bool isKinematic = false;
+    RigidbodyInterpolation interpolation = RigidbodyInterpolation::None;
+    CollisionDetectionMode collisionDetectionMode = CollisionDetectionMode::Discrete;
+    // Bit set of RigidbodyConstraints (world axes).
+    std::uint32_t constraints = kFreezeNone;
+    // Mass-normalised kinetic energy (m²/s²) below which the body may fall asleep after a while.
+    float sleepThreshold = 0.005f;
+    // Largest angular speed, rad/s.
+    float maxAngularVelocity = 50.0f;
+
+    // Centre of mass in the object's local frame, metres. Until set, the volume-weighted centre of the
+    // solid colliders. Setting it keeps the object where it is and shifts the shapes around the new centre.
+    Vector3 centerOfMass() const { return centerOfMass_; }
+    void SetCenterOfMass(const Vector3& localPoint);
+    void ResetCenterOfMass();
+    Vector3 worldCenterOfMass() const;
+
+    // Pose of the object in the physics world (at the last step, or as last set), world space.
+    Vector3 position() const;
+    Quaternion rotation() const;
+    // Teleports the body and its object (no sweep; velocities kept).
+    void SetPosition(const Vector3& position);
+    void SetRotation(const Quaternion& rotation);
+    // Moves to the pose in the next physics step: a kinematic body with the velocity that takes it there (it
+    // pushes what it meets), a dynamic one by a teleport at the start of the step.
+    void MovePosition(const Vector3& position);
+    void MoveRotation(const Quaternion& rotation);
+
+    // Centre-of-mass velocity, world space, m/s.
+    Vector3 velocity() const;
+    void SetVelocity(const Vector3& velocity);
+    // World space, rad/s.
+    Vector3 angularVelocity() const;
+    void SetAngularVelocity(const Vector3& angularVelocity);
+    // Velocity of a world point moving with the body, m/s.
+    Vector3 GetPointVelocity(const Vector3& worldPoint) const;
+    Vector3 GetRelativePointVelocity(const Vector3& localPoint) const;
+
+    // Through the centre of mass, world space; see ForceMode for units. Wakes the body.
+    void AddForce(const Vector3& force, ForceMode mode = ForceMode::Force);
+    // At a world point: also turns the body.
+    void AddForceAtPosition(const Vector3& force, const Vector3& worldPoint, ForceMode mode = ForceMode::Force);
+    // About the centre of mass, world space.
+    void AddTorque(const Vector3& torque, ForceMode mode = ForceMode::Force);
+    // In the object's local frame.
+    void AddRelativeForce(const Vector3& localForce, ForceMode mode = ForceMode::Force);
+    void AddRelativeTorque(const Vector3& localTorque, ForceMode mode = ForceMode::Force);
+
+    void WakeUp();
+    void Sleep();
+    bool IsSleeping() const;
+
+    // Principal moments of inertia, kg·m², in the body's frame.
+    Vector3 inertiaTensor() const;
+    // Colliders forming the compound (solid) or following the body (triggers), as the world last built them.
+    const std::vector<Collider*>& colliders() const { return colliders_; }
+    const std::vector<WheelCollider*>& wheels() const { return wheels_; }
+
+    // Bullet's body, for the physics layer itself and benchmarks; null while the body is not in a world.
+    btRigidBody* bulletBody() const { return body_.get(); }
+
+    static void Reflect(TypeBuilder<Rigidbody>& type);
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    friend class PhysicsWorld;
+    friend class WheelCollider;
+    friend class ConfigurableJoint;
+    friend class Collider;
+
+    btTransform ObjectTransform() const;
+    void SetObjectTransform(const btTransform& objectTransform);
+    void ApplyMassProperties();
+    void ApplySettings();
+    void PreStep(float dt);
+    void PostStep();
+    void ApplyTorqueMode(const Vector3& torque, ForceMode mode);
+    bool IsDynamic() const { return body_ && !isKinematic; }
+
+    PhysicsWorld* world_ = nullptr;
+    std::unique_ptr<btCompoundShape> compound_;
+    std::unique_ptr<btRigidBody> body_;
+    std::vector<Collider*> colliders_;  // solids by compound child index first, triggers after
+    std::vector<WheelCollider*> wheels_;
+    std::vector<ConfigurableJoint*> joints_;
+    Vector3 centerOfMass_{0.0f};
+    Vector3 comInBody_{0.0f};  // the centre of mass Bullet's body is built around (object frame)
+    bool customCenterOfMass_ = false;
+    bool shapeDirty_ = true;
+    bool inBulletWorld_ = false;
+    std::size_t worldIndex_ = 0;
+
+    // Settings last given to Bullet, to notice field changes.
+    float appliedMass_ = -1.0f;
+    bool appliedKinematic_ = false;
+    bool appliedGravity_ = true;
+    std::uint32_t appliedConstraints_ = 0xffffffffu;
+    float appliedSleepThreshold_ = -1.0f;
+    CollisionDetectionMode appliedCcd_ = CollisionDetectionMode::Discrete;
+    // Bumped whenever mass, centre of mass or the wheel set change: wheels recompute their sprung masses.
+    std::uint64_t massVersion_ = 1;
+
+    // Step bookkeeping.
+    bool hasMoveTarget_ = false;
+    bool hasRotateTarget_ = false;
+    Vector3 moveTarget_{0.0f};
+    Quaternion rotateTarget_{1.0f, 0.0f, 0.0f, 0.0f};
+    Vector3 velocityBeforeStep_{0.0f};
+    Vector3 angularVelocityBeforeStep_{0.0f};
+    Vector3 comBeforeStep_{0.0f};
+    Vector3 previousPosition_{0.0f};
+    Quaternion previousRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    // The pose last written into the transform, to tell our writes from outside teleports.
+    Vector3 writtenPosition_{0.0f};
+    Quaternion writtenRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+};
+
+}  // namespace engine

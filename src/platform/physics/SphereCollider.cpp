@@ -1,0 +1,20 @@
+// Sphere collider shape building.
+#include "platform/physics/SphereCollider.h"
+
+#include <algorithm>
+
+namespace engine {
+
+ENGINE_REGISTER(SphereCollider)
+
+void SphereCollider::Reflect(TypeBuilder<SphereCollider>& type) {
+    type.Field("center", &SphereCollider::center).Field("radius", &SphereCollider::radius);
+}
+
+std::unique_ptr<btCollisionShape> SphereCollider::BuildShape(const Vector3& scale, Vector3& offset) {
+    offset = center * scale;
+    const float s = std::max({scale.x, scale.y, scale.z});
+    return std::make_unique<btSphereShape>(std::max(radius * s, kMinimumExtent));
+}
+
+}  // namespace engine

@@ -1,0 +1,31 @@
+// The lift router: a single instance that knows the hitch lift of the vehicle the player drives and forwards
+// the lift buttons to it. Getting in sets the lift, getting out clears it.
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/core/ProcessState.h"
+#include "vehicles/tractor/LiftManager.h"
+
+namespace game {
+
+class PlayerVehicleManager final : public engine::Behaviour {
+    ENGINE_COMPONENT(PlayerVehicleManager, engine::Behaviour)
+
+    // The single instance; missing while there is none. A second copy removes its own object when created.
+    static engine::ProcessValue<engine::Ref<PlayerVehicleManager>> Instance;
+
+    // The lift of the vehicle the player drives, or none.
+    engine::Ref<LiftManager> currentLift;
+
+    // Hands the held lift input (+1, -1, 0) to the current lift; nothing without one.
+    void SendLiftInput(float value);
+    void SetCurrentLift(LiftManager* lift);
+    void ClearCurrentLift();
+
+    static void Reflect(engine::TypeBuilder<PlayerVehicleManager>& type);
+
+protected:
+    void Awake() override;
+};
+
+}  // namespace game

@@ -1,0 +1,48 @@
+// The stand-alone needle speedometer.
+#include "vehicles/tractor/SpeedometerController.h"
+
+#include "core/DisplayText.h"
+#include "platform/core/Engine.h"
+#include "platform/math/MathUtil.h"
+
+#include <glm/geometric.hpp>
+
+#include <algorithm>
+
+namespace game {
+
+namespace math = engine::math;
+
+void SpeedometerController::ResetNeedle() {
+    currentSpeed_ = 0.0f;
+    if (needle) needle->transform().SetLocalEulerAngles({0.0f, 0.0f, minNeedleAngle});
+    if (speedometerText) speedometerText->text = "000 km/h";
+}
+
+void SpeedometerController::Update() {
+    if (!vehicleRigidbody_) return;
+    currentSpeed_ = std::min(glm::length(vehicleRigidbody_->velocity()) * 3.6f, maxSpeed);
+    const float target =
+        minNeedleAngle + math::Clamp01(currentSpeed_ / maxSpeed) * (maxNeedleAngle - minNeedleAngle);
+    if (needle) {
+        engine::Transform& t = needle->transform();
+        const float z = t.localEulerAngles().z;
+        // Along the shorter way round, so a jump of more than half the dial swings the near way.
+        const float turned = z + math::DeltaAngle(z, target) * math::Clamp01(engine().time().deltaTime * 5.0f);
+        t.SetLocalEulerAngles({0.0f, 0.0f, turned});
+    }
+    if (speedometerText) speedometerText->text = DisplayText::RoundedPadded(currentSpeed_, 3, " km/h");
+}
+
+void SpeedometerController::Reflect(engine::TypeBuilder<SpeedometerController>& type) {
+    type.Field("needle", &SpeedometerController::needle)
+        .Field("speedometerText", &SpeedometerController::speedometerText)
+        .Field("maxSpeed", &SpeedometerController::maxSpeed)
+        .Field("minNeedleAngle", &SpeedometerController::minNeedleAngle)
+        .Field("maxNeedleAngle", &SpeedometerController::maxNeedleAngle)
+        .Method("ResetNeedle", &SpeedometerController::ResetNeedle);
+}
+
+ENGINE_REGISTER(SpeedometerController)
+
+}  // namespace game

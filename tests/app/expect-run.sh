@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Runs the game with the given flags and checks its exit status and, optionally, a line it must print.
+# Usage: expect-run.sh STATUS PATTERN -- village [flags...]   (PATTERN may be empty)
+set -u
+expected="$1"; pattern="$2"; shift 3
+output="$("$@" 2>&1)"
+status=$?
+echo "$output"
+if [ "$status" -ne "$expected" ]; then
+  echo "expected exit status $expected, got $status"
+  exit 1
+fi
+if [ -n "$pattern" ] && ! grep -Eq -- "$pattern" <<<"$output"; then
+  echo "expected a line matching: $pattern"
+  exit 1
+fi
+exit 0

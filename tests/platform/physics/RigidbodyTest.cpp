@@ -1,0 +1,159 @@
+// Rigid bodies: free fall, the drag rule, force modes, resting contact, centre of mass, frozen axes, moves.
+#include "PhysicsFixture.h"
+
+#include <cmath>
+
+namespace physicstest {
+namespace {
+
+using RigidbodyTest = PhysicsFixture;
+
+TEST_F(RigidbodyTest, FallsHalfGTSquaredInOneSecond) {
+    Rigidbody& body = Box({0.0f, 100.0f, 0.0f});
+    Run(1.0f);
+    const float fallen = 100.0f - body.position().y;
+    // The step integrates velocity first, then position (semi-implicit Euler): after n steps the fall is
+    // ½g·t²·(1 + 1/n), 2 % above ½g·t² at 50 steps. The speed is exact.
+    EXPECT_NEAR(fallen, 0.5f * 9.81f * (1.0f + 1.0f / 50.0f), 0.01f * 0.5f * 9.81f);
+    EXPECT_NEAR(body.velocity().y, -9.81f, 0.01f * 9.81f);
+    EXPECT_NEAR(body.transform().position().y, body.position().y, 1e-4f);
+}
+
+TEST_F(RigidbodyTest, DragDividesVelocityByOnePlusDragDtEachStep) {
+    world.SetGravity({0.0f, 0.0f, 0.0f});
+    struct Case {
+        float drag;
+        float angularDrag;
+    };
+    const Case cases[] = {
+        {0.0f, 0.0f},  // no drag: the velocity stays
+        {1.0f, 0.5f},  // ordinary drag
+        {50.0f, 5.0f}, // drag·dt = 1: halves every step
+    };
+    for (const Case& c : cases) {
+        Rigidbody& body = Box({0.0f, 10.0f, 0.0f});
+        body.drag = c.drag;
+        body.angularDrag = c.angularDrag;
+        body.sleepThreshold = 0.0f;
+        body.SetVelocity({4.0f, 0.0f, 0.0f});
+        Run(kStep);  // first step builds the body
+        body.SetVelocity({4.0f, 0.0f, 0.0f});
+        body.SetAngularVelocity({0.0f, 2.0f, 0.0f});
+        Run(10 * kStep);
+        EXPECT_NEAR(body.velocity().x, 4.0f / std::pow(1.0f + c.drag * kStep, 10.0f), 1e-3f) << c.drag;
+        EXPECT_NEAR(body.angularVelocity().y, 2.0f / std::pow(1.0f + c.angularDrag * kStep, 10.0f), 1e-3f);
+        engine.Destroy(body.gameObject());
+    }
+}
+
+TEST_F(RigidbodyTest, ForceModesGiveTheirVelocityChanges) {
+    world.SetGravity({0.0f, 0.0f, 0.0f});
+    struct Case {
+        ForceMode mode;
+        float expected;  // m/s after one step of a 2 kg body with a 10-unit push along x
+    };
+    const Case cases[] = {
+        {ForceMode::Force, 10.0f / 2.0f * kStep},
+        {ForceMode::Acceleration, 10.0f * kStep},
+        {ForceMode::Impulse, 10.0f / 2.0f},
+        {ForceMode::VelocityChange, 10.0f},
+    };
+    for (const Case& c : cases) {
+        Rigidbody& body = Box({0.0f, 0.0f, 0.0f}, 2.0f);
+        Run(kStep);
+        body.AddForce({10.0f, 0.0f, 0.0f}, c.mode);
+        Run(kStep);
+        EXPECT_NEAR(body.velocity().x, c.expected, 1e-4f) << static_cast<int>(c.mode);
+        engine.Destroy(body.gameObject());
+        Run(kStep);
+    }
+}
+
+TEST_F(RigidbodyTest, ForceAtAPointOffTheCentreAlsoTurnsTheBody) {
+    world.SetGravity({0.0f, 0.0f, 0.0f});
+    Rigidbody& body = Box({0.0f, 0.0f, 0.0f}, 1.0f);
+    Run(kStep);
+    body.AddForceAtPosition({0.0f, 0.0f, 1.0f}, {1.0f, 0.0f, 0.0f}, ForceMode::Impulse);
+    Run(kStep);
+    EXPECT_NEAR(body.velocity().z, 1.0f, 1e-4f);
+    // Torque r × F = (1,0,0) × (0,0,1) = (0,-1,0); a 1 m cube of 1 kg has I = 1/6.
+    EXPECT_NEAR(body.angularVelocity().y, -6.0f, 1e-2f);
+}
+
+TEST_F(RigidbodyTest, BoxAtRestOnTheGroundStaysPutAndSleeps) {
+    Ground();
+    Rigidbody& body = Box({3.0f, 0.5f, -2.0f}, 10.0f);
+    Run(4.0f);
+    EXPECT_NEAR(body.position().x, 3.0f, 1e-3f);
+    EXPECT_NEAR(body.position().y, 0.5f, 0.02f);
+    EXPECT_NEAR(body.position().z, -2.0f, 1e-3f);
+    EXPECT_TRUE(body.IsSleeping());
+    body.AddForce({0.0f, 100.0f, 0.0f}, ForceMode::Impulse);
+    EXPECT_FALSE(body.IsSleeping());
+}
+
+TEST_F(RigidbodyTest, MovedCentreOfMassKeepsTheObjectInPlaceAndTipsTheBody) {
+    Ground();
+    Rigidbody& body = Box({0.0f, 0.5f, 0.0f}, 5.0f);
+    Run(kStep);
+    const Vector3 before = body.position();
+    body.SetCenterOfMass({0.45f, 0.4f, 0.0f});  // over the edge of its base
+    Run(kStep);
+    EXPECT_NEAR(glm::distance(body.position(), before), 0.0f, 0.01f);
+    EXPECT_NEAR(body.worldCenterOfMass().x, before.x + 0.45f, 0.01f);
+    Run(2.0f);
+    EXPECT_LT(body.position().y, 0.5f);  // it tipped over its edge (its centre came down)
+}
+
+TEST_F(RigidbodyTest, FrozenRotationAxesDoNotTurn) {
+    world.SetGravity({0.0f, 0.0f, 0.0f});
+    Rigidbody& body = Box({0.0f, 0.0f, 0.0f});
+    body.constraints = kFreezeRotationX | kFreezeRotationZ;
+    Run(kStep);
+    body.AddTorque({5.0f, 5.0f, 5.0f}, ForceMode::Impulse);
+    Run(kStep);
+    EXPECT_FLOAT_EQ(body.angularVelocity().x, 0.0f);
+    EXPECT_FLOAT_EQ(body.angularVelocity().z, 0.0f);
+    EXPECT_GT(body.angularVelocity().y, 1.0f);
+}
+
+TEST_F(RigidbodyTest, KinematicMovePositionArrivesAndPushesADynamicBox) {
+    world.SetGravity({0.0f, 0.0f, 0.0f});
+    Rigidbody& pusher = Box({0.0f, 0.0f, 0.0f}, 1.0f, {1.0f, 1.0f, 1.0f}, "Pusher");
+    pusher.isKinematic = true;
+    Rigidbody& box = Box({1.5f, 0.0f, 0.0f}, 1.0f);
+    Run(kStep);
+    for (int i = 1; i <= 50; ++i) {
+        pusher.MovePosition({i * 0.04f, 0.0f, 0.0f});
+        Run(kStep);
+    }
+    EXPECT_NEAR(pusher.position().x, 2.0f, 1e-4f);
+    EXPECT_NEAR(pusher.transform().position().x, 2.0f, 1e-4f);
+    EXPECT_GT(box.position().x, 2.4f);  // pushed ahead of the pusher's face
+}
+
+TEST_F(RigidbodyTest, WritingTheTransformTeleportsTheBody) {
+    Rigidbody& body = Box({0.0f, 10.0f, 0.0f});
+    Run(0.2f);
+    body.transform().SetPosition({5.0f, 20.0f, 0.0f});
+    Run(kStep);
+    EXPECT_NEAR(body.position().x, 5.0f, 1e-4f);
+    EXPECT_GT(body.position().y, 19.9f);
+}
+
+TEST_F(RigidbodyTest, InterpolationShowsAPoseBetweenTheLastTwoSteps) {
+    world.SetGravity({0.0f, 0.0f, 0.0f});
+    Rigidbody& body = Box({0.0f, 0.0f, 0.0f});
+    body.interpolation = RigidbodyInterpolation::Interpolate;
+    Run(kStep);
+    body.SetVelocity({1.0f, 0.0f, 0.0f});
+    Run(kStep);                   // the step took it from x = 0 to x = 0.02
+    engine.Frame(kStep * 0.5f);   // half a step later, no step due: shown halfway between the two poses
+    EXPECT_NEAR(body.transform().position().x, 0.01f, 1e-4f);
+    engine.Frame(kStep * 0.75f);  // one step (to x = 0.04) and a quarter step more
+    EXPECT_NEAR(body.transform().position().x, 0.025f, 1e-4f);
+    EXPECT_NEAR(body.position().x, 0.04f, 1e-4f);
+}
+
+}  // namespace
+}  // namespace physicstest

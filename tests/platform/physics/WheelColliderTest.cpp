@@ -1,0 +1,192 @@
+// The wheel model on a four-wheel body: rest compression, contact record, drive, brakes, slopes, steering.
+#include "PhysicsFixture.h"
+
+#include <cmath>
+
+namespace physicstest {
+namespace {
+
+using WheelColliderTest = PhysicsFixture;
+
+TEST_F(WheelColliderTest, NewWheelHasTheDocumentedDefaults) {
+    GameObject& object = engine.CreateObject("W");
+    auto& wheel = object.AddComponent<WheelCollider>();
+    EXPECT_FLOAT_EQ(wheel.mass, 20.0f);
+    EXPECT_FLOAT_EQ(wheel.radius, 0.5f);
+    EXPECT_FLOAT_EQ(wheel.suspensionDistance, 0.3f);
+    EXPECT_FLOAT_EQ(wheel.suspensionSpring.spring, 35000.0f);
+    EXPECT_FLOAT_EQ(wheel.suspensionSpring.damper, 4500.0f);
+    EXPECT_FLOAT_EQ(wheel.suspensionSpring.targetPosition, 0.5f);
+    EXPECT_FLOAT_EQ(wheel.forwardFriction.extremumSlip, 0.4f);
+    EXPECT_FLOAT_EQ(wheel.forwardFriction.asymptoteValue, 0.5f);
+    EXPECT_FLOAT_EQ(wheel.sidewaysFriction.extremumSlip, 0.2f);
+    EXPECT_FLOAT_EQ(wheel.sidewaysFriction.asymptoteValue, 0.75f);
+}
+
+TEST_F(WheelColliderTest, RestingBodySettlesAtTheTargetPositionCarryingItsWeight) {
+    Ground();
+    Vehicle car = MakeVehicle({0.0f, RestHeight() + 0.1f, 0.0f});
+    Run(3.0f);
+    float load = 0.0f;
+    for (WheelCollider* wheel : car.wheels) {
+        ASSERT_TRUE(wheel->isGrounded());
+        EXPECT_NEAR(wheel->compression(), 0.15f, 0.005f);  // target 0.5 of 0.3 m travel
+        EXPECT_NEAR(wheel->sprungMass(), 375.0f, 0.5f);
+        WheelHit hit;
+        ASSERT_TRUE(wheel->GetGroundHit(hit));
+        EXPECT_EQ(hit.collider->gameObject().name(), "Ground");
+        EXPECT_NEAR(hit.normal.y, 1.0f, 1e-4f);
+        EXPECT_NEAR(hit.forwardDir.z, 1.0f, 1e-4f);
+        EXPECT_NEAR(hit.sidewaysDir.x, 1.0f, 1e-4f);
+        EXPECT_NEAR(hit.forwardSlip, 0.0f, 1e-3f);
+        EXPECT_NEAR(hit.sidewaysSlip, 0.0f, 1e-3f);
+        load += hit.force;
+        // The anti-roll rule reads travel from the contact point in the wheel's own frame: 1 − 0.15 / 0.3.
+        const float y = wheel->transform().InverseTransformPoint(hit.point).y;
+        EXPECT_NEAR((-y - wheel->radius) / wheel->suspensionDistance, 0.5f, 0.02f);
+    }
+    EXPECT_NEAR(load, 1500.0f * 9.81f, 0.01f * 1500.0f * 9.81f);
+    EXPECT_NEAR(car.body->position().y, RestHeight(), 0.005f);
+}
+
+TEST_F(WheelColliderTest, ExtraLoadCompressesBySpringLaw) {
+    Ground();
+    Vehicle car = MakeVehicle({0.0f, RestHeight(), 0.0f});
+    Run(2.0f);
+    // A 400 kg load over the centre: each spring takes a quarter of its weight, compression = m·g / (4·k).
+    const float extra = 400.0f * 9.81f;
+    for (int i = 0; i < 150; ++i) {
+        car.body->AddForce({0.0f, -extra, 0.0f});
+        Run(kStep);
+    }
+    for (WheelCollider* wheel : car.wheels) {
+        EXPECT_NEAR(wheel->compression() - 0.15f, extra / (4.0f * 35000.0f), 0.003f);
+    }
+}
+
+TEST_F(WheelColliderTest, BodyAtRestDoesNotJitterAndFallsAsleep) {
+    Ground();
+    Vehicle car = MakeVehicle({0.0f, RestHeight(), 0.0f});
+    Run(1.0f);
+    const Vector3 start = car.body->position();
+    Run(5.0f);
+    EXPECT_LT(glm::distance(car.body->position(), start), 0.002f);
+    EXPECT_TRUE(car.body->IsSleeping());
+    EXPECT_NEAR(car.wheels[0]->rpm(), 0.0f, 0.5f);
+}
+
+TEST_F(WheelColliderTest, MotorTorqueAcceleratesForwardAndWakesTheBody) {
+    Ground();
+    Vehicle car = MakeVehicle({0.0f, RestHeight(), 0.0f});
+    Run(5.0f);
+    ASSERT_TRUE(car.body->IsSleeping());
+    car.wheels[2]->motorTorque = 600.0f;  // rear-wheel drive
+    car.wheels[3]->motorTorque = 600.0f;
+    Run(kStep);
+    EXPECT_FALSE(car.body->IsSleeping());
+    Run(4.0f);
+    // 1200 N·m over 0.5 m wheels is at most 2400 N on 1500 kg: 1.6 m/s², less what spins up the wheels.
+    const float speed = car.body->velocity().z;
+    EXPECT_GT(speed, 5.0f);
+    EXPECT_LT(speed, 1.6f * 4.02f);
+    EXPECT_NEAR(car.body->velocity().x, 0.0f, 0.05f);
+    WheelHit hit;
+    ASSERT_TRUE(car.wheels[2]->GetGroundHit(hit));
+    EXPECT_GT(hit.forwardSlip, 0.0f);  // a driven tyre turns faster than the ground passes
+    EXPECT_NEAR(car.wheels[0]->rpm(), speed / 0.5f * 60.0f / 6.2831853f, 2.0f);  // free wheels roll
+}
+
+TEST_F(WheelColliderTest, FullBrakeStopsWithinAPlausibleDistance) {
+    Ground();
+    Vehicle car = MakeVehicle({0.0f, RestHeight(), 0.0f});
+    Run(1.0f);
+    car.body->SetVelocity({0.0f, 0.0f, 20.0f});
+    for (WheelCollider* wheel : car.wheels) wheel->motorTorque = 0.0f;
+    Run(kStep);
+    const float startZ = car.body->position().z;
+    car.Brake(5000.0f);
+    Run(8.0f);
+    const float distance = car.body->position().z - startZ;
+    // Between locked tyres on the asymptote (μ 0.5: 41 m) and the best grip (μ 1: 20 m).
+    EXPECT_GT(distance, 19.0f);
+    EXPECT_LT(distance, 45.0f);
+    EXPECT_NEAR(car.body->velocity().z, 0.0f, 0.01f);
+}
+
+TEST_F(WheelColliderTest, BrakeNeverReversesTheSpin) {
+    Ground();
+    Vehicle car = MakeVehicle({0.0f, RestHeight() + 2.0f, 0.0f});  // in the air
+    Run(kStep);
+    WheelCollider& wheel = *car.wheels[0];
+    wheel.motorTorque = 200.0f;
+    Run(0.5f);
+    ASSERT_GT(wheel.rpm(), 10.0f);
+    wheel.motorTorque = 0.0f;
+    wheel.brakeTorque = 1e6f;
+    Run(kStep);
+    EXPECT_FLOAT_EQ(wheel.rpm(), 0.0f);
+    // On the ground, rolling backwards, braked lightly: the spin slows toward zero and stays >= its sign.
+    car.body->SetPosition({0.0f, RestHeight(), 20.0f});
+    car.body->SetVelocity({0.0f, 0.0f, -5.0f});
+    car.Brake(0.0f);
+    Ground();
+    Run(1.0f);
+    ASSERT_LT(car.wheels[1]->rpm(), -10.0f);
+    car.Brake(300.0f);
+    for (int i = 0; i < 300; ++i) {
+        Run(kStep);
+        EXPECT_LE(car.wheels[1]->rpm(), 1e-3f) << i;
+    }
+}
+
+TEST_F(WheelColliderTest, BrakedOnATenDegreeSlopeHoldsUnbrakedRolls) {
+    struct Case {
+        float brake;
+        bool holds;
+    };
+    const Case cases[] = {{3000.0f, true}, {0.0f, false}};
+    // Both cases in one world, 100 m apart on their own slopes.
+    for (const Case& c : cases) {
+        const Quaternion slope = math::Euler(-10.0f, 0.0f, 0.0f);  // nose up the hill toward +z
+        GameObject& ground = engine.CreateObject(c.holds ? "HoldSlope" : "RollSlope");
+        ground.transform().SetPosition({c.holds ? 0.0f : 100.0f, -0.5f, 0.0f});
+        ground.transform().SetRotation(slope);
+        ground.AddComponent<BoxCollider>().size = {20.0f, 1.0f, 200.0f};
+        Vehicle car = MakeVehicle(ground.transform().position() + slope * Vector3{0.0f, 0.5f + RestHeight(), 0.0f},
+                                  slope, c.holds ? "Held" : "Rolling");
+        car.Brake(c.brake);
+        Run(1.0f);  // settle
+        const Vector3 start = car.body->position();
+        Run(10.0f);
+        const float moved = glm::distance(car.body->position(), start);
+        if (c.holds) {
+            EXPECT_LT(moved, 0.05f);
+        } else {
+            EXPECT_GT(moved, 5.0f);
+            EXPECT_LT(car.body->position().z, start.z);  // downhill
+        }
+    }
+}
+
+TEST_F(WheelColliderTest, SteeringRightTurnsTheBodyRight) {
+    Ground();
+    Vehicle car = MakeVehicle({0.0f, RestHeight(), 0.0f});
+    Run(0.5f);
+    car.Motor(300.0f);
+    car.Steer(20.0f);
+    Run(3.0f);
+    EXPECT_GT(car.body->position().x, 1.0f);  // turned toward +x, the right
+    EXPECT_GT(car.body->angularVelocity().y, 0.1f);
+    const float yaw = math::EulerAngles(car.body->rotation()).y;
+    EXPECT_GT(yaw, 10.0f);
+    EXPECT_LT(yaw, 180.0f);
+    Vector3 position;
+    Quaternion rotation;
+    car.wheels[0]->GetWorldPose(position, rotation);
+    // The axle (unaffected by the spin) turned with the steer: its right points 20° back from the body's right.
+    EXPECT_NEAR(glm::dot(rotation * kVector3Right, car.body->rotation() * kVector3Forward),
+                -std::sin(glm::radians(20.0f)), 1e-3f);
+}
+
+}  // namespace
+}  // namespace physicstest
