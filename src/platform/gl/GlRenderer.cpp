@@ -366,12 +366,12 @@ void GlRenderer::DrawOverlay(const Overlay& overlay, int width, int height) {
     glBindVertexArray(overlayArray_);
     glBindBuffer(GL_ARRAY_BUFFER, overlayBuffer_);
     if (overlay.layers.empty()) {
-        for (const OverlayQuad& quad : overlay.quads) DrawQuad(quad, screen);
-        for (const OverlayText& text : overlay.texts) DrawText(text, screen);
+        for (const OverlayQuad& quad : overlay.quads) DrawQuad(quad);
+        for (const OverlayText& text : overlay.texts) DrawText(text);
     } else {
         for (const auto& [isText, index] : overlay.layers) {
-            if (isText && index < overlay.texts.size()) DrawText(overlay.texts[index], screen);
-            if (!isText && index < overlay.quads.size()) DrawQuad(overlay.quads[index], screen);
+            if (isText && index < overlay.texts.size()) DrawText(overlay.texts[index]);
+            if (!isText && index < overlay.quads.size()) DrawQuad(overlay.quads[index]);
         }
     }
     glDisable(GL_BLEND);
@@ -399,8 +399,8 @@ void PushRectangle(std::vector<float>& out, const Vector2& min, const Vector2& m
 
 }  // namespace
 
-void GlRenderer::DrawQuad(const OverlayQuad& quad, const Vector2& /*screen*/) {
-    std::vector<float>& vertices = particleVertices_;
+void GlRenderer::DrawQuad(const OverlayQuad& quad) {
+    std::vector<float>& vertices = particleVertices_;  // scratch, shared with the particle pass
     vertices.clear();
     const Vector2 half = quad.size * 0.5f;
     PushRectangle(vertices, quad.center - half, quad.center + half, quad.center, quad.rotation, quad.uvMin, quad.uvMax,
@@ -412,7 +412,7 @@ void GlRenderer::DrawQuad(const OverlayQuad& quad, const Vector2& /*screen*/) {
     glDrawArrays(GL_TRIANGLES, 0, 6);
 }
 
-void GlRenderer::DrawText(const OverlayText& text, const Vector2& /*screen*/) {
+void GlRenderer::DrawText(const OverlayText& text) {
     const int pixelHeight = static_cast<int>(std::lround(text.fontSize));
     const GlText::Texture* texture = text_.Get(text.text, pixelHeight, text.color);
     if (!texture) return;

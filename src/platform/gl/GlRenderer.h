@@ -59,8 +59,8 @@ private:
     void DrawTerrains(const RenderSystem& render);
     void DrawParticles(const RenderSystem& render, const Camera& camera, const Matrix4& viewProjection,
                        const RenderEnvironment& environment);
-    void DrawQuad(const OverlayQuad& quad, const Vector2& screen);
-    void DrawText(const OverlayText& text, const Vector2& screen);
+    void DrawQuad(const OverlayQuad& quad);
+    void DrawText(const OverlayText& text);
     GLuint TerrainWeights(const class Terrain& terrain);
 
     std::unique_ptr<GlProgram> lit_;

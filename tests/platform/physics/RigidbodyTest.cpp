@@ -1,5 +1,6 @@
 // Rigid bodies: free fall, the drag rule, force modes, resting contact, centre of mass, frozen axes, moves.
 #include "PhysicsFixture.h"
+#include "platform/physics/SphereCollider.h"
 
 #include <cmath>
 
@@ -153,6 +154,31 @@ TEST_F(RigidbodyTest, InterpolationShowsAPoseBetweenTheLastTwoSteps) {
     engine.Frame(kStep * 0.75f);  // one step (to x = 0.04) and a quarter step more
     EXPECT_NEAR(body.transform().position().x, 0.025f, 1e-4f);
     EXPECT_NEAR(body.position().x, 0.04f, 1e-4f);
+}
+
+TEST_F(RigidbodyTest, ContinuousDetectionStopsAFastBallAThinWallWouldLetThrough) {
+    world.SetGravity({0.0f, 0.0f, 0.0f});
+    struct Case {
+        CollisionDetectionMode mode;
+        bool stopped;
+    };
+    const Case cases[] = {{CollisionDetectionMode::Discrete, false}, {CollisionDetectionMode::Continuous, true}};
+    float y = 0.0f;
+    for (const Case& c : cases) {
+        GameObject& wall = engine.CreateObject("Wall");
+        wall.transform().SetPosition({0.0f, y, 5.0f});
+        wall.AddComponent<BoxCollider>().size = {4.0f, 4.0f, 0.1f};
+        GameObject& ball = engine.CreateObject("Ball");
+        ball.transform().SetPosition({0.0f, y, 0.0f});
+        ball.AddComponent<SphereCollider>().radius = 0.1f;
+        auto& body = ball.AddComponent<Rigidbody>();
+        body.collisionDetectionMode = c.mode;
+        Run(kStep);
+        body.SetVelocity({0.0f, 0.0f, 150.0f});  // 3 m per step against a 0.1 m wall
+        Run(0.2f);
+        EXPECT_EQ(body.position().z < 5.0f, c.stopped) << static_cast<int>(c.mode);
+        y += 10.0f;
+    }
 }
 
 }  // namespace
