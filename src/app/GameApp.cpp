@@ -7,6 +7,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/gl/GlDisplay.h"
+#include "platform/gl/UiOverlay.h"
 #include "platform/input/Input.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -16,7 +17,7 @@
 #include "platform/scenes/SceneManager.h"
 #include "platform/ui/EventSystem.h"
 
-#include <thread>
+#include <cstdlib>
 
 namespace village {
 
@@ -68,7 +69,22 @@ void GameApp::AddFacilities() {
     engine.AddSubsystem<engine::AudioSystem>(audio);
 }
 
+// SDL falls back to an off-screen driver when there is no display; the game then says so and runs headless,
+// unless an off-screen driver was asked for on purpose (screenshots without an X server).
+bool GameApp::DisplayAvailable() {
+    const auto isSet = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value && *value;
+    };
+    return isSet("DISPLAY") || isSet("WAYLAND_DISPLAY") || isSet("SDL_VIDEODRIVER");
+}
+
 void GameApp::OpenWindow() {
+    if (!DisplayAvailable()) {
+        engine::log::Warning("No display: running headless");
+        options_.headless = true;
+        return;
+    }
     engine::WindowOptions window;
     window.title = "Village";
     window.width = options_.width;
@@ -81,6 +97,8 @@ void GameApp::OpenWindow() {
     }
     auto* input = engine_->GetSubsystem<engine::Input>();
     pump_ = std::make_unique<SdlInputPump>(*input, &display_->window());
+    display_->SetOverlayProvider(
+        [this](engine::Overlay& overlay, int, int) { engine::UiOverlay::Build(*engine_, overlay); });
 }
 
 bool GameApp::LoadScript() {

@@ -29,6 +29,7 @@ public:
 
 private:
     void AddFacilities();
+    static bool DisplayAvailable();
     void OpenWindow();
     bool LoadScript();
     bool LoadFirstScene();

@@ -110,9 +110,14 @@ bool SdlInputPump::Pump() {
     return quit_ || (window_ && window_->closeRequested());
 }
 
-float SdlInputPump::FlipY(float y) const {
-    const float height = window_ ? static_cast<float>(window_->drawableHeight()) : 0.0f;
-    return height - y;
+float SdlInputPump::FlipY(float y) const { return ScreenHeight() - y; }
+
+float SdlInputPump::ScreenWidth() const {
+    return window_ ? static_cast<float>(window_->drawableWidth()) : input_.screen().x;
+}
+
+float SdlInputPump::ScreenHeight() const {
+    return window_ ? static_cast<float>(window_->drawableHeight()) : input_.screen().y;
 }
 
 void SdlInputPump::HandleEvent(const SDL_Event& event) {
@@ -158,8 +163,8 @@ void SdlInputPump::HandleEvent(const SDL_Event& event) {
 void SdlInputPump::HandleFinger(const SDL_TouchFingerEvent& finger, int type) {
     // Finger coordinates are fractions of the window and are not clamped: a finger sliding off the edge
     // keeps reporting positions outside [0, 1].
-    const float width = window_ ? static_cast<float>(window_->drawableWidth()) : 1.0f;
-    const float height = window_ ? static_cast<float>(window_->drawableHeight()) : 1.0f;
+    const float width = ScreenWidth();
+    const float height = ScreenHeight();
     const Vector2 position(finger.x * width, height - finger.y * height);
     const auto key = std::make_pair(finger.touchId, finger.fingerId);
     auto found = fingerIds_.find(key);

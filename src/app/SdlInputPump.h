@@ -16,6 +16,7 @@ namespace village {
 
 class SdlInputPump {
 public:
+    // `window` may be null (tests feed SDL events without one); it is not owned.
     SdlInputPump(engine::Input& input, engine::GlWindow* window);
     ~SdlInputPump();
     SdlInputPump(const SdlInputPump&) = delete;
@@ -31,6 +32,9 @@ private:
     void OpenController(int deviceIndex);
     // Window pixels (top-left origin) to screen pixels with a bottom-left origin, as the interface reads them.
     float FlipY(float y) const;
+    // The drawable size in pixels: the window's, or the input's screen size without a window (tests).
+    float ScreenWidth() const;
+    float ScreenHeight() const;
 
     engine::Input& input_;
     engine::GlWindow* window_;

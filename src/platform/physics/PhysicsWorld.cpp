@@ -742,9 +742,55 @@ void PhysicsWorld::StepWheels(float dt) {
     }
 }
 
+namespace {
+
+struct SweepCallback final : btCollisionWorld::ClosestConvexResultCallback {
+    SweepCallback(const PhysicsWorld& world, const btCollisionObject* self, const btVector3& from, const btVector3& to)
+        : ClosestConvexResultCallback(from, to), world(world), self(self) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (object == self || !object->hasContactResponse()) return false;
+        return world.MayCollide(self, object);
+    }
+    const PhysicsWorld& world;
+    const btCollisionObject* self;
+};
+
+}  // namespace
+
+bool PhysicsWorld::MayCollide(const btCollisionObject* a, const btCollisionObject* b) const {
+    return ObjectsMayCollide(a, b);
+}
+
+// Bullet clamps fast motion only for bodies whose shape is convex, and ours are compounds (the centre of mass
+// shift needs one). So the sweep is ours: a sphere inside the body from where its centre was to where it got;
+// a hit pulls the body back to the point of impact and the next step's contact stops it.
+void PhysicsWorld::ClampFastMotion(Rigidbody& body) {
+    btRigidBody* rigid = body.body_.get();
+    const float radius = rigid->getCcdSweptSphereRadius();
+    if (radius <= 0.0f || !rigid->isActive()) return;
+    const btVector3 from = ToBullet(body.comBeforeStep_);
+    const btVector3 to = rigid->getCenterOfMassPosition();
+    const btVector3 motion = to - from;
+    if (motion.length2() <= rigid->getCcdSquareMotionThreshold()) return;
+    btSphereShape sphere(radius);
+    SweepCallback callback(*this, rigid, from, to);
+    world_->convexSweepTest(&sphere, btTransform(btQuaternion::getIdentity(), from),
+                            btTransform(btQuaternion::getIdentity(), to), callback, 0.0f);
+    if (!callback.hasHit() || callback.m_closestHitFraction >= 1.0f) return;
+    btTransform pose = rigid->getWorldTransform();
+    pose.setOrigin(from + motion * callback.m_closestHitFraction);
+    rigid->setWorldTransform(pose);
+    rigid->setInterpolationWorldTransform(pose);
+}
+
 void PhysicsWorld::SyncToTransforms() {
     for (Rigidbody* body : bodies_) {
-        if (body->inBulletWorld_) body->PostStep();
+        if (!body->inBulletWorld_) continue;
+        if (body->collisionDetectionMode != CollisionDetectionMode::Discrete && !body->isKinematic) {
+            ClampFastMotion(*body);
+        }
+        body->PostStep();
     }
 }
 

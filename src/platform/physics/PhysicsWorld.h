@@ -64,6 +64,8 @@ public:
     // Solver iterations of the whole world (Bullet's default is 10).
     void SetSolverIterations(int iterations);
 
+    // Whether two Bullet objects may meet: kinds of object, the layer matrix and ignored pairs.
+    bool MayCollide(const btCollisionObject* a, const btCollisionObject* b) const;
     // The collider behind a Bullet object and compound child index (-1 for none); null when none.
     Collider* ColliderOf(const btCollisionObject* object, int childIndex) const;
 
@@ -106,6 +108,7 @@ private:
     void SyncFromTransforms(float dt);
     void StepWheels(float dt);
     void SyncToTransforms();
+    void ClampFastMotion(Rigidbody& body);
     void CollectEvents();
     void DeliverEvents();
     void CheckJointBreaks();
