@@ -727,7 +727,7 @@ void PhysicsWorld::StepWheels(float dt) {
         const btTransform objectPose = body->ObjectTransform();
         int grounded = 0;
         for (WheelCollider* wheel : body->wheels_) {
-            if (wheel->IsLive() && wheel->Suspension(dt, objectPose)) ++grounded;
+            if (wheel->IsLive() && wheel->Suspension(objectPose)) ++grounded;
         }
         // Predicted acceleration of the body from everything but the tyres: forces so far and gravity.
         const Vector3 external = ToEngine(rigid->getTotalForce() * rigid->getInvMass() + rigid->getGravity());

@@ -221,8 +221,7 @@ void WheelCollider::ComputeSprungMasses(Rigidbody& body) {
     }
 }
 
-bool WheelCollider::Suspension(float dt, const btTransform& bodyObject) {
-    (void)dt;
+bool WheelCollider::Suspension(const btTransform& bodyObject) {
     Rigidbody& body = *wheelBody_;
     btRigidBody* rigid = body.body_.get();
     if (transform().version() != mountVersion_) {

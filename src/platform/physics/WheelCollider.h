@@ -70,7 +70,7 @@ private:
 
     // One physics step of this wheel, in two passes over all wheels of a body: the suspension first (so the
     // tyres know how many wheels share the body), then the tyre and the spin.
-    bool Suspension(float dt, const btTransform& bodyObject);
+    bool Suspension(const btTransform& bodyObject);
     void Tyre(float dt, int groundedWheels, const Vector3& externalAcceleration);
     void SpinInAir(float dt);
     float EffectiveMass(const Vector3& point, const Vector3& direction) const;

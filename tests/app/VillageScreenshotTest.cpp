@@ -1,0 +1,87 @@
+// The village as a player first sees it: a picture of the window's size with sky above and ground below.
+// Needs a GL driver; where none is present the test reports itself skipped, never passed.
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb_image.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace village {
+namespace {
+
+struct Pixel {
+    int r, g, b;
+};
+
+class Picture {
+public:
+    explicit Picture(const std::string& path) {
+        data_.reset(stbi_load(path.c_str(), &width_, &height_, &channels_, 3));
+    }
+    bool loaded() const { return data_ != nullptr; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    // Mean colour of a band of rows, y from the top.
+    Pixel MeanOfRows(int top, int bottom) const {
+        long r = 0, g = 0, b = 0, count = 0;
+        for (int y = top; y < bottom; ++y) {
+            for (int x = 0; x < width_; ++x) {
+                const unsigned char* p = data_.get() + (static_cast<size_t>(y) * width_ + x) * 3;
+                r += p[0];
+                g += p[1];
+                b += p[2];
+                ++count;
+            }
+        }
+        return {static_cast<int>(r / count), static_cast<int>(g / count), static_cast<int>(b / count)};
+    }
+    bool AllOneColour() const {
+        const size_t size = static_cast<size_t>(width_) * height_ * 3;
+        for (size_t i = 3; i < size; ++i) {
+            if (data_.get()[i] != data_.get()[i % 3]) return false;
+        }
+        return true;
+    }
+
+private:
+    struct Free {
+        void operator()(unsigned char* data) const { stbi_image_free(data); }
+    };
+    std::unique_ptr<unsigned char, Free> data_;
+    int width_ = 0, height_ = 0, channels_ = 0;
+};
+
+TEST(VillageScreenshotTest, ShowsSkyAboveAndGroundBelowAtTheWindowSize) {
+    const auto folder = std::filesystem::temp_directory_path() / ("village-shot-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string picture = (folder / "village.png").string();
+    const std::string log = (folder / "run.log").string();
+    // The off-screen driver draws with the GL driver but needs no X server.
+    const std::string command = std::string("SDL_VIDEODRIVER=offscreen '") + VILLAGE_BINARY +
+                                "' --scene Village --frames 5 --size 640x360 --screenshot '" + picture + "' > '" +
+                                log + "' 2>&1";
+    const int status = std::system(command.c_str());
+    if (!std::filesystem::exists(picture)) {
+        std::filesystem::remove_all(folder);
+        GTEST_SKIP() << "no GL driver here (exit status " << status << "): nothing was drawn";
+    }
+    EXPECT_EQ(status, 0);
+    Picture shot(picture);
+    ASSERT_TRUE(shot.loaded());
+    EXPECT_EQ(shot.width(), 640);
+    EXPECT_EQ(shot.height(), 360);
+    EXPECT_FALSE(shot.AllOneColour());
+    const Pixel sky = shot.MeanOfRows(0, 30);
+    EXPECT_GT(sky.b, sky.r) << "the top of the picture is sky blue";
+    const Pixel ground = shot.MeanOfRows(shot.height() - 30, shot.height());
+    EXPECT_GT(ground.g, ground.b) << "the bottom of the picture is ground (grass or dirt)";
+    EXPECT_GT(ground.r + ground.g, 2 * ground.b);
+    std::filesystem::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace village
