@@ -944,7 +944,9 @@ void PhysicsWorld::DeliverEvents() {
             body->gameObject().SendCollisionEnter(collision);
         }
     };
-    std::vector<PendingEvent> events;
+    // Delivery works on its own list, kept between steps so that steady contact allocates nothing.
+    std::vector<PendingEvent>& events = deliveryScratch_;
+    events.clear();
     events.swap(events_);
     for (const PendingEvent& event : events) {
         Collider* a = find(event.a);

@@ -148,6 +148,7 @@ private:
     std::vector<std::uint64_t> previousContactPairs_;
     std::vector<ContactRecord> newContacts_;
     std::vector<PendingEvent> events_;
+    std::vector<PendingEvent> deliveryScratch_;
     float lastDt_ = 0.02f;
 };
 
