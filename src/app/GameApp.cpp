@@ -2,6 +2,7 @@
 // scene. Headless runs use a fixed 60 Hz frame so that the same flags always give the same game.
 #include "app/GameApp.h"
 
+#include "app/InputRecording.h"
 #include "app/SdlInputPump.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
@@ -42,8 +43,9 @@ GameApp::~GameApp() {
 
 int GameApp::Run() {
     engine_ = std::make_unique<engine::Engine>();
-    if (options_.seed) engine_->random().Seed(*options_.seed);
     AddFacilities();
+    if (!SetUpRecordingAndReplay()) return 2;
+    if (options_.seed) engine_->random().Seed(*options_.seed);
     if (!options_.headless) OpenWindow();
     if (!LoadScript()) return 2;
     if (!LoadFirstScene()) return 2;
@@ -95,14 +97,42 @@ void GameApp::OpenWindow() {
         options_.headless = true;
         return;
     }
-    auto* input = engine_->GetSubsystem<engine::Input>();
-    pump_ = std::make_unique<SdlInputPump>(*input, &display_->window());
+    pump_ = std::make_unique<SdlInputPump>(*injector_, &display_->window());
     display_->SetOverlayProvider(
         [this](engine::Overlay& overlay, int, int) { engine::UiOverlay::Build(*engine_, overlay); });
 }
 
+bool GameApp::SetUpRecordingAndReplay() {
+    injector_ = std::make_unique<InputInjector>(*engine_->GetSubsystem<engine::Input>());
+    std::string error;
+    if (!options_.replay.empty()) {
+        if (!options_.script.empty()) {
+            engine::log::Error("--replay and --script cannot be used together");
+            return false;
+        }
+        auto replay = InputReplay::Load(options_.replay, error);
+        if (!replay) {
+            engine::log::Error("{0}", error);
+            return false;
+        }
+        if (options_.scene.empty()) options_.scene = replay->scene();
+        if (!options_.seed) options_.seed = replay->seed();
+        replay_ = replay.get();
+        engine_->GetSubsystem<engine::Input>()->SetSource(std::move(replay));
+    }
+    if (!options_.record.empty()) {
+        const std::string scene = options_.scene.empty() ? kFirstScene : options_.scene;
+        if (!injector_->StartRecording(options_.record, scene, options_.seed, error)) {
+            engine::log::Error("{0}", error);
+            return false;
+        }
+    }
+    return true;
+}
+
 bool GameApp::LoadScript() {
-    isTour_ = options_.headless && options_.script.empty() && !options_.frames && !options_.seconds;
+    isTour_ = options_.headless && options_.script.empty() && options_.replay.empty() && !options_.frames &&
+              !options_.seconds;
     if (isTour_) options_.script = assetsRoot_ + "/" + kTourScript;
     if (options_.script.empty()) return true;
     std::string error;
@@ -136,7 +166,9 @@ void GameApp::RunFrames() {
         if (pump_ && pump_->Pump()) break;
         const bool lastFrame = options_.frames && framesRun + 1 == *options_.frames;
         if (display_ && lastFrame && !options_.screenshot.empty()) display_->RequestScreenshot(options_.screenshot);
-        engine_->Frame(NextFrameSeconds());
+        const float dt = NextFrameSeconds();
+        engine_->Frame(dt);
+        injector_->EndFrame(dt);
         ++framesRun;
     }
     if (display_ && !options_.screenshot.empty() && !(options_.frames && framesRun == *options_.frames)) {
@@ -150,6 +182,7 @@ bool GameApp::FinishedByFlags(int framesRun) const {
     if (options_.frames && framesRun >= *options_.frames) return true;
     if (options_.seconds && engine_->time().time >= *options_.seconds) return true;
     // Headless without limits plays until the script ends, or a short while when there is none.
+    if (replay_ && replay_->finished()) return true;
     if (options_.headless && !options_.frames && !options_.seconds) {
         if (script_) return script_->finished() && framesRun > 0;
         return engine_->time().time >= 10.0;
@@ -158,6 +191,8 @@ bool GameApp::FinishedByFlags(int framesRun) const {
 }
 
 float GameApp::NextFrameSeconds() {
+    // A replay runs every frame for as long as it was recorded, so the game sees the same clock.
+    if (replay_) return replay_->NextFrameSeconds().value_or(kHeadlessFrameSeconds);
     if (!display_) return kHeadlessFrameSeconds;
     const auto now = std::chrono::steady_clock::now();
     const float seconds = std::chrono::duration<float>(now - lastFrame_).count();

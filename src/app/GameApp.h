@@ -17,6 +17,8 @@ class ScriptedInput;
 
 namespace village {
 
+class InputInjector;
+class InputReplay;
 class SdlInputPump;
 
 class GameApp {
@@ -32,6 +34,7 @@ private:
     static bool DisplayAvailable();
     void OpenWindow();
     bool LoadScript();
+    bool SetUpRecordingAndReplay();
     bool LoadFirstScene();
     void RunFrames();
     bool FinishedByFlags(int framesRun) const;
@@ -45,7 +48,9 @@ private:
     std::string soundsRoot_;
     std::unique_ptr<engine::Engine> engine_;
     engine::GlDisplay* display_ = nullptr;
+    std::unique_ptr<InputInjector> injector_;
     std::unique_ptr<SdlInputPump> pump_;
+    InputReplay* replay_ = nullptr;
     engine::ScriptedInput* script_ = nullptr;
     bool isTour_ = false;  // headless with no script and no limits: the village tour
     std::chrono::steady_clock::time_point lastFrame_;

@@ -4,6 +4,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/gl/GlWindow.h"
+#include "app/InputRecording.h"
 #include "platform/input/Input.h"
 
 #include <algorithm>
@@ -71,18 +72,18 @@ GamepadButton ButtonOf(Uint8 button) {
 }
 
 // SDL axes run -32768..32767 with y down; the game reads [-1, 1] with y up and triggers in [0, 1].
-void InjectAxis(engine::Input& input, const SDL_ControllerAxisEvent& event) {
+void InjectAxis(InputInjector& input, const SDL_ControllerAxisEvent& event) {
     const float value = std::clamp(event.value / 32767.0f, -1.0f, 1.0f);
     switch (event.axis) {
-        case SDL_CONTROLLER_AXIS_LEFTX: input.InjectGamepadAxis(event.which, GamepadAxis::LeftX, value); break;
-        case SDL_CONTROLLER_AXIS_LEFTY: input.InjectGamepadAxis(event.which, GamepadAxis::LeftY, -value); break;
-        case SDL_CONTROLLER_AXIS_RIGHTX: input.InjectGamepadAxis(event.which, GamepadAxis::RightX, value); break;
-        case SDL_CONTROLLER_AXIS_RIGHTY: input.InjectGamepadAxis(event.which, GamepadAxis::RightY, -value); break;
+        case SDL_CONTROLLER_AXIS_LEFTX: input.GamepadAxis(event.which, GamepadAxis::LeftX, value); break;
+        case SDL_CONTROLLER_AXIS_LEFTY: input.GamepadAxis(event.which, GamepadAxis::LeftY, -value); break;
+        case SDL_CONTROLLER_AXIS_RIGHTX: input.GamepadAxis(event.which, GamepadAxis::RightX, value); break;
+        case SDL_CONTROLLER_AXIS_RIGHTY: input.GamepadAxis(event.which, GamepadAxis::RightY, -value); break;
         case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
-            input.InjectGamepadAxis(event.which, GamepadAxis::LeftTrigger, value);
+            input.GamepadAxis(event.which, GamepadAxis::LeftTrigger, value);
             break;
         case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
-            input.InjectGamepadAxis(event.which, GamepadAxis::RightTrigger, value);
+            input.GamepadAxis(event.which, GamepadAxis::RightTrigger, value);
             break;
         default: break;
     }
@@ -90,13 +91,13 @@ void InjectAxis(engine::Input& input, const SDL_ControllerAxisEvent& event) {
 
 }  // namespace
 
-SdlInputPump::SdlInputPump(engine::Input& input, engine::GlWindow* window) : input_(input), window_(window) {
+SdlInputPump::SdlInputPump(InputInjector& input, engine::GlWindow* window) : input_(input), window_(window) {
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
         engine::log::Warning("Gamepads are unavailable: {0}", SDL_GetError());
     }
-    input_.SetKeyboardPresent(true);
-    input_.SetTouchscreenPresent(true);  // the mouse stands in for a finger
-    if (window_) input_.SetScreenSize(window_->drawableWidth(), window_->drawableHeight());
+    input_.input().SetKeyboardPresent(true);
+    input_.input().SetTouchscreenPresent(true);  // the mouse stands in for a finger
+    if (window_) input_.ScreenSize(window_->drawableWidth(), window_->drawableHeight());
 }
 
 SdlInputPump::~SdlInputPump() {
@@ -106,18 +107,18 @@ SdlInputPump::~SdlInputPump() {
 bool SdlInputPump::Pump() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) HandleEvent(event);
-    if (window_) input_.SetScreenSize(window_->drawableWidth(), window_->drawableHeight());
+    if (window_) input_.ScreenSize(window_->drawableWidth(), window_->drawableHeight());
     return quit_ || (window_ && window_->closeRequested());
 }
 
 float SdlInputPump::FlipY(float y) const { return ScreenHeight() - y; }
 
 float SdlInputPump::ScreenWidth() const {
-    return window_ ? static_cast<float>(window_->drawableWidth()) : input_.screen().x;
+    return window_ ? static_cast<float>(window_->drawableWidth()) : input_.input().screen().x;
 }
 
 float SdlInputPump::ScreenHeight() const {
-    return window_ ? static_cast<float>(window_->drawableHeight()) : input_.screen().y;
+    return window_ ? static_cast<float>(window_->drawableHeight()) : input_.input().screen().y;
 }
 
 void SdlInputPump::HandleEvent(const SDL_Event& event) {
@@ -127,12 +128,12 @@ void SdlInputPump::HandleEvent(const SDL_Event& event) {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
-            input_.InjectMouseButton(event.type == SDL_MOUSEBUTTONDOWN,
+            input_.MouseButton(event.type == SDL_MOUSEBUTTONDOWN,
                                      Vector2(event.button.x, FlipY(static_cast<float>(event.button.y))));
             break;
         case SDL_MOUSEMOTION:
             if (event.motion.which == SDL_TOUCH_MOUSEID) break;
-            input_.InjectMouseMove(Vector2(event.motion.x, FlipY(static_cast<float>(event.motion.y))));
+            input_.MouseMove(Vector2(event.motion.x, FlipY(static_cast<float>(event.motion.y))));
             break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
@@ -152,7 +153,7 @@ void SdlInputPump::HandleEvent(const SDL_Event& event) {
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP:
             if (GamepadButton button = ButtonOf(event.cbutton.button); button != GamepadButton::Count) {
-                input_.InjectGamepadButton(event.cbutton.which, button, event.type == SDL_CONTROLLERBUTTONDOWN);
+                input_.GamepadButton(event.cbutton.which, button, event.type == SDL_CONTROLLERBUTTONDOWN);
             }
             break;
         case SDL_CONTROLLERAXISMOTION: InjectAxis(input_, event.caxis); break;
@@ -173,20 +174,20 @@ void SdlInputPump::HandleFinger(const SDL_TouchFingerEvent& finger, int type) {
         const int id = nextFingerId_;
         nextFingerId_ = nextFingerId_ >= 1000 ? 1 : nextFingerId_ + 1;
         found = fingerIds_.insert_or_assign(key, id).first;
-        input_.InjectTouch(id, TouchPhase::Began, position);
+        input_.Touch(id, TouchPhase::Began, position);
         return;
     }
     if (type == SDL_FINGERMOTION) {
-        input_.InjectTouch(found->second, TouchPhase::Moved, position);
+        input_.Touch(found->second, TouchPhase::Moved, position);
     } else {
-        input_.InjectTouch(found->second, TouchPhase::Ended, position);
+        input_.Touch(found->second, TouchPhase::Ended, position);
         fingerIds_.erase(found);
     }
 }
 
 void SdlInputPump::HandleKey(const SDL_KeyboardEvent& key, bool down) {
     if (down && key.keysym.scancode == SDL_SCANCODE_F11 && window_) window_->ToggleFullscreen();
-    if (Key mapped = KeyOf(key.keysym.scancode); mapped != Key::None) input_.InjectKey(mapped, down);
+    if (Key mapped = KeyOf(key.keysym.scancode); mapped != Key::None) input_.Key(mapped, down);
 }
 
 void SdlInputPump::OpenController(int deviceIndex) {

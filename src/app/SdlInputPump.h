@@ -1,5 +1,5 @@
-// Reads the window's SDL events each frame and hands them to the engine's Input: the mouse as touch 0,
-// touch-screen fingers as touches 1.., keys, and gamepads keyed by their instance id.
+// Reads the window's SDL events each frame and hands them to the engine's Input, through the injector that can
+// record them: the mouse as touch 0, touch-screen fingers as touches 1.., keys, and gamepads by instance id.
 #pragma once
 
 #include <SDL.h>
@@ -14,10 +14,12 @@ class Input;
 
 namespace village {
 
+class InputInjector;
+
 class SdlInputPump {
 public:
     // `window` may be null (tests feed SDL events without one); it is not owned.
-    SdlInputPump(engine::Input& input, engine::GlWindow* window);
+    SdlInputPump(InputInjector& input, engine::GlWindow* window);
     ~SdlInputPump();
     SdlInputPump(const SdlInputPump&) = delete;
     SdlInputPump& operator=(const SdlInputPump&) = delete;
@@ -36,7 +38,7 @@ private:
     float ScreenWidth() const;
     float ScreenHeight() const;
 
-    engine::Input& input_;
+    InputInjector& input_;
     engine::GlWindow* window_;
     // SDL tracks a finger by (touch device, finger); the game by one small id per active finger.
     std::map<std::pair<SDL_TouchID, SDL_FingerID>, int> fingerIds_;

@@ -1,5 +1,6 @@
 // SDL events reach the game's input as a player's mouse, fingers and keys would: the mouse as touch 0 with y
 // turned up, fingers as their own touches, and the mouse events SDL makes up from a tap dropped.
+#include "app/InputRecording.h"
 #include "app/SdlInputPump.h"
 
 #include "platform/core/Engine.h"
@@ -48,7 +49,8 @@ protected:
 
     engine::Engine engine;
     Input& input = engine.AddSubsystem<Input>();
-    SdlInputPump pump{input, nullptr};
+    InputInjector injector{input};
+    SdlInputPump pump{injector, nullptr};
 };
 
 TEST_F(SdlInputPumpTest, MouseIsTouchZeroWithYUp) {

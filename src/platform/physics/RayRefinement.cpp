@@ -56,6 +56,29 @@ bool RaySphere(btScalar radius, const btVector3& from, const btVector3& to, btSc
 
 }  // namespace
 
+bool IsExactRayShape(const btCollisionShape& shape) {
+    return shape.getShapeType() == BOX_SHAPE_PROXYTYPE || shape.getShapeType() == SPHERE_SHAPE_PROXYTYPE;
+}
+
+bool ExactRayOnShape(const btCollisionShape& shape, const btTransform& pose, const btVector3& from,
+                     const btVector3& to, btScalar& fraction, btVector3& normal) {
+    const btTransform inverse = pose.inverse();
+    const btVector3 localFrom = inverse * from;
+    const btVector3 localTo = inverse * to;
+    btScalar t = 0;
+    btVector3 n;
+    bool hit = false;
+    if (shape.getShapeType() == BOX_SHAPE_PROXYTYPE) {
+        hit = RayBox(static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin(), localFrom, localTo, t, n);
+    } else if (shape.getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+        hit = RaySphere(static_cast<const btSphereShape&>(shape).getRadius(), localFrom, localTo, t, n);
+    }
+    if (!hit) return false;
+    fraction = t;
+    normal = pose.getBasis() * n;
+    return true;
+}
+
 bool RefineRayHit(const btCollisionObject& object, int childIndex, const btVector3& from, const btVector3& to,
                   btScalar& fraction, btVector3& normal) {
     const btCollisionShape* shape = object.getCollisionShape();
@@ -66,22 +89,7 @@ bool RefineRayHit(const btCollisionObject& object, int childIndex, const btVecto
         pose = pose * compound->getChildTransform(childIndex);
         shape = compound->getChildShape(childIndex);
     }
-    const btTransform inverse = pose.inverse();
-    const btVector3 localFrom = inverse * from;
-    const btVector3 localTo = inverse * to;
-    btScalar t = 0;
-    btVector3 n;
-    bool hit = false;
-    if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
-        const auto* box = static_cast<const btBoxShape*>(shape);
-        hit = RayBox(box->getHalfExtentsWithMargin(), localFrom, localTo, t, n);
-    } else if (shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
-        hit = RaySphere(static_cast<const btSphereShape*>(shape)->getRadius(), localFrom, localTo, t, n);
-    }
-    if (!hit) return false;
-    fraction = t;
-    normal = pose.getBasis() * n;
-    return true;
+    return ExactRayOnShape(*shape, pose, from, to, fraction, normal);
 }
 
 }  // namespace engine

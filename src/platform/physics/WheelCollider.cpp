@@ -27,15 +27,39 @@ constexpr float kSlipSpeedFloor = 0.5f;
 constexpr float kStaticSpeed = 0.5f;
 constexpr float kTwoPi = 6.28318530718f;
 
+// The suspension ray. Boxes and spheres (most of what wheels stand on besides terrain) are tested exactly here,
+// in the broadphase callback, so Bullet's slower and less precise convex cast never runs for them; other shapes go
+// through Bullet and have their hit refined where possible.
 struct WheelRayCallback final : btCollisionWorld::ClosestRayResultCallback {
     WheelRayCallback(const PhysicsWorld& world, const WheelCollider& wheel, const btCollisionObject* own,
                      const btVector3& from, const btVector3& to)
         : ClosestRayResultCallback(from, to), world(world), wheel(wheel), own(own) {}
 
+    bool Accepts(const Collider* found) const {
+        if (!found) return true;
+        const int a = wheel.gameObject().layer() & 31;
+        const int b = found->gameObject().layer() & 31;
+        return !world.GetIgnoreLayerCollision(a, b) && !world.GetIgnoreCollision(wheel, *found);
+    }
+
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         if (object == own) return false;
-        return !(object->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        if (object->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) return false;
+        btScalar fraction = 1;
+        btVector3 normal;
+        int child = -1;
+        const ExactRay result = ExactRayTest(
+            *object, m_rayFromWorld, m_rayToWorld,
+            [&](int index) { return Accepts(world.ColliderOf(object, index)); }, fraction, normal, child);
+        if (result == ExactRay::NotHandled) return true;
+        if (result == ExactRay::Hit && fraction < exactFraction) {
+            exactFraction = fraction;
+            exactNormal = normal;
+            exactObject = object;
+            exactCollider = world.ColliderOf(object, child);
+        }
+        return false;
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
         const btCollisionObject* object = result.m_collisionObject;
@@ -44,13 +68,7 @@ struct WheelRayCallback final : btCollisionWorld::ClosestRayResultCallback {
             child = result.m_localShapeInfo->m_triangleIndex;
         }
         Collider* found = world.ColliderOf(object, child);
-        if (found) {
-            const int a = wheel.gameObject().layer() & 31;
-            const int b = found->gameObject().layer() & 31;
-            if (world.GetIgnoreLayerCollision(a, b) || world.GetIgnoreCollision(wheel, *found)) {
-                return m_closestHitFraction;
-            }
-        }
+        if (!Accepts(found)) return m_closestHitFraction;
         btVector3 normal = normalInWorldSpace ? result.m_hitNormalLocal
                                               : object->getWorldTransform().getBasis() * result.m_hitNormalLocal;
         btScalar fraction = result.m_hitFraction;
@@ -63,11 +81,27 @@ struct WheelRayCallback final : btCollisionWorld::ClosestRayResultCallback {
         collider = found;
         return ClosestRayResultCallback::addSingleResult(result, normalInWorldSpace);
     }
+    // Merges the exact hits into Bullet's answer; true when there is a hit.
+    bool Resolve() {
+        if (exactObject && (!hasHit() || exactFraction < m_closestHitFraction)) {
+            m_closestHitFraction = exactFraction;
+            m_collisionObject = exactObject;
+            m_hitNormalWorld = exactNormal;
+            m_hitPointWorld.setInterpolate3(m_rayFromWorld, m_rayToWorld, exactFraction);
+            collider = exactCollider;
+        }
+        return hasHit();
+    }
 
     const PhysicsWorld& world;
     const WheelCollider& wheel;
     const btCollisionObject* own;
     Collider* collider = nullptr;
+    // Filled from the const broadphase callback, hence mutable.
+    mutable btScalar exactFraction = 1;
+    mutable btVector3 exactNormal{0, 1, 0};
+    mutable const btCollisionObject* exactObject = nullptr;
+    mutable Collider* exactCollider = nullptr;
 };
 
 float Sign(float x) { return x > 0 ? 1.0f : (x < 0 ? -1.0f : 0.0f); }
@@ -243,7 +277,7 @@ bool WheelCollider::Suspension(const btTransform& bodyObject) {
     const btVector3 to = ToBullet(mountWorld_ + down_ * length);
     WheelRayCallback ray(*world(), *this, rigid, from, to);
     world()->world_->rayTest(from, to, ray);
-    if (!ray.hasHit()) {
+    if (!ray.Resolve()) {
         isGrounded_ = false;
         compression_ = 0.0f;
         load_ = 0.0f;

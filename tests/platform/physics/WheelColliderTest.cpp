@@ -1,5 +1,8 @@
 // The wheel model on a four-wheel body: rest compression, contact record, drive, brakes, slopes, steering.
 #include "PhysicsFixture.h"
+#include "platform/physics/TerrainCollider.h"
+
+#include <cstring>
 
 #include <cmath>
 
@@ -186,6 +189,67 @@ TEST_F(WheelColliderTest, SteeringRightTurnsTheBodyRight) {
     // The axle (unaffected by the spin) turned with the steer: its right points 20° back from the body's right.
     EXPECT_NEAR(glm::dot(rotation * kVector3Right, car.body->rotation() * kVector3Forward),
                 -std::sin(glm::radians(20.0f)), 1e-3f);
+}
+
+TEST_F(WheelColliderTest, RestsOnTerrainAsOnABox) {
+    GameObject& land = engine.CreateObject("Land");
+    land.transform().SetPosition({-50.0f, 0.0f, -50.0f});
+    land.AddComponent<TerrainCollider>().SetHeights(11, 11, 10.0f, std::vector<float>(121, 0.0f));
+    Vehicle car = MakeVehicle({0.0f, RestHeight(), 0.0f});
+    Run(3.0f);
+    for (WheelCollider* wheel : car.wheels) {
+        WheelHit hit;
+        ASSERT_TRUE(wheel->GetGroundHit(hit));
+        EXPECT_EQ(hit.collider->gameObject().name(), "Land");
+        EXPECT_NEAR(wheel->compression(), 0.15f, 0.005f);
+    }
+    EXPECT_TRUE(car.body->IsSleeping());
+}
+
+TEST_F(WheelColliderTest, TwoWorldsDrivingTheSameInputsStayBitIdentical) {
+    auto run = [](std::vector<float>& state) {
+        Engine local;
+        local.AddSubsystem<PhysicsWorld>();
+        GameObject& ground = local.CreateObject("Ground");
+        ground.transform().SetPosition({0.0f, -0.5f, 0.0f});
+        ground.AddComponent<BoxCollider>().size = {400.0f, 1.0f, 400.0f};
+        std::vector<WheelCollider*> wheels;
+        std::vector<Rigidbody*> bodies;
+        for (int v = 0; v < 3; ++v) {
+            GameObject& object = local.CreateObject("V");
+            object.transform().SetPosition({v * 20.0f, 0.7f, 0.0f});
+            object.AddComponent<BoxCollider>().size = {1.8f, 0.6f, 4.0f};
+            auto& body = object.AddComponent<Rigidbody>();
+            body.mass = 1200.0f;
+            bodies.push_back(&body);
+            for (int w = 0; w < 4; ++w) {
+                GameObject& wheel = local.CreateObject("W", &object.transform());
+                wheel.transform().SetLocalPosition({w % 2 ? 0.8f : -0.8f, 0.0f, w < 2 ? 1.2f : -1.2f});
+                wheels.push_back(&wheel.AddComponent<WheelCollider>());
+            }
+        }
+        for (int step = 0; step < 500; ++step) {
+            for (std::size_t i = 0; i < wheels.size(); ++i) {
+                wheels[i]->motorTorque = (i % 4 >= 2) ? 200.0f + 50.0f * std::sin(step * 0.05f) : 0.0f;
+                wheels[i]->steerAngle = (i % 4 < 2) ? 15.0f * std::sin(step * 0.02f + i) : 0.0f;
+            }
+            local.Frame(kStep);
+        }
+        for (Rigidbody* body : bodies) {
+            for (float x : {body->position().x, body->position().y, body->position().z, body->rotation().w,
+                            body->velocity().x, body->angularVelocity().y}) {
+                state.push_back(x);
+            }
+        }
+        for (WheelCollider* wheel : wheels) state.push_back(wheel->rpm());
+    };
+    std::vector<float> first;
+    std::vector<float> second;
+    run(first);
+    run(second);
+    ASSERT_EQ(first.size(), second.size());
+    EXPECT_EQ(std::memcmp(first.data(), second.data(), first.size() * sizeof(float)), 0);
+    EXPECT_GT(std::fabs(first[0]) + std::fabs(first[2]), 1.0f);  // they did drive
 }
 
 }  // namespace

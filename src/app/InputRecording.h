@@ -1,0 +1,94 @@
+// The input stream of a play session, frame by frame, as the window delivered it: written by `--record`,
+// played back by `--replay` with the same frame times, so a recorded drive replays the same game.
+//
+// File: JSON lines. The first line is {"recording": 1, "scene": name, "seed": n}; then one line per frame,
+// {"dt": seconds, "events": [...]}, where an event is one injection call:
+//   {"touch": id, "phase": "Began"|"Moved"|"Ended"|"Canceled", "at": [x, y]}
+//   {"mouse": true|false, "at": [x, y]}          left button down/up      {"mouseMove": [x, y]}
+//   {"key": "E", "down": true|false}             {"screen": [w, h]}
+//   {"pad": id, "button": "South", "down": b}    {"pad": id, "axis": 0..5, "value": v}
+//   {"padConnect": id, "name": "..."}            {"padDisconnect": id}
+#pragma once
+
+#include "platform/input/Gamepad.h"
+#include "platform/input/InputSource.h"
+#include "platform/input/Key.h"
+#include "platform/input/Touch.h"
+#include "platform/math/Types.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+class Input;
+}
+
+namespace village {
+
+// Forwards every injection to the Input and, while recording, writes it into the current frame.
+class InputInjector {
+public:
+    explicit InputInjector(engine::Input& input) : input_(input) {}
+
+    // Starts writing to `file`; false with `error` when it cannot be opened.
+    bool StartRecording(const std::string& file, const std::string& scene, std::optional<uint32_t> seed,
+                        std::string& error);
+    // Closes the frame with its length in real seconds; the events injected since the last call belong to it.
+    void EndFrame(float dt);
+    bool recording() const { return out_.is_open(); }
+
+    void Touch(int id, engine::TouchPhase phase, engine::Vector2 position);
+    void MouseButton(bool down, engine::Vector2 position);
+    void MouseMove(engine::Vector2 position);
+    void Key(engine::Key key, bool down);
+    void ScreenSize(float width, float height);
+    void GamepadButton(int id, engine::GamepadButton button, bool down);
+    void GamepadAxis(int id, engine::GamepadAxis axis, float value);
+    void ConnectGamepad(int id, const std::string& name);
+    void DisconnectGamepad(int id);
+
+    engine::Input& input() { return input_; }
+
+private:
+    void Note(nlohmann::json event);
+
+    engine::Input& input_;
+    std::ofstream out_;
+    nlohmann::json frame_ = nlohmann::json::array();
+    std::string file_;
+    bool failed_ = false;
+};
+
+// Plays a recording back into the Input, one recorded frame per engine frame.
+class InputReplay final : public engine::InputSource {
+public:
+    // Reads the file; nullptr with one error line naming the file and the line when it is not a recording.
+    static std::unique_ptr<InputReplay> Load(const std::string& file, std::string& error);
+
+    // Real seconds of the next frame to run (its recorded length); nothing when the recording is over.
+    std::optional<float> NextFrameSeconds() const;
+    void Feed(engine::Input& input, const engine::Time& time) override;
+    bool finished() const { return next_ >= frames_.size(); }
+    const std::string& scene() const { return scene_; }
+    std::optional<uint32_t> seed() const { return seed_; }
+
+private:
+    struct Frame {
+        float dt = 0;
+        nlohmann::json events;
+    };
+    static void Apply(engine::Input& input, const nlohmann::json& event);
+
+    std::vector<Frame> frames_;
+    size_t next_ = 0;
+    std::string scene_;
+    std::optional<uint32_t> seed_;
+};
+
+}  // namespace village
