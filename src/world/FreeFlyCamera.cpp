@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace village {
+namespace game {
 
 using engine::Input;
 using engine::Key;
@@ -57,4 +57,4 @@ void FreeFlyCamera::Move() {
     if (step.x != 0.0f || step.y != 0.0f || step.z != 0.0f) transform().SetPosition(transform().position() + step * speed);
 }
 
-}  // namespace village
+}  // namespace game

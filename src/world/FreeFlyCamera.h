@@ -4,7 +4,7 @@
 
 #include "platform/core/Component.h"
 
-namespace village {
+namespace game {
 
 class FreeFlyCamera final : public engine::Behaviour {
     ENGINE_COMPONENT(FreeFlyCamera, engine::Behaviour)
@@ -28,4 +28,4 @@ private:
     float yaw_ = 0.0f;
 };
 
-}  // namespace village
+}  // namespace game

@@ -11,7 +11,7 @@
 #include <cmath>
 #include <limits>
 
-namespace village {
+namespace game {
 
 using engine::Vector2;
 
@@ -209,4 +209,4 @@ void TerrainShaper::PaintLayers(engine::Terrain& terrain) const {
     terrain.SetWeights(resolution, std::move(weights));
 }
 
-}  // namespace village
+}  // namespace game

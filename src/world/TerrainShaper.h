@@ -14,7 +14,7 @@ class Terrain;
 class TerrainCollider;
 }  // namespace engine
 
-namespace village {
+namespace game {
 
 // A smooth bump: full `height` metres at the centre, falling to 0 at `radius` metres (cosine profile).
 struct TerrainHill {
@@ -73,4 +73,4 @@ private:
     int LayerIndex(const engine::Terrain& terrain, const std::string& name) const;
 };
 
-}  // namespace village
+}  // namespace game

@@ -175,6 +175,7 @@ GameObject& Engine::NewObject(std::string name, Transform* parent, Scene* scene,
     if (parent) {
         created.transform_->parent_ = parent;
         parent->children_.push_back(created.transform_);
+        created.RefreshHierarchyActive();
     }
     if (IsBuilding()) building_.push_back(&created);
     return created;
@@ -192,6 +193,9 @@ GameObject& Engine::CreateTemplate(std::string name) { return NewObject(std::mov
 
 void Engine::Register(Component& component) {
     component.creationSequence_ = ++componentSequence_;
+    // A Transform has no frame callbacks; leaving it out of the frame-step list halves the walk in a scene
+    // of many small parts.
+    if (&component == component.gameObject_->transform_) return;
     pendingComponents_.push_back(&component);
 }
 
@@ -250,6 +254,7 @@ GameObject& Engine::Instantiate(const GameObject& original, Transform* parent, b
         copy.layer_ = source.layer_;
         copy.hideFlags_ = source.hideFlags_;
         copy.activeSelf_ = source.activeSelf_;
+        copy.RefreshHierarchyActive();
         copy.transform_->localPosition_ = source.transform_->localPosition_;
         copy.transform_->localRotation_ = source.transform_->localRotation_;
         copy.transform_->localScale_ = source.transform_->localScale_;
@@ -282,6 +287,7 @@ GameObject& Engine::Instantiate(const GameObject& original, Transform* parent, b
         const Quaternion worldRotation = original.transform().rotation();
         root.transform_->parent_ = parent;
         parent->children_.push_back(root.transform_);
+        root.RefreshHierarchyActive();
         if (keepWorldPose) root.transform_->SetPositionAndRotation(worldPosition, worldRotation);
     }
     root.transform_->worldDirty_ = false;
@@ -328,6 +334,7 @@ void Engine::DestroyNow(GameObject& object) {
     }
     for (size_t i = object.components_.size(); i-- > 0;) object.components_[i]->MarkDestroyed();
     object.destroyed_ = true;
+    object.activeInHierarchy_ = false;
     object.MarkDead();
     anyDestroyed_ = true;
 }

@@ -18,17 +18,16 @@ const TypeInfo& GameObject::StaticType() {
 GameObject::GameObject(Engine& engine, std::string name) : engine_(&engine), name_(std::move(name)) {}
 GameObject::~GameObject() = default;
 
-bool GameObject::activeInHierarchy() const {
-    if (destroyed_) return false;
-    for (const Transform* t = transform_; t; t = t->parent()) {
-        if (!t->gameObject().activeSelf_) return false;
-    }
-    return true;
+void GameObject::RefreshHierarchyActive() {
+    const Transform* parent = transform_->parent();
+    activeInHierarchy_ = !destroyed_ && activeSelf_ && (!parent || parent->gameObject().activeInHierarchy_);
+    for (Transform* child : transform_->children()) child->gameObject().RefreshHierarchyActive();
 }
 
 void GameObject::SetActive(bool active) {
     if (activeSelf_ == active || destroyed_) return;
     activeSelf_ = active;
+    RefreshHierarchyActive();
     if (!engine_->IsBuilding() && !isTemplate_) RefreshLiveState();
 }
 

@@ -55,7 +55,8 @@ public:
     // sends OnDisable and ends the timed sequences of every component below.
     void SetActive(bool active);
     bool activeSelf() const { return activeSelf_; }
-    bool activeInHierarchy() const;
+    // Active itself and every parent active too (kept up to date, so reading it costs nothing per frame).
+    bool activeInHierarchy() const { return activeInHierarchy_; }
 
     // ---- components ----
     // Adds a component; on an active object it is awoken and enabled inside this call.
@@ -150,6 +151,9 @@ private:
     }
     // Brings every component below in line with the live rule after a change of active flags.
     void RefreshLiveState();
+    // Recomputes the cached active-in-hierarchy flag of this object and its descendants; called on every
+    // change of an active flag, a parent or destruction.
+    void RefreshHierarchyActive();
 
     Engine* engine_;
     std::string name_;
@@ -157,6 +161,7 @@ private:
     int layer_ = 0;
     HideFlags hideFlags_ = HideFlags::None;
     bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
     bool isTemplate_ = false;
     bool destroyed_ = false;
     Scene* scene_ = nullptr;

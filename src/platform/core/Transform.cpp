@@ -179,6 +179,7 @@ void Transform::SetParent(Transform* newParent, bool keepWorldPose) {
         newParent->children_.push_back(this);
         gameObject().engine().AdoptIntoScene(gameObject(), newParent->gameObject().scene());
     }
+    gameObject().RefreshHierarchyActive();
     if (keepWorldPose) {
         if (newParent) {
             localPosition_ = newParent->InverseTransformPoint(worldPosition);

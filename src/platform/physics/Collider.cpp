@@ -48,8 +48,9 @@ void Collider::OnDisable() {
 
 Rigidbody* Collider::attachedRigidbody() const {
     if (body_) return body_;
-    // Before the world has built the collider, answer from the hierarchy as the world will.
-    if (world_ && dirty_) return world_->FindOwningBody(*this);
+    if (!world_ || StandsAlone()) return nullptr;
+    // Wheels belong to the body they push; other colliders not yet built answer as the world will build them.
+    if (!HasShape() || dirty_) return world_->FindOwningBody(*this);
     return nullptr;
 }
 

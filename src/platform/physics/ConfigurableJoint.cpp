@@ -21,6 +21,8 @@ namespace {
 
 // Bullet's Spring2 constraint cannot hold its middle axis beyond ±90°.
 constexpr float kMiddleAxisLimit = 89.0f;
+// Share of a limit's error corrected in one step.
+constexpr float kStopErp = 0.8f;
 
 float SignedDegrees(float degrees) {
     degrees = std::fmod(degrees + 180.0f, 360.0f);
@@ -145,6 +147,12 @@ bool ConfigurableJoint::Build(float) {
     angular(angularXMotion, 3, lowAngularXLimit, highAngularXLimit);
     angular(angularYMotion, 4, -std::fabs(angularYLimit), std::fabs(angularYLimit));
     angular(angularZMotion, 5, -roll, roll);
+    // Hold the limits firmly: Bullet's default stop correction (0.2 of the error per step) lets a hitch stretch
+    // visibly when a light body pulls a heavy one.
+    for (int axis = 0; axis < 6; ++axis) {
+        constraint_->setParam(BT_CONSTRAINT_STOP_ERP, kStopErp, axis);
+        constraint_->setParam(BT_CONSTRAINT_STOP_CFM, 0.0f, axis);
+    }
     constraint_->setOverrideNumSolverIterations(std::max(solverIterations, 1));
     feedback_ = btJointFeedback{};
     constraint_->setJointFeedback(&feedback_);

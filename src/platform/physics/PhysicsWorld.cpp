@@ -349,6 +349,13 @@ void PhysicsWorld::RebuildBody(Rigidbody& body) {
         childPoses.push_back(child);
     }
     if (!body.customCenterOfMass_) body.centerOfMass_ = volume > 0 ? weighted / volume : Vector3{0.0f};
+    if (body.centerOfMass_ != body.comInBody_) {
+        // Joint frames are held in the centre-of-mass frame: rebuild them around the new centre (after the bodies).
+        for (ConfigurableJoint* joint : std::vector<ConfigurableJoint*>(body.joints_)) {
+            joint->Teardown();
+            joint->dirty_ = true;
+        }
+    }
     btTransform shift = btTransform::getIdentity();
     shift.setOrigin(-ToBullet(body.centerOfMass_));
     int index = 0;

@@ -294,7 +294,11 @@ bool WheelCollider::Suspension(const btTransform& bodyObject) {
 
     Vector3 relative = body.GetPointVelocity(point);
     if (groundBody_) relative -= groundBody_->GetPointVelocity(point);
-    const float compressionSpeed = glm::dot(relative, down_);
+    // The rate at which the ray's hit distance shrinks: the approach toward the ground's plane, seen along the
+    // suspension axis. Motion along the ground leaves it unchanged even when the body is pitched.
+    const float alongNormal = glm::dot(down_, normal);
+    const float compressionSpeed =
+        glm::dot(relative, normal) / (alongNormal < 0.0f ? std::min(alongNormal, -0.1f) : std::max(alongNormal, 0.1f));
     const float g = body.useGravity ? glm::length(world()->gravity()) : 0.0f;
     // The sprung mass's weight is carried at the target position; the spring acts about that point.
     const float restCompression = std::clamp(suspensionSpring.targetPosition, 0.0f, 1.0f) * travel;

@@ -24,20 +24,33 @@ protected:
 
 TEST_F(ConfigurableJointTest, LockedJointHoldsItsAnchorsTogetherWhileThePullerIsPushed) {
     world.SetGravity({0.0f, 0.0f, 0.0f});
-    Rigidbody& puller = Box({0.0f, 0.0f, 0.0f}, 2000.0f, {1.0f, 1.0f, 1.0f}, "Puller");
-    Rigidbody& trailer = Box({0.0f, 0.0f, -3.0f}, 500.0f, {1.0f, 1.0f, 1.0f}, "Trailer");
-    ConfigurableJoint& joint = Hitch(puller, trailer);
-    Run(kStep);
-    ASSERT_TRUE(joint.isActive());
-    EXPECT_NEAR(joint.connectedAnchor.z, 1.5f, 1e-4f);  // configured from where the anchor stood
-    float worst = 0.0f;
-    for (int i = 0; i < 200; ++i) {
-        puller.AddForce({3000.0f * ((i / 50) % 2 ? -1.0f : 1.0f), 0.0f, 8000.0f});  // forward, weaving
+    struct Case {
+        float pullerMass;
+        float trailerMass;
+    };
+    const Case cases[] = {
+        {2000.0f, 500.0f},  // a heavy body towing a light one
+        {300.0f, 4000.0f},  // a light body pulling a heavy one
+    };
+    float x = 0.0f;
+    for (const Case& c : cases) {
+        Rigidbody& puller = Box({x, 0.0f, 0.0f}, c.pullerMass, {1.0f, 1.0f, 1.0f}, "Puller");
+        Rigidbody& trailer = Box({x, 0.0f, -3.0f}, c.trailerMass, {1.0f, 1.0f, 1.0f}, "Trailer");
+        ConfigurableJoint& joint = Hitch(puller, trailer);
         Run(kStep);
-        worst = std::max(worst, glm::length(AnchorGap(puller, trailer, joint)));
+        ASSERT_TRUE(joint.isActive());
+        EXPECT_NEAR(joint.connectedAnchor.z, 1.5f, 1e-4f);  // configured from where the anchor stood
+        const float push = 4.0f * (c.pullerMass + c.trailerMass);  // 4 m/s² for the pair
+        float worst = 0.0f;
+        for (int i = 0; i < 200; ++i) {
+            puller.AddForce({0.1f * push * ((i / 50) % 2 ? -1.0f : 1.0f), 0.0f, push});  // forward, weaving
+            Run(kStep);
+            worst = std::max(worst, glm::length(AnchorGap(puller, trailer, joint)));
+        }
+        EXPECT_LT(worst, 0.02f) << c.pullerMass;
+        EXPECT_GT(trailer.velocity().z, 10.0f);  // it was towed along
+        x += 100.0f;
     }
-    EXPECT_LT(worst, 0.02f);
-    EXPECT_GT(trailer.velocity().z, 10.0f);  // it was towed along
 }
 
 TEST_F(ConfigurableJointTest, FreeYawLetsTheTrailerSwingLockedYawDoesNot) {

@@ -1,6 +1,7 @@
 // Ray casts and sphere overlaps: first hit, layer masks, trigger volumes, compound children, mesh and terrain.
 #include "PhysicsFixture.h"
 #include "platform/core/Log.h"
+#include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/SphereCollider.h"
@@ -64,6 +65,32 @@ TEST_F(QueriesTest, RayNamesTheChildColliderOfABodyAndItsBody) {
     ASSERT_TRUE(Physics::Raycast({0.0f, -10.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, hit));
     EXPECT_EQ(hit.collider->gameObject().name(), "Body");
     EXPECT_NEAR(hit.point.y, -0.5f, 1e-4f);
+}
+
+TEST_F(QueriesTest, CapsulesAreHitAlongTheirAxis) {
+    struct Case {
+        int direction;
+        Vector3 origin;
+        Vector3 ray;
+        float distance;  // to the surface of a 0.5 m radius, 3 m long capsule at the origin
+    };
+    const Case cases[] = {
+        {1, {0.0f, 10.0f, 0.0f}, {0.0f, -1.0f, 0.0f}, 8.5f},  // upright: from above, onto the top cap
+        {1, {10.0f, 0.0f, 0.0f}, {-1.0f, 0.0f, 0.0f}, 9.5f},  // upright: from the side, onto the cylinder
+        {2, {0.0f, 0.0f, 10.0f}, {0.0f, 0.0f, -1.0f}, 8.5f},  // lying along z: onto its end cap
+    };
+    for (const Case& c : cases) {
+        GameObject& object = engine.CreateObject("Capsule");
+        auto& capsule = object.AddComponent<CapsuleCollider>();
+        capsule.radius = 0.5f;
+        capsule.height = 3.0f;
+        capsule.direction = c.direction;
+        RaycastHit hit;
+        ASSERT_TRUE(world.Raycast(c.origin, c.ray, hit, 20.0f));
+        EXPECT_NEAR(hit.distance, c.distance, 0.01f) << c.direction;
+        engine.Destroy(object);
+        engine.Frame(kStep);
+    }
 }
 
 TEST_F(QueriesTest, OverlapSphereFindsTouchingCollidersOnce) {

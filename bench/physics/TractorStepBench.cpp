@@ -1,0 +1,55 @@
+// One physics step of N tractors from the game's own template, each under its wander driver on flat ground.
+#include "platform/core/Engine.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/scenes/SceneManager.h"
+#include "vehicles/tractor/AdvancedTractorController.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+namespace {
+
+using namespace engine;
+
+constexpr float kStep = 0.02f;
+constexpr float kSpacing = 60.0f;  // metres between tractors: wandering never brings two together
+constexpr int kSettleSteps = 50;
+
+void BM_TractorStep(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    Engine engine;
+    engine.random().Seed(1);
+    engine.AddSubsystem<PhysicsWorld>();
+    SceneManagerOptions options;
+    options.assetRoot = std::string(VILLAGE_SOURCE_DIR) + "/assets";
+    auto& scenes = engine.AddSubsystem<SceneManager>(options);
+    const SceneLoadResult loaded = scenes.LoadNow(std::string(VILLAGE_SOURCE_DIR) + "/bench/fixtures/TractorField.json");
+    GameObject* tractor = scenes.templates().Get("Tractor");
+    if (!loaded.ok() || !tractor) {
+        state.SkipWithError("the tractor field could not be loaded");
+        return;
+    }
+    const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(count))));
+    for (int i = 0; i < count; ++i) {
+        const Vector3 at(kSpacing * static_cast<float>(i % side - side / 2), 0.05f,
+                         kSpacing * static_cast<float>(i / side - side / 2));
+        GameObject& copy = engine.Instantiate(*tractor, at, Quaternion(1, 0, 0, 0));
+        auto* controller = copy.GetComponent<game::AdvancedTractorController>();
+        controller->StartEngine();
+        controller->SetAIControl(true);
+    }
+    for (int i = 0; i < kSettleSteps; ++i) engine.Frame(kStep);
+    // Each frame of 0.02 s is exactly one physics step, with the tractors' frame work (gauges, wheel meshes).
+    for (auto _ : state) engine.Frame(kStep);
+    double speed = 0.0;
+    for (Rigidbody* body : engine.FindObjectsOfType<Rigidbody>()) speed += glm::length(body->velocity());
+    state.counters["mean_speed"] = speed / count;
+    state.counters["per_vehicle"] = benchmark::Counter(
+        static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+}  // namespace
+
+BENCHMARK(BM_TractorStep)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,87 @@
+// Placement and drag control of the third-person orbit camera.
+#include "cameras/ThirdPersonCamera.h"
+
+#include "platform/input/Input.h"
+#include "platform/math/MathUtil.h"
+#include "platform/math/Rotations.h"
+#include "platform/ui/EventSystem.h"
+
+#include <cmath>
+
+namespace game {
+
+void ThirdPersonCamera::OnEnable() {
+    if (engine::Input* input = engine::Input::Current()) {
+        input->EnableTouchTracking();
+        trackingTouches_ = true;
+    }
+}
+
+void ThirdPersonCamera::OnDisable() {
+    if (engine::Input* input = engine::Input::Current(); input && trackingTouches_) input->DisableTouchTracking();
+    trackingTouches_ = false;
+    blockedTouchIds.clear();
+}
+
+void ThirdPersonCamera::SetTarget(engine::Transform* newTarget) {
+    target.Reset(newTarget);
+    if (newTarget) yaw_ = newTarget->eulerAngles().y;
+    pitch_ = engine::math::Clamp(pitch_, pitchMin, pitchMax);
+}
+
+void ThirdPersonCamera::SetZoom(float newZoom) { offset.z = -std::fabs(newZoom); }
+
+bool ThirdPersonCamera::IsPointerOverUI(engine::Vector2 screenPosition) const {
+    const engine::EventSystem* events = engine::EventSystem::current();
+    return events && !events->RaycastAll(screenPosition).empty();
+}
+
+void ThirdPersonCamera::LateUpdate() {
+    if (!target) return;
+    RotateByTouches();
+    pitch_ = engine::math::Clamp(pitch_, pitchMin, pitchMax);
+    const engine::Quaternion orbit = engine::math::Euler(pitch_, yaw_, 0.0f);
+    const engine::Vector3 focus = target->position();
+    transform().SetPosition(focus + engine::math::Rotate(orbit, offset));
+    transform().LookAt(focus + engine::Vector3{0.0f, 1.5f, 0.0f}, engine::kVector3Up);
+}
+
+// A touch that began over the UI stays blocked until it ends, wherever it slides; only the first moving,
+// unblocked touch of a frame turns the camera.
+void ThirdPersonCamera::RotateByTouches() {
+    engine::Input* input = engine::Input::Current();
+    if (!input) return;
+    for (const engine::Touch& touch : input->activeTouches()) {
+        if (touch.phase == engine::TouchPhase::Began && IsPointerOverUI(touch.position)) {
+            blockedTouchIds.insert(touch.id);
+        }
+        if (blockedTouchIds.count(touch.id)) {
+            if (touch.phase == engine::TouchPhase::Ended || touch.phase == engine::TouchPhase::Canceled) {
+                blockedTouchIds.erase(touch.id);
+            }
+            continue;
+        }
+        if (touch.phase == engine::TouchPhase::Moved) {
+            yaw_ += touch.deltaPosition.x * rotationSpeed;
+            pitch_ -= touch.deltaPosition.y * rotationSpeed;
+            break;
+        }
+    }
+}
+
+void ThirdPersonCamera::Reflect(engine::TypeBuilder<ThirdPersonCamera>& type) {
+    type.Field("target", &ThirdPersonCamera::target)
+        .Field("offset", &ThirdPersonCamera::offset)
+        .Field("rotationSpeed", &ThirdPersonCamera::rotationSpeed)
+        .Field("pitchMin", &ThirdPersonCamera::pitchMin)
+        .Field("pitchMax", &ThirdPersonCamera::pitchMax)
+        .Field("followSmooth", &ThirdPersonCamera::followSmooth)
+        .Method("SetSensitivity", &ThirdPersonCamera::SetSensitivity)
+        .Method("SetSmoothSpeed", &ThirdPersonCamera::SetSmoothSpeed)
+        .Method("SetZoom", &ThirdPersonCamera::SetZoom)
+        .ExecutionOrder(kExecutionOrder);
+}
+
+ENGINE_REGISTER(ThirdPersonCamera)
+
+}  // namespace game

@@ -1,0 +1,411 @@
+// Getting into and out of a vehicle, its door and body shell, the AI button and the fall recovery.
+#include "player/UniversalVehicleEnterExit.h"
+
+#include "cameras/CameraManager.h"
+#include "cameras/FirstPersonVehicleCamera.h"
+#include "platform/core/Engine.h"
+#include "platform/input/Input.h"
+#include "platform/math/MathUtil.h"
+#include "platform/math/Rotations.h"
+#include "platform/physics/CharacterController.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
+#include "player/SwipeCameraLook.h"
+#include "player/ToggleDriveButton.h"
+#include "player/VehicleManager.h"
+#include "vehicles/tractor/AdvancedTractorController.h"
+#include "vehicles/tractor/LiftManager.h"
+#include "vehicles/tractor/PlayerVehicleManager.h"
+
+#include <glm/geometric.hpp>
+
+#include <limits>
+
+namespace game {
+
+namespace {
+
+// The one exit handler of every vehicle: it always gets the player out of the vehicle they are in, so
+// vehicles sharing one exit button on a shared driving canvas leave a single working handler on it.
+void SharedExitHandler() {
+    VehicleManager* roster = VehicleManager::Instance->get();
+    if (!roster) return;
+    if (UniversalVehicleEnterExit* current = roster->currentVehicle.get()) current->BeginExit();
+}
+
+template <typename T>
+void SetObjectActive(const engine::Ref<T>& ref, bool active) {
+    if (!ref) return;
+    if constexpr (std::is_same_v<T, engine::GameObject>) {
+        ref->SetActive(active);
+    } else {
+        ref->gameObject().SetActive(active);
+    }
+}
+
+VehicleManager* Roster() { return VehicleManager::Instance->get(); }
+
+}  // namespace
+
+// ---- set-up and per-frame checks ----
+
+void UniversalVehicleEnterExit::Start() {
+    FillPlayerReferences();
+    ivc.Reset(gameObject().GetComponent<IVehicleController>());
+    atc.Reset(gameObject().GetComponent<AdvancedTractorController>());
+    // Hook: the vehicle sound system is taken here once it exists.
+
+    if (exitButton) {
+        exitButton->gameObject().SetActive(false);
+        exitButton->onClick.RemoveAllListeners();
+        exitButton->onClick.AddListener(&SharedExitHandler);
+    }
+    SetObjectActive(closeDoorButton, false);
+    SetControllerEnabled(false);
+    SetObjectActive(vehicleCanvas, false);
+    if (HasAnimatedDoor()) SetDoorRotationInstant(doorCloseZ);
+    SetObjectActive(showBodyToggle, false);
+    if (aiToggleButton) {
+        aiToggleButton->onClick.RemoveAllListeners();
+        const engine::Ref<UniversalVehicleEnterExit> self(this);
+        aiToggleButton->onClick.AddListener([self] {
+            if (UniversalVehicleEnterExit* vehicle = self.get()) vehicle->ToggleAIFromButton();
+        });
+    }
+    isAIEnabled = aiEnabledByDefault;
+    if (isAIEnabled && ivc && !isPlayerInside) {
+        ivc->SetAIControl(true);
+        StartDrivingItself();
+    }
+}
+
+void UniversalVehicleEnterExit::FillPlayerReferences() {
+    if (!player) player.Reset(engine().FindWithTag("Player"));
+    if (player && !playerController) playerController.Reset(player->GetComponent<FPSMobileController>());
+    if (!playerCamera) playerCamera.Reset(engine::Camera::main());
+    if (player && !playerCanvas) playerCanvas.Reset(player->GetComponentInChildren<engine::Canvas>(true));
+}
+
+void UniversalVehicleEnterExit::Update() {
+    VehicleManager* roster = Roster();
+    if (isPlayerInside || !roster || roster->currentVehicle) return;
+    if (engine::Input::keyboardPresent() && engine::Input::GetKeyDown(engine::Key::E)) TryEnterNearestVehicle();
+}
+
+void UniversalVehicleEnterExit::LateUpdate() {
+    const engine::Vector3 position = transform().position();
+    if (position.y >= -5.0f) return;
+    transform().SetPosition({position.x, 1.0f, position.z});
+    if (auto* body = gameObject().GetComponent<engine::Rigidbody>()) {
+        body->SetVelocity(engine::kVector3Zero);
+        body->SetAngularVelocity(engine::kVector3Zero);
+    }
+}
+
+// ---- requests ----
+
+void UniversalVehicleEnterExit::TryEnterNearestVehicle() {
+    if (!player) return;
+    const engine::Vector3 from = player->transform().position();
+    UniversalVehicleEnterExit* best = nullptr;
+    float bestDistance = std::numeric_limits<float>::infinity();
+    for (UniversalVehicleEnterExit* candidate : engine().FindObjectsOfType<UniversalVehicleEnterExit>()) {
+        if (!candidate || !candidate->IsAlive() || candidate->isPlayerInside || !candidate->enterPoint) continue;
+        const float distance = glm::distance(from, candidate->enterPoint->position());
+        if (distance < candidate->activationDistance && distance < bestDistance) {
+            best = candidate;
+            bestDistance = distance;
+        }
+    }
+    if (best) best->TriggerEnterViaManager();
+}
+
+void UniversalVehicleEnterExit::TriggerEnterViaManager() {
+    VehicleManager* roster = Roster();
+    if (isPlayerInside || !roster || roster->currentVehicle) return;
+    BeginEnter();
+}
+
+void UniversalVehicleEnterExit::ForceSwitchToVehicle() { BeginEnter(); }
+
+engine::SequenceHandle UniversalVehicleEnterExit::BeginEnter() { return StartSequence(HandleEnterVehicle()); }
+
+// A second exit request while one runs (the exit button stays visible until the controls come back) joins the
+// running exit instead of setting the player down twice.
+engine::SequenceHandle UniversalVehicleEnterExit::BeginExit() {
+    if (!exitRoutine.IsRunning()) exitRoutine = StartSequence(HandleExitVehicle());
+    return exitRoutine;
+}
+
+float UniversalVehicleEnterExit::GetDistanceToPlayer() const {
+    if (!player || !enterPoint) return std::numeric_limits<float>::infinity();
+    return glm::distance(player->transform().position(), enterPoint->position());
+}
+
+// ---- the entry sequence ----
+
+engine::Sequence UniversalVehicleEnterExit::HandleEnterVehicle() {
+    isPlayerInside = true;
+    if (VehicleManager* roster = Roster()) roster->currentVehicle.Reset(this);
+    DisableAllOtherVehicles();
+    // Hook: the tow-rod manager hears the vehicle's name here once it exists.
+    if (PlayerVehicleManager* lifts = PlayerVehicleManager::Instance->get()) {
+        lifts->SetCurrentLift(gameObject().GetComponent<LiftManager>());
+    }
+    if (ivc) {
+        ivc->SetAIControl(false);
+        ivc->StartEngine();
+        SetTractorEnabled(true);
+        // Hooks: the sound system starts and the audio registry silences the other engines here; the exhaust
+        // smoke gets its cold-start burst; each once its component exists.
+        if (ToggleDriveButton* driveMode = ToggleDriveButton::Instance->get()) driveMode->SetVehicle(ivc.get());
+    }
+    const engine::Vector3 position = transform().position();
+    if (position.y < 0.5f) transform().SetPosition({position.x, 1.0f, position.z});
+
+    if (HasAnimatedDoor()) {
+        RotateDoorSmooth(doorOpenZ);
+        co_await engine::WaitSeconds(0.5f);
+    }
+
+    if (player) {
+        if (enterPoint) player->transform().SetPositionAndRotation(enterPoint->position(), enterPoint->rotation());
+        if (playerController) playerController->SetEnabled(false);
+        player->SetActive(false);
+    }
+    CameraManager* cameras = CameraManager::Instance->get();
+    if (cameras) {
+        cameras->SwitchToVehicleCamera(vehicleTarget.get(), cameraDistance, cameraHeightOffset,
+                                       cameraRotationSensitivity, cameraSmoothSpeed);
+        cameras->BindSwitchCameraButtonIfFound();
+    }
+    if (seatMountCamera && cameras && cameras->firstPersonCamera) {
+        if (auto* cab = cameras->firstPersonCamera->GetComponent<FirstPersonVehicleCamera>()) {
+            cab->seatMountPoint = seatMountCamera;
+        }
+    }
+    if (playerCanvas) playerCanvas->SetEnabled(false);
+    SetControllerEnabled(true);
+    SetObjectActive(vehicleCanvas, true);
+    SetObjectActive(attachDetachButtonUI, true);
+    SetObjectActive(exitButton, true);
+    if (closeDoorButton) {
+        closeDoorButton->onClick.RemoveAllListeners();
+        const engine::Ref<UniversalVehicleEnterExit> self(this);
+        closeDoorButton->onClick.AddListener([self] {
+            if (UniversalVehicleEnterExit* vehicle = self.get()) vehicle->RotateDoorSmooth(vehicle->doorCloseZ);
+        });
+        closeDoorButton->gameObject().SetActive(true);
+    }
+    if (showBodyToggle) {
+        showBodyToggle->onValueChanged.RemoveAllListeners();
+        const engine::Ref<UniversalVehicleEnterExit> self(this);
+        showBodyToggle->onValueChanged.AddListener([self](bool visible) {
+            if (UniversalVehicleEnterExit* vehicle = self.get()) vehicle->OnBodyToggleChanged(visible);
+        });
+        showBodyToggle->SetIsOn(true);
+        showBodyToggle->gameObject().SetActive(true);
+    }
+    SetObjectActive(tractorBody, true);
+    SetObjectActive(aiToggleButton, false);
+}
+
+// ---- the exit sequence ----
+
+engine::Sequence UniversalVehicleEnterExit::HandleExitVehicle() {
+    isPlayerInside = false;
+    if (PlayerVehicleManager* lifts = PlayerVehicleManager::Instance->get()) lifts->ClearCurrentLift();
+    if (ivc) ivc->StopEngine();
+    // Hook: the audio registry and the sound system let go of this vehicle here once they exist.
+    SetTractorEnabled(false);
+    // Hook: the exhaust smoke stops here once it exists.
+    if (HasAnimatedDoor()) {
+        RotateDoorSmooth(doorOpenZ);
+        co_await engine::WaitSeconds(0.5f);
+    }
+
+    PlacePlayer(ExitSpot());
+    co_await engine::NextFrame();
+    if (playerController) playerController->AlignToGround();
+    co_await engine::NextFrame();
+    if (playerController) playerController->SetEnabled(true);
+    if (CameraManager* cameras = CameraManager::Instance->get()) cameras->SwitchToPlayerCamera();
+    if (playerCanvas) playerCanvas->SetEnabled(true);
+    if (playerCamera) {
+        if (auto* look = playerCamera->gameObject().GetComponent<SwipeCameraLook>()) look->ResetLookRotation();
+    }
+    HideDrivingControls();
+
+    if (HasAnimatedDoor()) {
+        co_await engine::WaitSeconds(0.5f);
+        RotateDoorSmooth(doorCloseZ);
+    }
+    if (VehicleManager* roster = Roster()) roster->currentVehicle.Reset();
+    // Hook: the tow-rod manager hears of the exit here once it exists.
+    if (ivc) {
+        ivc->SetAIControl(isAIEnabled);
+        if (isAIEnabled) StartDrivingItself();
+    }
+    SetObjectActive(aiToggleButton, true);
+}
+
+// One and a half metres to the vehicle's right of the entry point and one metre back, on whatever the ray
+// from 2 m above meets first (the vehicle's own colliders included).
+engine::Vector3 UniversalVehicleEnterExit::ExitSpot() const {
+    const engine::Vector3 base = enterPoint ? enterPoint->position() : transform().position();
+    const engine::Vector3 p = base + transform().right() * 1.5f - transform().forward() * 1.0f;
+    engine::RaycastHit hit;
+    if (engine::Physics::Raycast(p + engine::Vector3{0.0f, 2.0f, 0.0f}, engine::kVector3Down, hit, 10.0f)) {
+        return hit.point + engine::Vector3{0.0f, 0.1f, 0.0f};
+    }
+    return p + engine::Vector3{0.0f, 1.0f, 0.0f};
+}
+
+void UniversalVehicleEnterExit::PlacePlayer(const engine::Vector3& spot) {
+    if (!player) return;
+    player->SetActive(true);
+    if (playerController) playerController->SetEnabled(false);
+    const engine::Quaternion heading = engine::math::Euler(0.0f, transform().eulerAngles().y, 0.0f);
+    auto* mover = player->GetComponent<engine::CharacterController>();
+    if (mover) mover->SetEnabled(false);
+    player->transform().SetPositionAndRotation(spot, heading);
+    if (mover) mover->SetEnabled(true);
+}
+
+void UniversalVehicleEnterExit::HideDrivingControls() {
+    SetControllerEnabled(false);
+    SetObjectActive(vehicleCanvas, false);
+    SetObjectActive(attachDetachButtonUI, false);
+    SetObjectActive(exitButton, false);
+    SetObjectActive(closeDoorButton, false);
+    SetObjectActive(showBodyToggle, false);
+}
+
+// ---- switches ----
+
+void UniversalVehicleEnterExit::SetControllerEnabled(bool enabled) {
+    if (auto* behaviour = dynamic_cast<engine::Behaviour*>(vehicleController.get())) behaviour->SetEnabled(enabled);
+}
+
+void UniversalVehicleEnterExit::SetTractorEnabled(bool enabled) {
+    if (atc) atc->SetEnabled(enabled);
+}
+
+void UniversalVehicleEnterExit::StartDrivingItself() {
+    if (ivc) ivc->StartEngine();
+    SetControllerEnabled(true);
+    SetTractorEnabled(true);
+    // Hook: the sound system is switched on and started here once it exists.
+}
+
+// ---- doors ----
+
+void UniversalVehicleEnterExit::RotateDoorSmooth(float targetZ) {
+    doorRoutine.Stop();
+    doorRoutine = StartSequence(SmoothRotateDoor(targetZ));
+}
+
+// A new swing starts from wherever the door stands, so one that interrupts another carries on smoothly.
+engine::Sequence UniversalVehicleEnterExit::SmoothRotateDoor(float targetZ) {
+    if (!carDoor) co_return;
+    const engine::Quaternion start = carDoor->localRotation();
+    const engine::Quaternion end = engine::math::Euler(-90.0f, 0.0f, targetZ);
+    float t = 0.0f;
+    while (t < 1.0f) {
+        t += engine().time().deltaTime * doorSmoothSpeed;
+        if (!carDoor) co_return;
+        carDoor->SetLocalRotation(engine::math::Nlerp(start, end, engine::math::Clamp01(t)));
+        co_await engine::NextFrame();
+    }
+    if (carDoor) carDoor->SetLocalRotation(end);
+    doorRoutine.Reset();
+    if (targetZ == doorCloseZ && closeDoorButton) closeDoorButton->gameObject().SetActive(false);
+}
+
+void UniversalVehicleEnterExit::SetDoorRotationInstant(float targetZ) {
+    if (carDoor) carDoor->SetLocalRotation(engine::math::Euler(-90.0f, 0.0f, targetZ));
+}
+
+// ---- body shell, AI button, other vehicles ----
+
+void UniversalVehicleEnterExit::OnBodyToggleChanged(bool isVisible) {
+    if (tractorBody) tractorBody->SetActive(isVisible);
+}
+
+// One global switch: every vehicle takes the pressed vehicle's flipped flag; parked ones start or stop
+// driving themselves together; the one the player is in only leaves AI control.
+void UniversalVehicleEnterExit::ToggleAIFromButton() {
+    isAIEnabled = !isAIEnabled;
+    const bool flag = isAIEnabled;
+    for (UniversalVehicleEnterExit* vehicle : engine().FindObjectsOfType<UniversalVehicleEnterExit>()) {
+        if (!vehicle->ivc) continue;
+        vehicle->isAIEnabled = flag;
+        const bool drive = flag && !vehicle->isPlayerInside;
+        vehicle->ivc->SetAIControl(drive);
+        if (drive) {
+            vehicle->StartDrivingItself();
+        } else if (!vehicle->isPlayerInside) {
+            vehicle->ivc->StopEngine();
+            vehicle->SetControllerEnabled(false);
+            vehicle->SetTractorEnabled(false);
+            // Hook: the sound system is stopped and switched off here once it exists.
+        }
+    }
+}
+
+void UniversalVehicleEnterExit::DisableAllOtherVehicles() {
+    for (UniversalVehicleEnterExit* vehicle : engine().FindObjectsOfType<UniversalVehicleEnterExit>()) {
+        if (vehicle == this || vehicle->isPlayerInside) continue;
+        vehicle->SetControllerEnabled(false);
+        SetObjectActive(vehicle->vehicleCanvas, false);
+        SetObjectActive(vehicle->exitButton, false);
+        SetObjectActive(vehicle->closeDoorButton, false);
+        SetObjectActive(vehicle->showBodyToggle, false);
+        if (vehicle->ivc) vehicle->ivc->SetAIControl(vehicle->isAIEnabled);
+    }
+}
+
+void UniversalVehicleEnterExit::Reflect(engine::TypeBuilder<UniversalVehicleEnterExit>& type) {
+    using U = UniversalVehicleEnterExit;
+    type.Field("player", &U::player)
+        .Field("playerController", &U::playerController)
+        .Field("playerCamera", &U::playerCamera)
+        .Field("playerCanvas", &U::playerCanvas)
+        .Field("vehicleController", &U::vehicleController)
+        .Field("vehicleCanvas", &U::vehicleCanvas)
+        .Field("tractorBody", &U::tractorBody)
+        .Field("showBodyToggle", &U::showBodyToggle)
+        .Field("exitButton", &U::exitButton)
+        .Field("closeDoorButton", &U::closeDoorButton)
+        .Field("phoneToggleButton", &U::phoneToggleButton)
+        .Field("aiEnabledByDefault", &U::aiEnabledByDefault)
+        .Field("aiToggleButton", &U::aiToggleButton)
+        .Field("attachDetachButtonUI", &U::attachDetachButtonUI)
+        .Field("enterPoint", &U::enterPoint)
+        .Field("activationDistance", &U::activationDistance)
+        .Field("hasDoor", &U::hasDoor)
+        .Field("carDoor", &U::carDoor)
+        .Field("doorOpenZ", &U::doorOpenZ)
+        .Field("doorCloseZ", &U::doorCloseZ)
+        .Field("doorSmoothSpeed", &U::doorSmoothSpeed)
+        .Field("vehicleTarget", &U::vehicleTarget)
+        .Field("seatMountCamera", &U::seatMountCamera)
+        .Field("cameraDistance", &U::cameraDistance)
+        .Field("cameraHeightOffset", &U::cameraHeightOffset)
+        .Field("cameraRotationSensitivity", &U::cameraRotationSensitivity)
+        .Field("cameraSmoothSpeed", &U::cameraSmoothSpeed)
+        .Method("TryEnterNearestVehicle", &U::TryEnterNearestVehicle)
+        .Method("TriggerEnterViaManager", &U::TriggerEnterViaManager)
+        .Method("ForceSwitchToVehicle", &U::ForceSwitchToVehicle)
+        .Method("HandleEnterVehicle", &U::HandleEnterVehicle)
+        .Method("HandleExitVehicle", &U::HandleExitVehicle)
+        .Method("RotateDoorSmooth", &U::RotateDoorSmooth)
+        .Method("SetDoorRotationInstant", &U::SetDoorRotationInstant)
+        .Method("OnBodyToggleChanged", &U::OnBodyToggleChanged)
+        .Method("ToggleAIFromButton", &U::ToggleAIFromButton)
+        .Method("DisableAllOtherVehicles", &U::DisableAllOtherVehicles);
+}
+
+ENGINE_REGISTER(UniversalVehicleEnterExit)
+
+}  // namespace game

@@ -1,0 +1,119 @@
+// The entry component on every enterable vehicle's root: it hands the player over between walking and
+// driving. The entry sequence hides the player at the entry point, starts the vehicle and switches camera and
+// controls to driving; the exit sequence stops the vehicle and sets the player down on the ground beside it
+// with the on-foot camera and controls. It also owns the door swing, the body-shell toggle, the global AI
+// button and the quieting of the other vehicles, and puts a vehicle that fell through the world back on top.
+#pragma once
+
+#include "core/IVehicleController.h"
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Toggle.h"
+#include "player/FPSMobileController.h"
+
+namespace game {
+
+class AdvancedTractorController;
+
+class UniversalVehicleEnterExit final : public engine::Behaviour {
+    ENGINE_COMPONENT(UniversalVehicleEnterExit, engine::Behaviour)
+
+    // ---- Player Setup ----
+    engine::Ref<engine::GameObject> player;               // the on-foot player; found by the tag "Player"
+    engine::Ref<FPSMobileController> playerController;    // taken from the player when not set
+    engine::Ref<engine::Camera> playerCamera;             // the on-foot camera; the main camera when not set
+    engine::Ref<engine::Canvas> playerCanvas;             // the on-foot controls; found below the player
+    // ---- Vehicle Setup ----
+    // The vehicle's controlling component; only switched on and off here. Scene files name the object that
+    // carries it, and the first component there offering the drive contract is taken.
+    engine::Ref<IVehicleController> vehicleController;
+    engine::Ref<engine::Canvas> vehicleCanvas;             // the driving controls
+    // ---- Body Visibility ----
+    engine::Ref<engine::GameObject> tractorBody;           // the body shell that can be hidden
+    engine::Ref<engine::Toggle> showBodyToggle;            // shows or hides the shell while driving
+    // ---- UI Buttons ----
+    engine::Ref<engine::Button> exitButton;                // the get-out button (shared handler)
+    engine::Ref<engine::Button> closeDoorButton;           // closes the door after entry
+    engine::Ref<engine::GameObject> phoneToggleButton;     // set by the phone spawner; not used here
+    // ---- AI Control ----
+    bool aiEnabledByDefault = false;                       // drive under AI from the first frame
+    engine::Ref<engine::Button> aiToggleButton;            // the global AI on/off button, shown on foot
+    // ---- Towing ----
+    // The tow-rod manager is told about entries and exits (hook, wired when the tow rod exists).
+    engine::Ref<engine::GameObject> attachDetachButtonUI;  // tow-rod controls, shown while driving
+    // ---- Entry Settings ----
+    engine::Ref<engine::Transform> enterPoint;  // where the player gets in and is kept while inside
+    float activationDistance = 3.0f;            // metres from the player to enterPoint
+    bool hasDoor = true;
+    engine::Ref<engine::Transform> carDoor;     // the door's hinge; its local pose is Euler (-90, 0, z)
+    float doorOpenZ = -70.0f;                   // degrees
+    float doorCloseZ = 0.0f;                    // degrees
+    float doorSmoothSpeed = 2.0f;               // fractions of the whole swing per second
+    // ---- Camera Follow Settings ----
+    engine::Ref<engine::Transform> vehicleTarget;    // the point the third-person camera orbits
+    engine::Ref<engine::Transform> seatMountCamera;  // the driver's eye point for the cab camera
+    float cameraDistance = 6.0f;                     // metres
+    float cameraHeightOffset = 3.0f;                 // metres
+    float cameraRotationSensitivity = 0.5f;          // degrees per pixel of drag
+    float cameraSmoothSpeed = 5.0f;                  // handed on to the camera
+    // Set by the phone spawner on vehicles it creates; nothing here depends on it.
+    bool wasSpawned = false;
+
+    void TryEnterNearestVehicle();
+    void TriggerEnterViaManager();
+    void ForceSwitchToVehicle();
+    // The entry and exit sequences; everything up to the first wait runs inside the starting call.
+    engine::Sequence HandleEnterVehicle();
+    engine::Sequence HandleExitVehicle();
+    // Start the sequences on this component and return their handles (to wait for them). An exit requested
+    // while one is running returns the running one.
+    engine::SequenceHandle BeginEnter();
+    engine::SequenceHandle BeginExit();
+
+    bool IsPlayerInside() const { return isPlayerInside; }
+    // Metres from the player's position to enterPoint; infinite when either is missing.
+    float GetDistanceToPlayer() const;
+    float GetActivationDistance() const { return activationDistance; }
+    bool aiEnabled() const { return isAIEnabled; }
+    IVehicleController* contract() const { return ivc.get(); }
+
+    // ---- doors, body shell, AI button, other vehicles ----
+    void DisableAllOtherVehicles();
+    void RotateDoorSmooth(float targetZ);
+    void SetDoorRotationInstant(float targetZ);
+    void OnBodyToggleChanged(bool isVisible);
+    void ToggleAIFromButton();
+
+    static void Reflect(engine::TypeBuilder<UniversalVehicleEnterExit>& type);
+
+protected:
+    void Start() override;
+    void Update() override;
+    void LateUpdate() override;
+
+private:
+    engine::Sequence SmoothRotateDoor(float targetZ);
+    void FillPlayerReferences();
+    void SetControllerEnabled(bool enabled);
+    void SetTractorEnabled(bool enabled);
+    // The vehicle drives itself: engine on, controllers on (the sound system joins later).
+    void StartDrivingItself();
+    bool HasAnimatedDoor() const { return hasDoor && carDoor; }
+    engine::Vector3 ExitSpot() const;
+    void PlacePlayer(const engine::Vector3& spot);
+    void HideDrivingControls();
+
+    bool isPlayerInside = false;
+    bool isAIEnabled = false;
+    engine::SequenceHandle doorRoutine;
+    engine::SequenceHandle exitRoutine;
+    engine::Ref<IVehicleController> ivc;
+    engine::Ref<AdvancedTractorController> atc;
+    // The vehicle sound system is taken here at the first frame once it exists (hook).
+};
+
+}  // namespace game

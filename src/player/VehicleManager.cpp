@@ -1,0 +1,114 @@
+// The roster of enterable vehicles and the switch from one vehicle straight into the next.
+#include "player/VehicleManager.h"
+
+#include "core/MobileInput.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/input/PlayerInput.h"
+#include "player/UniversalVehicleEnterExit.h"
+
+namespace game {
+
+engine::ProcessValue<engine::Ref<VehicleManager>> VehicleManager::Instance{};
+
+void VehicleManager::Awake() {
+    if (Instance->get() && Instance->get() != this) {
+        engine().Destroy(gameObject());
+        return;
+    }
+    Instance.Set(engine::Ref<VehicleManager>(this));
+    // The switch-vehicle button of the driving controls reaches whichever roster is the instance at the press.
+    MobileInput::switchVehicleRoute.Set([] {
+        if (VehicleManager* roster = Instance->get()) roster->SwitchToNextVehicle();
+    });
+}
+
+void VehicleManager::Start() {
+    RefreshVehicleList();
+    auto* actions = gameObject().GetComponent<engine::PlayerInput>();
+    if (!actions) return;
+    if (engine::InputAction* action = actions->FindAction("SwitchVehicle")) {
+        const engine::Ref<VehicleManager> self(this);
+        action->performed.AddListener([self] {
+            if (VehicleManager* roster = self.get()) roster->SwitchToNextVehicle();
+        });
+    }
+}
+
+void VehicleManager::RefreshVehicleList() {
+    vehicles.clear();
+    for (UniversalVehicleEnterExit* vehicle : engine().FindObjectsOfType<UniversalVehicleEnterExit>()) {
+        if (vehicle->vehicleController) vehicles.emplace_back(vehicle);
+    }
+    engine::log::Info("🚜 VehicleManager: Found {0} vehicles.", vehicles.size());
+}
+
+bool VehicleManager::CanPlayerSwitchTo(const UniversalVehicleEnterExit* vehicle) const {
+    return vehicle && vehicle->IsAlive() && vehicle->enabled() && vehicle->vehicleController &&
+           !vehicle->IsPlayerInside();
+}
+
+int VehicleManager::GetCurrentVehicleIndex() const {
+    const UniversalVehicleEnterExit* current = currentVehicle.get();
+    if (!current) return -1;
+    for (size_t i = 0; i < vehicles.size(); ++i) {
+        if (vehicles[i].get() == current) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+// Walks the list cyclically from the vehicle after the current one and tries each vehicle once; the vehicle
+// the player is in can never be chosen.
+void VehicleManager::SwitchToNextVehicle() {
+    if (vehicles.empty()) {
+        engine::log::Warning("⚠️ No vehicles found to switch.");
+        return;
+    }
+    const int n = static_cast<int>(vehicles.size());
+    const int start = GetCurrentVehicleIndex();
+    int candidate = (start + 1) % n;
+    int attempts = 1;
+    while (!CanPlayerSwitchTo(vehicles[candidate].get()) && attempts < n) {
+        candidate = (candidate + 1) % n;
+        ++attempts;
+    }
+    currentIndex = candidate;
+    if (CanPlayerSwitchTo(vehicles[candidate].get())) {
+        StartSequence(SwitchRoutine(candidate));
+    } else {
+        engine::log::Warning("❌ No switchable vehicle found.");
+    }
+}
+
+engine::Sequence VehicleManager::SwitchRoutine(int index) {
+    if (UniversalVehicleEnterExit* current = currentVehicle.get(); current && current->IsPlayerInside()) {
+        co_await current->BeginExit();
+    }
+    if (index < 0 || index >= static_cast<int>(vehicles.size())) co_return;
+    UniversalVehicleEnterExit* next = vehicles[index].get();
+    currentVehicle.Reset(next);
+    if (!next) co_return;
+    co_await next->BeginEnter();
+}
+
+void VehicleManager::ForceSetCurrentVehicle(UniversalVehicleEnterExit* vehicle) {
+    if (!vehicle || !vehicle->IsAlive() || !vehicle->enabled() || !vehicle->vehicleController) {
+        engine::log::Warning("❌ Cannot force set invalid vehicle.");
+        return;
+    }
+    currentVehicle.Reset(vehicle);
+    currentIndex = -1;
+    for (size_t i = 0; i < vehicles.size(); ++i) {
+        if (vehicles[i].get() == vehicle) currentIndex = static_cast<int>(i);
+    }
+}
+
+void VehicleManager::Reflect(engine::TypeBuilder<VehicleManager>& type) {
+    type.Field("currentVehicle", &VehicleManager::currentVehicle)
+        .Method("RefreshVehicleList", &VehicleManager::RefreshVehicleList)
+        .Method("SwitchToNextVehicle", &VehicleManager::SwitchToNextVehicle);
+}
+
+ENGINE_REGISTER(VehicleManager)
+
+}  // namespace game
