@@ -132,7 +132,6 @@ TEST_F(EnterExit, ExitSequenceFramesWaitsAndSpot) {
     rig.Frame();  // the align: the wall is still the ground under the player
     EXPECT_NEAR(rig.player->transform().position().y, 0.6f, 1e-3f);
     EXPECT_FALSE(rig.walker->enabled());
-    rig.walker->transform().SetPosition(placed + engine::Vector3{0.0f, 0.3f, 0.0f});  // not placed again
 
     rig.Frame();  // on-foot camera and controls back
     EXPECT_TRUE(rig.walker->enabled());
@@ -146,7 +145,13 @@ TEST_F(EnterExit, ExitSequenceFramesWaitsAndSpot) {
     EXPECT_FALSE(rig.bodyToggle->gameObject().activeSelf());
     EXPECT_FALSE(rig.towControls->activeSelf());
     EXPECT_EQ(rig.roster->currentVehicle.get(), a.entry);  // held until the door closes
-    EXPECT_NEAR(rig.player->transform().position().y, 0.9f, 0.05f);
+
+    // The second press did not set the player down a second time.
+    rig.mover->SetEnabled(false);
+    rig.player->transform().SetPosition({5.0f, 0.0f, 5.0f});
+    rig.mover->SetEnabled(true);
+    rig.Frame(12);
+    EXPECT_NEAR(rig.player->transform().position().x, 5.0f, 1e-3f);
 
     // While the exit runs, neither E nor a request starts an entry.
     rig.PressKey(engine::Key::E);
