@@ -71,11 +71,13 @@ void CameraManager::RebindCameras() {
     if (!firstPersonCamera) engine::log::Warning("⚠ FirstPersonCamera not found.");
 }
 
+// The vehicle cameras go off before the on-foot camera comes on, so that no two cameras (and the audio
+// listeners on them) are live at once, even within this call.
 void CameraManager::SwitchToPlayerCamera() {
     RebindCameras();
-    SetActiveIfPresent(playerCamera, true);
     SetActiveIfPresent(vehicleCamera, false);
     SetActiveIfPresent(firstPersonCamera, false);
+    SetActiveIfPresent(playerCamera, true);
 }
 
 void CameraManager::SwitchToVehicleCamera(engine::Transform* followTarget, float distance, float heightOffset,

@@ -132,8 +132,26 @@ TEST_F(OrbitCamera, WithoutATargetItStaysAndReadsNoTouches) {
     EXPECT_EQ(orbit->yaw(), 0.0f);
 }
 
+}  // namespace
+
+// Moves its object in the late frame step, as a vehicle's own late work would.
+class LateMover : public engine::Behaviour {
+    ENGINE_COMPONENT(LateMover, engine::Behaviour)
+protected:
+    void LateUpdate() override { transform().Translate({1.0f, 0.0f, 0.0f}, true); }
+};
+ENGINE_REGISTER(LateMover)
+
+namespace {
+
+// The orbit camera, though created first, places itself after an ordinary component moved the target.
 TEST_F(OrbitCamera, LateStepRunsAfterOrdinaryComponents) {
     EXPECT_GT(ThirdPersonCamera::StaticType().executionOrder, 0);
+    vehicle->gameObject().AddComponent<LateMover>();
+    orbit->SetTarget(vehicle);
+    Frame();
+    Frame();
+    EXPECT_NEAR(FromTarget().x, 0.0f, 1e-4f);
 }
 
 class CabCamera : public CameraWorld {
