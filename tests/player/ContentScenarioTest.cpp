@@ -48,15 +48,7 @@ const char* kScene = R"({
     {"template": "VehicleCameraThirdPerson"},
     {"template": "FirstPersonCamera"},
     {"template": "DrivingCanvas"},
-    {"template": "Tractor", "position": [0, 0.05, 0],
-     "children": [
-       {"name": "EnterPoint", "position": [1.5, 0, -0.7]},
-       {"name": "DoorHinge", "position": [0.62, 2.0, -0.15], "rotation": [-90, 0, 0],
-        "children": [{"name": "DoorPanel", "position": [0, 0.55, 0], "components": [
-          {"type": "MeshFilter", "primitive": "Box", "size": [0.04, 1.1, 1.0]},
-          {"type": "MeshRenderer", "sharedMaterial": {"color": "#9EC8D8"}}]}]},
-       {"name": "CameraTarget", "position": [0, 1.2, 0]},
-       {"name": "SeatCamera", "position": [0, 2.4, -0.9]}]}
+    {"template": "Tractor", "position": [0, 0.05, 0]}
   ]})";
 
 class ContentScenario : public ::testing::Test {
@@ -87,23 +79,18 @@ protected:
         EXPECT_NE(object, nullptr) << path;
         return *object;
     }
-    // Wires the tractor's entry component as the village does.
+    // Wires the scene half of the tractor's entry component as the village does (the template sets its own parts).
     UniversalVehicleEnterExit& WireTractor() {
         engine::GameObject& tractor = Object("Tractor");
-        auto& entry = tractor.AddComponent<UniversalVehicleEnterExit>();
-        entry.vehicleController = tractor.GetComponent<AdvancedTractorController>();
-        entry.vehicleCanvas = Object("DrivingCanvas").GetComponent<engine::Canvas>();
-        entry.playerCanvas = Object("OnFootCanvas").GetComponent<engine::Canvas>();
-        entry.exitButton = Object("DrivingCanvas/ExitButton").GetComponent<engine::Button>();
-        entry.closeDoorButton = Object("DrivingCanvas/CloseDoorButton").GetComponent<engine::Button>();
-        entry.showBodyToggle = Object("DrivingCanvas/TractorBodyHide/Show").GetComponent<engine::Toggle>();
-        entry.aiToggleButton = Object("OnFootCanvas/AIButton").GetComponent<engine::Button>();
-        entry.tractorBody = &Object("Tractor/Body");
-        entry.enterPoint = &Object("Tractor/EnterPoint").transform();
-        entry.carDoor = &Object("Tractor/DoorHinge").transform();
-        entry.vehicleTarget = &Object("Tractor/CameraTarget").transform();
-        entry.seatMountCamera = &Object("Tractor/SeatCamera").transform();
-        return entry;
+        auto* entry = tractor.GetComponent<UniversalVehicleEnterExit>();
+        EXPECT_NE(entry, nullptr);
+        entry->vehicleCanvas = Object("DrivingCanvas").GetComponent<engine::Canvas>();
+        entry->playerCanvas = Object("OnFootCanvas").GetComponent<engine::Canvas>();
+        entry->exitButton = Object("DrivingCanvas/ExitButton").GetComponent<engine::Button>();
+        entry->closeDoorButton = Object("DrivingCanvas/CloseDoorButton").GetComponent<engine::Button>();
+        entry->showBodyToggle = Object("DrivingCanvas/TractorBodyHide/Show").GetComponent<engine::Toggle>();
+        entry->aiToggleButton = Object("OnFootCanvas/AIButton").GetComponent<engine::Button>();
+        return *entry;
     }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) world.Frame(kDt);
@@ -159,7 +146,7 @@ TEST_F(ContentScenario, WalkEnterDriveExit) {
     // The door swings out to the tractor's right, about the vertical.
     engine::GameObject& tractor = Object("Tractor");
     const engine::Vector3 panel =
-        tractor.transform().InverseTransformPoint(Object("Tractor/DoorHinge/DoorPanel").transform().position());
+        tractor.transform().InverseTransformPoint(Object("Tractor/Cab/DoorHinge/DoorPanel").transform().position());
     EXPECT_GT(panel.x, 0.62f + 0.4f);
     EXPECT_NEAR(panel.y, 2.0f, 1e-3f);
     EXPECT_FALSE(player.activeSelf());

@@ -1,0 +1,52 @@
+// The main road through the real village, played headless by the game program through scripted input: walk
+// to the tractor, get in, drive it away, get out beside it. The state dump says where everything ended up.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace village {
+namespace {
+
+using nlohmann::json;
+
+const json* FindObject(const json& dump, const std::string& path) {
+    for (const json& object : dump["objects"]) {
+        if (object["path"] == path) return &object;
+    }
+    return nullptr;
+}
+
+TEST(VillageScenarioTest, WalkEnterDriveAndExitThroughScriptedInput) {
+    const auto folder = std::filesystem::temp_directory_path() / ("village-road-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string dumpFile = (folder / "state.json").string();
+    const std::string command = std::string("'") + VILLAGE_BINARY + "' --headless --scene Village --script '" +
+                                VILLAGE_SOURCE_DIR + "/assets/scripts/WalkEnterDriveExit.json' --seconds 14 --dump '" +
+                                dumpFile + "' > '" + (folder / "run.log").string() + "' 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::ifstream in(dumpFile);
+    const json dump = json::parse(in);
+
+    const json* tractor = FindObject(dump, "Tractor");
+    const json* player = FindObject(dump, "Player");
+    const json* drivingCanvas = FindObject(dump, "DrivingCanvas");
+    ASSERT_TRUE(tractor && player && drivingCanvas);
+    // Parked at z = 8 facing +z; driven five seconds forward.
+    EXPECT_GT((*tractor)["position"][2].get<float>(), 8.0f + 15.0f);
+    // Out again, on foot, standing on the ground on the tractor's right, and the driving controls are gone.
+    EXPECT_TRUE((*player)["active"].get<bool>());
+    EXPECT_FALSE((*drivingCanvas)["active"].get<bool>());
+    EXPECT_NEAR((*player)["position"][1].get<float>(), 0.0f, 0.15f);
+    const float sideways = (*player)["position"][0].get<float>() - (*tractor)["position"][0].get<float>();
+    const float along = (*player)["position"][2].get<float>() - (*tractor)["position"][2].get<float>();
+    EXPECT_GT(sideways, 1.0f);
+    EXPECT_LT(std::abs(along), 3.0f);
+    std::filesystem::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace village
