@@ -3,7 +3,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scenes/SceneManager.h"
-#include "vehicles/tractor/AdvancedTractorController.h"
+#include "player/UniversalVehicleEnterExit.h"
 
 #include <benchmark/benchmark.h>
 
@@ -35,10 +35,9 @@ void BM_TractorStep(benchmark::State& state) {
     for (int i = 0; i < count; ++i) {
         const Vector3 at(kSpacing * static_cast<float>(i % side - side / 2), 0.05f,
                          kSpacing * static_cast<float>(i / side - side / 2));
-        GameObject& copy = engine.Instantiate(*tractor, at, Quaternion(1, 0, 0, 0));
-        auto* controller = copy.GetComponent<game::AdvancedTractorController>();
-        controller->StartEngine();
-        controller->SetAIControl(true);
+        // Handed to the AI the way the village does it: the entry component starts the wander driver.
+        tractor->GetComponent<game::UniversalVehicleEnterExit>()->aiEnabledByDefault = true;
+        engine.Instantiate(*tractor, at, Quaternion(1, 0, 0, 0));
     }
     for (int i = 0; i < kSettleSteps; ++i) engine.Frame(kStep);
     // Each frame of 0.02 s is exactly one physics step, with the tractors' frame work (gauges, wheel meshes).

@@ -6,7 +6,9 @@
 #include "platform/core/Reflection.h"
 #include "platform/core/Sequence.h"
 
+#include <cstdint>
 #include <string>
+#include <type_traits>
 
 namespace engine {
 
@@ -15,6 +17,14 @@ struct Collision;
 class Engine;
 class GameObject;
 class Transform;
+
+// Which frame callbacks a class overrides, so the frame walk can pass over components that have none.
+enum FrameCallbackBits : std::uint8_t {
+    kCallsFixedUpdate = 1,
+    kCallsUpdate = 2,
+    kCallsLateUpdate = 4,
+    kCallsAllFrameSteps = 7,
+};
 
 class Component : public Object {
 public:
@@ -31,6 +41,10 @@ public:
     const std::string& name() const override;
     const std::string& tag() const;
     bool CompareTag(std::string_view tag) const;
+
+    // The frame callbacks this class overrides (ENGINE_COMPONENT works it out); a class declared without the
+    // macro gets every callback, which is always correct, only slower.
+    virtual std::uint8_t FrameCallbacks() const { return kCallsAllFrameSteps; }
 
     // Plain components cannot be switched off; behaviours can.
     virtual bool enabled() const { return true; }
@@ -79,6 +93,7 @@ private:
 
     GameObject* gameObject_ = nullptr;
     uint64_t creationSequence_ = 0;
+    std::uint8_t frameCallbacks_ = kCallsAllFrameSteps;  // FrameCallbacks(), read once when registered
     bool awoken_ = false;
     bool started_ = false;
     bool startQueued_ = false;
@@ -101,6 +116,16 @@ private:
     friend class Engine;
     bool enabled_ = true;
 };
+
+// The callback bits of a class from the types of its members: `&T::Update` has the type `void (Component::*)()`
+// exactly when neither T nor any class between it and Component overrides Update.
+template <typename FixedStep, typename FrameStep, typename LateStep>
+constexpr std::uint8_t FrameCallbacksOf(FixedStep, FrameStep, LateStep) {
+    using Default = void (Component::*)();
+    return static_cast<std::uint8_t>((std::is_same_v<FixedStep, Default> ? 0 : kCallsFixedUpdate) |
+                                     (std::is_same_v<FrameStep, Default> ? 0 : kCallsUpdate) |
+                                     (std::is_same_v<LateStep, Default> ? 0 : kCallsLateUpdate));
+}
 
 // ---- templates of Reflection.h that need Component ----
 

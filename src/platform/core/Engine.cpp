@@ -67,11 +67,11 @@ void Engine::Frame(float realDt) {
 
     MergePendingComponents();
     RunStarts();
-    ForEachLiveStarted([](Component& c) { c.Update(); });
+    ForEachLiveStarted(kCallsUpdate, [](Component& c) { c.Update(); });
     sequences_.ResumeAfterFrameStep();
     RunInvocations();
     RunDelayedDestroys();
-    ForEachLiveStarted([](Component& c) { c.LateUpdate(); });
+    ForEachLiveStarted(kCallsLateUpdate, [](Component& c) { c.LateUpdate(); });
     for (auto& entry : subsystems_) entry.subsystem->OnLateFrame(time_.deltaTime);
     for (auto& entry : subsystems_) entry.subsystem->OnRender();
     FreeDestroyed();
@@ -83,7 +83,7 @@ void Engine::PhysicsStep() {
     time_.inFixedTimeStep = true;
     time_.deltaTime = time_.fixedDeltaTime;
     MergePendingComponents();
-    ForEachLiveStarted([](Component& c) { c.FixedUpdate(); });
+    ForEachLiveStarted(kCallsFixedUpdate, [](Component& c) { c.FixedUpdate(); });
     for (auto& entry : subsystems_) entry.subsystem->OnPhysicsStep(time_.fixedDeltaTime);
     ++time_.physicsStepCount;
     time_.inFixedTimeStep = false;
@@ -91,12 +91,13 @@ void Engine::PhysicsStep() {
 }
 
 template <typename F>
-void Engine::ForEachLiveStarted(F&& call) {
+void Engine::ForEachLiveStarted(std::uint8_t callback, F&& call) {
     // Components added during the walk wait for the next merge; destroyed ones stay listed until freed.
+    // Most components (meshes, colliders) have no frame callbacks: they are passed over before any other test.
     const size_t count = components_.size();
     for (size_t i = 0; i < count; ++i) {
         Component* component = components_[i];
-        if (component->started_ && component->IsLive()) call(*component);
+        if ((component->frameCallbacks_ & callback) && component->started_ && component->IsLive()) call(*component);
     }
 }
 
@@ -196,6 +197,7 @@ void Engine::Register(Component& component) {
     // A Transform has no frame callbacks; leaving it out of the frame-step list halves the walk in a scene
     // of many small parts.
     if (&component == component.gameObject_->transform_) return;
+    component.frameCallbacks_ = component.FrameCallbacks();
     pendingComponents_.push_back(&component);
 }
 

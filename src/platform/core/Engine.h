@@ -167,7 +167,7 @@ private:
     void RunStarts();
     void MergePendingComponents();
     template <typename F>
-    void ForEachLiveStarted(F&& call);
+    void ForEachLiveStarted(std::uint8_t callback, F&& call);
     void RunInvocations();
     void RunDelayedDestroys();
     bool IsFindable(const GameObject& object, bool includeInactive) const;

@@ -513,7 +513,10 @@ TypeInfo BuildTypeInfo(const char* name);
 public:                                                                                \
     using Super = Base;                                                                \
     static const ::engine::TypeInfo& StaticType();                                     \
-    const ::engine::TypeInfo& GetType() const override { return StaticType(); }
+    const ::engine::TypeInfo& GetType() const override { return StaticType(); }        \
+    std::uint8_t FrameCallbacks() const override {                                     \
+        return ::engine::FrameCallbacksOf(&Type::FixedUpdate, &Type::Update, &Type::LateUpdate); \
+    }
 
 // In the component's source file, inside its namespace: builds and registers the type information.
 #define ENGINE_REGISTER(Type)                                                                     \

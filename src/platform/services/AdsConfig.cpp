@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 namespace engine {
@@ -31,11 +32,14 @@ template <typename T>
 void OptionalNumber(const json& object, const char* key, T& target, std::string& problem) {
     const auto it = object.find(key);
     if (it == object.end() || !problem.empty()) return;
-    if (!it->is_number() || !std::isfinite(it->get<double>()) || it->get<double>() < 0.0) {
-        problem = std::string("\"house.") + key + "\" must be a number of at least 0";
+    // The range of T is checked too: 1e40 is a finite double but no float, and an infinite close delay would
+    // keep the panel up for good.
+    const double number = it->is_number() ? it->get<double>() : -1.0;
+    if (!std::isfinite(number) || number < 0.0 || number > static_cast<double>(std::numeric_limits<T>::max())) {
+        problem = std::string("\"house.") + key + "\" must be a finite number of at least 0";
         return;
     }
-    target = it->get<T>();
+    target = static_cast<T>(number);
 }
 
 std::string ParseHouse(const json& root, HouseAdsSettings& house) {

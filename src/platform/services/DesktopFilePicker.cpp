@@ -27,7 +27,9 @@ std::string FindOnPath(const std::string& program) {
     if (path == nullptr) return {};
     std::istringstream folders(path);
     for (std::string folder; std::getline(folders, folder, ':');) {
-        if (folder.empty()) continue;  // an empty entry means "here", which we never trust for a dialog
+        // An empty entry means "here", and "." or any relative entry is "here" too: whatever folder the game
+        // was started from could then supply the program, so only absolute folders are searched.
+        if (folder.empty() || folder.front() != '/') continue;
         const std::filesystem::path candidate = std::filesystem::path(folder) / program;
         std::error_code error;
         if (std::filesystem::is_regular_file(candidate, error) && ::access(candidate.c_str(), X_OK) == 0) {
@@ -136,12 +138,14 @@ void DesktopFilePicker::PickFile(const std::string& mimeFilter, Done done) {
     }
 
     std::lock_guard lock(workersMutex_);
-    workers_.emplace_back(&DesktopFilePicker::Wait, pipeFds[0], child, children_, programPath_, std::ref(queue_),
-                          std::move(done));
+    std::erase_if(workers_, [](const Worker& worker) { return worker.isFinished->load(); });
+    auto isFinished = std::make_shared<std::atomic<bool>>(false);
+    workers_.push_back({isFinished, std::jthread(&DesktopFilePicker::Wait, pipeFds[0], child, children_, programPath_,
+                                                 std::ref(queue_), std::move(done), isFinished)});
 }
 
 void DesktopFilePicker::Wait(int readFd, pid_t child, std::shared_ptr<Children> children, std::string program,
-                             MainThreadQueue& queue, Done done) {
+                             MainThreadQueue& queue, Done done, std::shared_ptr<std::atomic<bool>> isFinished) {
     std::string output = ReadAll(readFd);
     ::close(readFd);
     {
@@ -164,6 +168,7 @@ void DesktopFilePicker::Wait(int readFd, pid_t child, std::shared_ptr<Children> 
     queue.Post([done = std::move(done), path = std::move(path)]() mutable {
         if (done) done(std::move(path));
     });
+    isFinished->store(true);
 }
 
 }  // namespace engine

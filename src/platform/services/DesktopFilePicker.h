@@ -7,6 +7,7 @@
 
 #include <sys/types.h>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -22,7 +23,8 @@ class DesktopFilePicker : public IFilePicker {
 public:
     enum class Dialog { None, Zenity, Kdialog };
 
-    // Looks for a dialog program on $PATH now: kdialog first on a KDE desktop, zenity first elsewhere.
+    // Looks for a dialog program in the absolute folders of $PATH now: kdialog first on a KDE desktop, zenity
+    // first elsewhere.
     // `queue` must outlive the picker; answers are posted to it.
     explicit DesktopFilePicker(MainThreadQueue& queue);
     // Closes dialogs still open (their callbacks get no path) and waits for their workers.
@@ -50,15 +52,22 @@ private:
         std::set<pid_t> running;
     };
 
+    // A thread waiting for one dialog; `isFinished` is set as its last act, so it can be joined at once.
+    struct Worker {
+        std::shared_ptr<std::atomic<bool>> isFinished;
+        std::jthread thread;
+    };
+
     static void Wait(int readFd, pid_t child, std::shared_ptr<Children> children, std::string program,
-                     MainThreadQueue& queue, Done done);
+                     MainThreadQueue& queue, Done done, std::shared_ptr<std::atomic<bool>> isFinished);
 
     MainThreadQueue& queue_;
     Dialog dialog_ = Dialog::None;
     std::string programPath_;
     std::shared_ptr<Children> children_ = std::make_shared<Children>();
     std::mutex workersMutex_;
-    std::vector<std::jthread> workers_;
+    // Finished workers are joined at the next pick, so a long session does not pile up ended threads.
+    std::vector<Worker> workers_;
 };
 
 }  // namespace engine

@@ -2,6 +2,8 @@
 // <proc>/net/route, <proc>/net/ipv6_route and <proc>/net/if_inet6.
 #include "platform/services/NetworkReachability.h"
 
+#include "platform/core/Log.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
@@ -100,6 +102,22 @@ const char* ToString(Reachability reachability) {
         case Reachability::ReachableViaLocalAreaNetwork: return "local network";
     }
     return "not reachable";
+}
+
+std::optional<Reachability> ReachabilityFromString(std::string_view name) {
+    for (Reachability value : {Reachability::NotReachable, Reachability::ReachableViaCarrierDataNetwork,
+                               Reachability::ReachableViaLocalAreaNetwork}) {
+        if (name == ToString(value)) return value;
+    }
+    return std::nullopt;
+}
+
+void NetworkReachability::SetForcedFromSetting(std::string_view text) {
+    forced_ = ReachabilityFromString(text);
+    if (!forced_ && !text.empty()) {
+        log::Warning("Forced network reachability \"{0}\" is not one of \"not reachable\", \"mobile data\", "
+                     "\"local network\"; reading the machine's interfaces", text);
+    }
 }
 
 NetworkReachability::NetworkReachability(std::filesystem::path sysRoot, std::filesystem::path procRoot)

@@ -5,14 +5,18 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
 
 enum class Reachability { NotReachable, ReachableViaCarrierDataNetwork, ReachableViaLocalAreaNetwork };
 
-// Readable name of a reachability value ("not reachable", "mobile data", "local network") for log lines.
+// Readable name of a reachability value ("not reachable", "mobile data", "local network") for log lines and
+// for the forcing setting.
 const char* ToString(Reachability reachability);
+// The value a ToString() name stands for; std::nullopt for any other text.
+std::optional<Reachability> ReachabilityFromString(std::string_view name);
 
 class NetworkReachability {
 public:
@@ -37,6 +41,9 @@ public:
 
     // Overrides Current() until cleared with std::nullopt.
     void SetForced(std::optional<Reachability> forced) { forced_ = forced; }
+    // The forcing setting's text: a ToString() name forces that value, empty text clears the force. Other text
+    // logs one warning naming it and clears the force, so a mistyped setting never fakes a network.
+    void SetForcedFromSetting(std::string_view text);
     std::optional<Reachability> Forced() const { return forced_; }
 
     // Every interface under <sys>/class/net, in name order, as the reader judges it now.

@@ -53,7 +53,8 @@ public:
     void DeleteAll();
 
     // Writes every key to disk atomically. Returns false and logs one error line naming the file and the reason
-    // on any failure, a failed fsync included; the file on disk is then the old one, untouched.
+    // on any failure, a failed fsync included. A failure up to the rename leaves the old file untouched; a
+    // failed fsync of the folder after it leaves the new file in place, but not yet safe from a power cut.
     bool Save();
 
     // `<folder>/settings.json`.

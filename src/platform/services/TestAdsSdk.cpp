@@ -1,6 +1,7 @@
 // The advertising SDK double: scripted load outcomes, delays and commands.
 #include "platform/services/TestAdsSdk.h"
 
+#include "platform/core/Log.h"
 #include "platform/services/AdsConfig.h"
 
 #include <algorithm>
@@ -21,16 +22,19 @@ void TestAdsSdk::Initialize(const AdsConfig& config, InitializeDone done) {
         heldInitialize_ = std::move(done);
         return;
     }
-    queue_.Post([done = std::move(done)] {
-        if (done) done();
-    });
+    PostInitialized(std::move(done));
 }
 
 void TestAdsSdk::CompleteInitialize() {
-    queue_.Post([done = std::move(heldInitialize_)] {
+    PostInitialized(std::move(heldInitialize_));
+    heldInitialize_ = nullptr;
+}
+
+void TestAdsSdk::PostInitialized(InitializeDone done) {
+    queue_.Post([isInitialized = isInitialized_, done = std::move(done)] {
+        *isInitialized = true;
         if (done) done();
     });
-    heldInitialize_ = nullptr;
 }
 
 void TestAdsSdk::LoadInterstitial(const std::string& unitId, const AdRequest&, LoadDone done) {
@@ -44,6 +48,10 @@ void TestAdsSdk::LoadRewarded(const std::string& unitId, const AdRequest&, LoadD
 }
 
 void TestAdsSdk::Load(AdFormat format, const std::string& unitId, LoadDone done) {
+    if (!*isInitialized_) {
+        ads_.PostFailed("not initialised", done);
+        return;
+    }
     const Behaviour& behaviour = BehaviourOf(format);
     PendingLoad load{format, unitId, std::move(done), behaviour.outcome, behaviour.failMessage, behaviour.delayTicks};
     if (behaviour.outcome == Outcome::Hold) load.ticksLeft = -1;
@@ -90,12 +98,21 @@ bool TestAdsSdk::FailPending(AdFormat format, const std::string& message) {
 
 void TestAdsSdk::ShowInterstitial(AdId ad) {
     calls_.push_back("ShowInterstitial(" + std::to_string(ad) + ")");
-    if (!isShowBlocked_) ads_.Show(ad, AdFormat::Interstitial, nullptr);
+    Show(ad, AdFormat::Interstitial, nullptr);
 }
 
 void TestAdsSdk::ShowRewarded(AdId ad, RewardDone onReward) {
     calls_.push_back("ShowRewarded(" + std::to_string(ad) + ")");
-    if (!isShowBlocked_) ads_.Show(ad, AdFormat::Rewarded, std::move(onReward));
+    Show(ad, AdFormat::Rewarded, std::move(onReward));
+}
+
+void TestAdsSdk::Show(AdId ad, AdFormat format, RewardDone onReward) {
+    // A blocked ad is one CanShow() denies, so it gets the same warning as any other ad that cannot be shown.
+    if (isShowBlocked_) {
+        log::Warning("Ad {0} cannot be shown now", ad);
+        return;
+    }
+    ads_.Show(ad, format, std::move(onReward));
 }
 
 AdId TestAdsSdk::ShowingAd() {

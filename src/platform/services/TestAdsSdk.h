@@ -1,5 +1,6 @@
 // An advertising SDK double for tests: loads succeed, fail, wait a number of ticks or wait for a command;
 // shown ads close and reward on command. Every answer goes through the main-thread queue like a real SDK's.
+// Not thread-safe: calls and commands may come from any thread, but one at a time (the test serialises them).
 #pragma once
 
 #include "platform/services/AdRegistry.h"
@@ -7,6 +8,7 @@
 #include "platform/services/MainThreadQueue.h"
 
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,9 @@ public:
     // When held, Initialize answers only on CompleteInitialize().
     void SetInitializeHeld(bool isHeld) { isInitializeHeld_ = isHeld; }
     void CompleteInitialize();
+    // True once the Initialize answer has run on the main thread. Loads asked for before then fail with
+    // "not initialised", as a real SDK's do, so a scheduler that loads too early shows up in its tests.
+    bool IsInitialized() const { return *isInitialized_; }
 
     // Counts down delayed loads, answering those whose count reaches zero.
     void Tick();
@@ -77,6 +82,8 @@ private:
     };
 
     void Load(AdFormat format, const std::string& unitId, LoadDone done);
+    void PostInitialized(InitializeDone done);
+    void Show(AdId ad, AdFormat format, RewardDone onReward);
     void Answer(PendingLoad& load, bool succeed, const std::string& message);
     bool AnswerPending(AdFormat format, bool succeed, const std::string& message);
     Behaviour& BehaviourOf(AdFormat format) { return format == AdFormat::Interstitial ? interstitial_ : rewarded_; }
@@ -89,6 +96,8 @@ private:
     std::vector<std::string> calls_;
     bool isInitializeHeld_ = false;
     InitializeDone heldInitialize_;
+    // Shared with the posted answer, which may run after the double is gone.
+    std::shared_ptr<bool> isInitialized_ = std::make_shared<bool>(false);
     bool isShowBlocked_ = false;
 };
 

@@ -153,6 +153,17 @@ TEST_F(LifecycleTest, PhysicsStepsFollowGameTimeWithACapAndTimeScale) {
     EXPECT_NEAR(engine.time().realtimeSinceStartup, 2.22, 1e-5);
 }
 
+TEST_F(LifecycleTest, FrameStepsReachOverridesDeclaredInABaseClassAndSkipClassesWithout) {
+    GameObject& object = engine.CreateObject("A");
+    auto& inherited = object.AddComponent<InheritedStepCounter>();
+    engine.Frame(0.01f);
+    engine.Frame(0.01f);
+    EXPECT_EQ(inherited.steps, 2);
+    EXPECT_EQ(inherited.FrameCallbacks(), engine::kCallsUpdate);
+    EXPECT_EQ(object.transform().FrameCallbacks(), 0);
+    EXPECT_EQ(object.AddComponent<Recorder>().FrameCallbacks(), engine::kCallsAllFrameSteps);
+}
+
 TEST_F(LifecycleTest, TextFormNamesObjectAndType) {
     GameObject& object = engine.CreateObject("Tractor");
     auto& recorder = object.AddComponent<Recorder>();

@@ -12,3 +12,8 @@ void LateRunner::Reflect(engine::TypeBuilder<LateRunner>& type) { type.Execution
 ENGINE_REGISTER(LateRunner)
 
 }  // namespace enginetest
+
+namespace enginetest {
+ENGINE_REGISTER(StepCounter)
+ENGINE_REGISTER(InheritedStepCounter)
+}  // namespace enginetest

@@ -53,3 +53,20 @@ protected:
 };
 
 }  // namespace enginetest
+
+namespace enginetest {
+
+// A frame step declared in a base class and inherited, unchanged, by a registered subclass.
+class StepCounter : public engine::Behaviour {
+    ENGINE_COMPONENT(StepCounter, engine::Behaviour)
+    int steps = 0;
+
+protected:
+    void Update() override { ++steps; }
+};
+
+class InheritedStepCounter final : public StepCounter {
+    ENGINE_COMPONENT(InheritedStepCounter, StepCounter)
+};
+
+}  // namespace enginetest

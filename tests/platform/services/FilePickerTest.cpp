@@ -1,6 +1,7 @@
-// File pickers: the desktop dialog run without a shell, the test double, and the in-game browser's model.
+// File pickers: the desktop dialog run without a shell, the test double, and the in-game browser.
 #include "platform/services/DesktopFilePicker.h"
 #include "platform/services/FileBrowserModel.h"
+#include "platform/services/InGameFilePicker.h"
 #include "platform/services/MimeFilter.h"
 #include "platform/services/TestFilePicker.h"
 
@@ -84,7 +85,7 @@ TEST(DesktopFilePicker, RunsTheDialogWithoutAShellAndDeliversThePathIntactOnTheM
               "--file-filter=audio files | *.wav *.WAV *.ogg *.OGG *.flac *.FLAC *.mp3 *.MP3 *.opus *.OPUS\n");
 }
 
-TEST(DesktopFilePicker, CancelledDialogAnswersNoPath) {
+TEST(DesktopFilePicker, CancelledDialogAnswersNoPathAndTheNextPickStillWorks) {
     FakeDialog dialog;
     dialog.Mark("cancel");
     ScopedEnv path("PATH", dialog.Bin().c_str());
@@ -94,11 +95,29 @@ TEST(DesktopFilePicker, CancelledDialogAnswersNoPath) {
     picker.PickFile("audio/*", [&](std::optional<std::string> chosen) { answer = std::move(chosen); });
     ASSERT_TRUE(DrainUntilAnswered(queue, answer));
     EXPECT_EQ(*answer, std::nullopt);
+
+    // The second pick also clears away the first one's finished worker.
+    std::filesystem::remove(dialog.Dir() / "cancel");
+    dialog.Answer("/music/song.ogg\n");
+    answer.reset();
+    picker.PickFile("audio/*", [&](std::optional<std::string> chosen) { answer = std::move(chosen); });
+    ASSERT_TRUE(DrainUntilAnswered(queue, answer));
+    EXPECT_EQ(*answer, std::optional<std::string>("/music/song.ogg"));
 }
 
 TEST(DesktopFilePicker, WithoutADialogProgramReportsUnavailableAndAnswersNoPath) {
     TempDir empty;
     ScopedEnv path("PATH", empty.Path().c_str());
+    {
+        // A dialog reachable only through a relative PATH entry is one the starting folder put there.
+        FakeDialog planted;
+        const std::filesystem::path here = std::filesystem::current_path();
+        std::filesystem::current_path(planted.Dir());
+        ScopedEnv relative("PATH", "bin::.");
+        MainThreadQueue unused;
+        EXPECT_FALSE(DesktopFilePicker(unused).IsAvailable());
+        std::filesystem::current_path(here);
+    }
     MainThreadQueue queue;
     DesktopFilePicker picker(queue);
     EXPECT_FALSE(picker.IsAvailable());
@@ -147,6 +166,40 @@ TEST(TestFilePicker, AnswersTheConfiguredPathOrCancelThroughTheQueue) {
     EXPECT_EQ(answers[0], std::nullopt);
     EXPECT_EQ(answers[1], std::optional<std::string>("/music/song.mp3"));
     EXPECT_EQ(picker.Requests(), (std::vector<std::string>{"audio/*", "audio/*"}));
+}
+
+TEST(InGameFilePicker, AnswersTheChosenFileOrCancelOnceThroughTheQueue) {
+    TempDir dir;
+    for (const char* name : {"notes.txt", "Songs/track one.ogg", "Songs/cover.png"}) WriteFile(dir.Path() / name, "x");
+    MainThreadQueue queue;
+    std::vector<std::optional<std::string>> answers;
+    auto record = [&](std::optional<std::string> chosen) { answers.push_back(std::move(chosen)); };
+    {
+        InGameFilePicker picker(queue, dir.Path());
+        EXPECT_FALSE(picker.IsOpen());
+        EXPECT_FALSE(picker.Choose("notes.txt"));  // nothing open
+
+        picker.PickFile("audio/*", record);
+        ASSERT_TRUE(picker.IsOpen());
+        EXPECT_FALSE(picker.Choose("notes.txt"));       // filtered out: the browser stays open
+        EXPECT_FALSE(picker.Choose("../notes.txt"));    // only listed names can be chosen
+        ASSERT_TRUE(picker.Browser()->Enter("Songs"));
+        EXPECT_FALSE(picker.Choose("cover.png"));
+        EXPECT_TRUE(picker.Choose("track one.ogg"));
+        EXPECT_FALSE(picker.IsOpen());
+        EXPECT_TRUE(answers.empty());  // not inside the call
+        queue.Drain();
+
+        // The next pick opens where the last one ended; a second pick cancels the first.
+        picker.PickFile("audio/*", record);
+        EXPECT_EQ(picker.Browser()->CurrentFolder(), dir.Path() / "Songs");
+        picker.PickFile("", record);
+        picker.Cancel();
+        picker.PickFile("audio/*", record);  // left open: closing the picker answers it
+    }
+    queue.Drain();
+    EXPECT_EQ(answers, (std::vector<std::optional<std::string>>{(dir.Path() / "Songs" / "track one.ogg").string(),
+                                                                std::nullopt, std::nullopt, std::nullopt}));
 }
 
 TEST(MimeFilter, MapsMimeTypesToExtensions) {

@@ -2,6 +2,7 @@
 #include "platform/services/NetworkReachability.h"
 
 #include "TempDir.h"
+#include "platform/core/Log.h"
 
 #include <gtest/gtest.h>
 
@@ -86,10 +87,17 @@ TEST(NetworkReachability, ReadsTheMachinesInterfacesAndRoutes) {
          kLocal},
         {"mobile", [](FakeMachine& m) { m.AddLink({.name = "wwan0", .devtype = "wwan"}).AddIpv4("wwan0", true); },
          kMobile},
+        // A modem's wwan* name is enough without DEVTYPE.
+        {"mobile by name", [](FakeMachine& m) { m.AddLink({.name = "wwan0"}).AddIpv4("wwan0", true); }, kMobile},
         // The modem's DEVTYPE decides even under another name.
         {"mobile by DEVTYPE", [](FakeMachine& m) {
              m.AddLink({.name = "usb0", .devtype = "wwan"}).AddIpv4("usb0", true);
          }, kMobile},
+        // Loopback never counts, even up with an address and a default route through it.
+        {"loopback with a default route", [](FakeMachine& m) { m.AddIpv4("lo", true); }, kNone},
+        {"loopback by link type", [](FakeMachine& m) {
+             m.AddLink({.name = "lo1", .operstate = "unknown", .type = 772}).AddIpv4("lo1", true);
+         }, kNone},
         {"cable unplugged", [](FakeMachine& m) {
              m.AddLink({.name = "eth0", .operstate = "down", .carrier = "0"}).AddIpv4("eth0", true);
          }, kNone},
@@ -139,6 +147,28 @@ TEST(NetworkReachability, ForcedValueOverridesTheMachineUntilCleared) {
     EXPECT_EQ(reachability.Current(), kMobile);
     reachability.SetForced(std::nullopt);
     EXPECT_EQ(reachability.Current(), kLocal);
+
+    struct Case {
+        const char* setting;
+        Reachability expected;
+        bool warns;
+    };
+    const Case cases[] = {
+        {"not reachable", kNone, false},
+        {"mobile data", kMobile, false},
+        {"local network", kLocal, false},
+        {"", kLocal, false},  // no setting: the machine decides
+        // A mistyped setting must not force anything, least of all a network that is not there.
+        {"wifi", kLocal, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.setting);
+        reachability.SetForced(kNone);
+        LogCapture capture;
+        reachability.SetForcedFromSetting(c.setting);
+        EXPECT_EQ(reachability.Current(), c.expected);
+        EXPECT_EQ(capture.Lines().size(), c.warns ? 1u : 0u);
+    }
 }
 
 }  // namespace
