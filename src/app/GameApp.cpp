@@ -19,6 +19,7 @@
 #include "platform/ui/EventSystem.h"
 
 #include <cstdlib>
+#include <thread>
 
 namespace village {
 
@@ -26,6 +27,8 @@ namespace {
 constexpr float kHeadlessFrameSeconds = 1.0f / 60.0f;
 // A window frame never advances the game by more than this, so a stall (window drag, breakpoint) is not a jump.
 constexpr float kLongestFrameSeconds = 0.1f;
+// Where vsync is missing (some drivers, Xvfb) a window frame still takes at least this long: 144 frames a second.
+constexpr float kShortestFrameSeconds = 1.0f / 144.0f;
 // The game opens on the village until the main menu scene exists.
 constexpr const char* kFirstScene = "Village";
 // Played by a headless run given neither a script nor a limit.
@@ -194,7 +197,13 @@ float GameApp::NextFrameSeconds() {
     // A replay runs every frame for as long as it was recorded, so the game sees the same clock.
     if (replay_) return replay_->NextFrameSeconds().value_or(kHeadlessFrameSeconds);
     if (!display_) return kHeadlessFrameSeconds;
-    const auto now = std::chrono::steady_clock::now();
+    auto now = std::chrono::steady_clock::now();
+    const auto earliest = lastFrame_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                          std::chrono::duration<float>(kShortestFrameSeconds));
+    if (now < earliest) {
+        std::this_thread::sleep_until(earliest);
+        now = std::chrono::steady_clock::now();
+    }
     const float seconds = std::chrono::duration<float>(now - lastFrame_).count();
     lastFrame_ = now;
     return std::min(seconds, kLongestFrameSeconds);
