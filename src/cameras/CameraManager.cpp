@@ -75,9 +75,9 @@ void CameraManager::RebindCameras() {
 // listeners on them) are live at once, even within this call.
 void CameraManager::SwitchToPlayerCamera() {
     RebindCameras();
+    SetActiveIfPresent(playerCamera, true);
     SetActiveIfPresent(vehicleCamera, false);
     SetActiveIfPresent(firstPersonCamera, false);
-    SetActiveIfPresent(playerCamera, true);
 }
 
 void CameraManager::SwitchToVehicleCamera(engine::Transform* followTarget, float distance, float heightOffset,

@@ -93,10 +93,20 @@ void AudioSystem::RemoveSource(AudioSource& source) {
 void AudioSystem::AddListener(AudioListener& listener) {
     RemoveListener(listener);
     listeners_.emplace_back(listener);
-    if (listeners_.size() > 1 && !warnedListeners_) {
+}
+
+// Cameras hand over the listener inside one call (the new one on, then the old one off), so two listeners are
+// only a problem when they are still both live once the frame's logic is done.
+void AudioSystem::WarnOfExtraListeners() {
+    size_t live = 0;
+    for (const Ref<AudioListener>& ref : listeners_) {
+        if (ref && ref->isActiveAndEnabled()) ++live;
+    }
+    if (live > 1 && !warnedListeners_) {
         warnedListeners_ = true;
-        log::Warning("{0} audio listeners are live; hearing through the one on '{1}'", listeners_.size(),
-                     listener.name());
+        AudioListener* heard = activeListener();
+        log::Warning("{0} audio listeners are live; hearing through the one on '{1}'", live,
+                     heard ? heard->name() : std::string());
     }
 }
 
@@ -114,6 +124,7 @@ AudioListener* AudioSystem::activeListener() const {
 void AudioSystem::OnFrameBegin(float /*realDt*/) { mainThread_.Drain(); }
 
 void AudioSystem::OnLateFrame(float dt) {
+    WarnOfExtraListeners();
     UpdateListener(dt);
     for (AudioSource* source : sources_) source->Sync(dt);
     // Sound plays in real time, as a device does: a game paused by time scale 0 still hears its music.

@@ -74,6 +74,7 @@ private:
     void AddListener(AudioListener& listener);
     void RemoveListener(AudioListener& listener);
     void UpdateListener(float dt);
+    void WarnOfExtraListeners();
 
     std::unique_ptr<AudioBackend> backend_;
     AudioClipLibrary clips_;

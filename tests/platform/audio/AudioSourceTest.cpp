@@ -187,11 +187,20 @@ TEST_F(AudioSourceTest, TheListenerSwitchedOnLastIsHeardThrough) {
     second.AddComponent<AudioListener>();
     second.transform().SetPosition({0.0f, 5.0f, 0.0f});
 
+    LogCapture log;
     world.engine.Frame(0.02f);
     EXPECT_EQ(world.audio->backend().listener().position, Vector3(1.0f, 0.0f, 0.0f));
+    // A camera hand-over inside one call (new listener on, old one off) is not two listeners.
     second.SetActive(true);
+    first.SetActive(false);
     world.engine.Frame(0.02f);
     EXPECT_EQ(world.audio->backend().listener().position, Vector3(0.0f, 5.0f, 0.0f));
+    EXPECT_FALSE(log.ContainsFragment("audio listeners are live"));
+    // Both left live past the frame's logic: one warning.
+    first.SetActive(true);
+    world.engine.Frame(0.02f);
+    EXPECT_EQ(world.audio->backend().listener().position, Vector3(1.0f, 0.0f, 0.0f));
+    EXPECT_TRUE(log.ContainsFragment("2 audio listeners are live"));
     second.SetActive(false);
     world.engine.Frame(0.02f);
     EXPECT_EQ(world.audio->backend().listener().position, Vector3(1.0f, 0.0f, 0.0f));
