@@ -5,9 +5,30 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <regex>
+#include <charconv>
 
 namespace village {
+
+namespace {
+
+// "1280x720" into its two numbers; false for anything else.
+bool ParseSize(const std::string& text, int& width, int& height) {
+    const size_t cross = text.find('x');
+    if (cross == std::string::npos) return false;
+    int w = 0, h = 0;
+    const char* end = text.data() + text.size();
+    const auto first = std::from_chars(text.data(), text.data() + cross, w);
+    const auto second = std::from_chars(text.data() + cross + 1, end, h);
+    if (first.ec != std::errc() || first.ptr != text.data() + cross || second.ec != std::errc() || second.ptr != end) {
+        return false;
+    }
+    if (w < 16 || h < 16 || w > 16384 || h > 16384) return false;
+    width = w;
+    height = h;
+    return true;
+}
+
+}  // namespace
 
 std::optional<int> ParseOptions(int argc, char** argv, GameOptions& options) {
     CLI::App app{"Village driving game"};
@@ -27,12 +48,8 @@ std::optional<int> ParseOptions(int argc, char** argv, GameOptions& options) {
     app.add_option("--assets", options.assets, "Content folder")->check(CLI::ExistingDirectory);
     try {
         app.parse(argc, argv);
-        if (!size.empty()) {
-            std::smatch match;
-            static const std::regex pattern(R"((\d{2,5})x(\d{2,5}))");
-            if (!std::regex_match(size, match, pattern)) throw CLI::ValidationError("--size", "expected WxH");
-            options.width = std::stoi(match[1]);
-            options.height = std::stoi(match[2]);
+        if (!size.empty() && !ParseSize(size, options.width, options.height)) {
+            throw CLI::ValidationError("--size", "expected WxH, each 16 to 16384 pixels");
         }
     } catch (const CLI::ParseError& error) {
         // Help exits 0; any bad flag is a usage error, status 2, like a scene that cannot load.
