@@ -24,7 +24,7 @@ void FirstPersonVehicleCamera::OnEnable() {
 void FirstPersonVehicleCamera::OnDisable() {
     if (engine::Input* input = engine::Input::Current(); input && trackingTouches_) input->DisableTouchTracking();
     trackingTouches_ = false;
-    blockedTouchIds.clear();
+    blockedTouchIds.Clear();
 }
 
 void FirstPersonVehicleCamera::LateUpdate() {
@@ -40,13 +40,7 @@ void FirstPersonVehicleCamera::LookByTouches() {
     engine::Input* input = engine::Input::Current();
     if (!input) return;
     for (const engine::Touch& touch : input->activeTouches()) {
-        if (touch.phase == engine::TouchPhase::Began && IsTouchOverUIOrIgnored(touch.position)) {
-            blockedTouchIds.insert(touch.id);
-        }
-        if (blockedTouchIds.count(touch.id)) {
-            if (touch.phase == engine::TouchPhase::Ended || touch.phase == engine::TouchPhase::Canceled) {
-                blockedTouchIds.erase(touch.id);
-            }
+        if (!blockedTouchIds.Passes(touch, [this](engine::Vector2 at) { return IsTouchOverUIOrIgnored(at); })) {
             continue;
         }
         if (touch.phase == engine::TouchPhase::Moved) {

@@ -2,10 +2,10 @@
 // drags; the look is relative to the seat, so the view turns with the vehicle. Only the rotation is smoothed.
 #pragma once
 
+#include "cameras/BlockedTouchSet.h"
 #include "platform/core/Component.h"
 #include "platform/core/Transform.h"
 
-#include <set>
 
 namespace game {
 
@@ -38,7 +38,7 @@ private:
 
     float pitch_ = 0.0f;  // relative to the seat, degrees
     float yaw_ = 0.0f;    // relative to the seat, degrees, unbounded
-    std::set<int> blockedTouchIds;
+    BlockedTouchSet blockedTouchIds;
     bool trackingTouches_ = false;
 };
 

@@ -20,7 +20,7 @@ void ThirdPersonCamera::OnEnable() {
 void ThirdPersonCamera::OnDisable() {
     if (engine::Input* input = engine::Input::Current(); input && trackingTouches_) input->DisableTouchTracking();
     trackingTouches_ = false;
-    blockedTouchIds.clear();
+    blockedTouchIds.Clear();
 }
 
 void ThirdPersonCamera::SetTarget(engine::Transform* newTarget) {
@@ -52,15 +52,7 @@ void ThirdPersonCamera::RotateByTouches() {
     engine::Input* input = engine::Input::Current();
     if (!input) return;
     for (const engine::Touch& touch : input->activeTouches()) {
-        if (touch.phase == engine::TouchPhase::Began && IsPointerOverUI(touch.position)) {
-            blockedTouchIds.insert(touch.id);
-        }
-        if (blockedTouchIds.count(touch.id)) {
-            if (touch.phase == engine::TouchPhase::Ended || touch.phase == engine::TouchPhase::Canceled) {
-                blockedTouchIds.erase(touch.id);
-            }
-            continue;
-        }
+        if (!blockedTouchIds.Passes(touch, [this](engine::Vector2 at) { return IsPointerOverUI(at); })) continue;
         if (touch.phase == engine::TouchPhase::Moved) {
             yaw_ += touch.deltaPosition.x * rotationSpeed;
             pitch_ -= touch.deltaPosition.y * rotationSpeed;

@@ -3,10 +3,10 @@
 // step runs after every ordinary component's, so it places itself after the vehicles have moved.
 #pragma once
 
+#include "cameras/BlockedTouchSet.h"
 #include "platform/core/Component.h"
 #include "platform/core/Transform.h"
 
-#include <set>
 
 namespace game {
 
@@ -54,7 +54,7 @@ private:
 
     float yaw_ = 0.0f;     // orbit yaw, degrees, world-relative
     float pitch_ = 20.0f;  // orbit pitch, degrees (positive looks down from above)
-    std::set<int> blockedTouchIds;
+    BlockedTouchSet blockedTouchIds;
     bool trackingTouches_ = false;
 };
 

@@ -610,24 +610,13 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, floa
 namespace {
 
 btScalar QueryRayCallback::addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) {
-    const btCollisionObject* object = result.m_collisionObject;
-    int child = -1;
-    if (object->getCollisionShape()->isCompound() && result.m_localShapeInfo) {
-        child = result.m_localShapeInfo->m_triangleIndex;
-    }
-    Collider* found = world.ColliderOf(object, child);
+    Collider* found = world.ColliderOf(result.m_collisionObject, RayResultChild(result));
     if (!found || (found->isTrigger && triggers == QueryTriggers::Ignore) ||
         !((mask >> (found->gameObject().layer() & 31)) & 1u)) {
         return m_closestHitFraction;  // skipped: keep looking for a nearer acceptable hit
     }
-    btVector3 normal = normalInWorldSpace ? result.m_hitNormalLocal
-                                          : object->getWorldTransform().getBasis() * result.m_hitNormalLocal;
-    btScalar fraction = result.m_hitFraction;
-    if (RefineRayHit(*object, child, m_rayFromWorld, m_rayToWorld, fraction, normal)) {
-        if (fraction >= m_closestHitFraction) return m_closestHitFraction;
-        result.m_hitFraction = fraction;
-        result.m_hitNormalLocal = normal;
-        normalInWorldSpace = true;
+    if (!PrepareRayResult(result, normalInWorldSpace, m_rayFromWorld, m_rayToWorld, m_closestHitFraction)) {
+        return m_closestHitFraction;
     }
     collider = found;
     return ClosestRayResultCallback::addSingleResult(result, normalInWorldSpace);

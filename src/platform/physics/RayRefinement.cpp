@@ -5,6 +5,27 @@
 
 namespace engine {
 
+int RayResultChild(const btCollisionWorld::LocalRayResult& result) {
+    const btCollisionObject* object = result.m_collisionObject;
+    const bool compound = object->getCollisionShape()->isCompound() && result.m_localShapeInfo;
+    return compound ? result.m_localShapeInfo->m_triangleIndex : -1;
+}
+
+bool PrepareRayResult(btCollisionWorld::LocalRayResult& result, bool& normalInWorldSpace, const btVector3& from,
+                      const btVector3& to, btScalar closest) {
+    const btCollisionObject& object = *result.m_collisionObject;
+    btVector3 normal = normalInWorldSpace ? result.m_hitNormalLocal
+                                          : object.getWorldTransform().getBasis() * result.m_hitNormalLocal;
+    btScalar fraction = result.m_hitFraction;
+    if (RefineRayHit(object, RayResultChild(result), from, to, fraction, normal)) {
+        if (fraction >= closest) return false;
+        result.m_hitFraction = fraction;
+        result.m_hitNormalLocal = normal;
+        normalInWorldSpace = true;
+    }
+    return true;
+}
+
 namespace {
 
 bool RayBox(const btVector3& half, const btVector3& from, const btVector3& to, btScalar& fraction, btVector3& normal) {

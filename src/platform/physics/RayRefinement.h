@@ -12,6 +12,15 @@ namespace engine {
 bool RefineRayHit(const btCollisionObject& object, int childIndex, const btVector3& from, const btVector3& to,
                   btScalar& fraction, btVector3& normal);
 
+// The compound child a ray result hit, or -1 for a plain shape.
+int RayResultChild(const btCollisionWorld::LocalRayResult& result);
+
+// Bullet's per-object ray result, prepared the one way every ray callback needs it: the hit normal in world
+// space and, on boxes and spheres, the exact hit. False when the exact hit is not nearer than `closest`; the
+// callback then keeps the answer it has.
+bool PrepareRayResult(btCollisionWorld::LocalRayResult& result, bool& normalInWorldSpace, const btVector3& from,
+                      const btVector3& to, btScalar closest);
+
 enum class ExactRay { NotHandled, Miss, Hit };
 
 // The whole ray test on an object made only of boxes and spheres (alone or as compound children), done exactly

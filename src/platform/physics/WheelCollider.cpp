@@ -62,21 +62,10 @@ struct WheelRayCallback final : btCollisionWorld::ClosestRayResultCallback {
         return false;
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
-        const btCollisionObject* object = result.m_collisionObject;
-        int child = -1;
-        if (object->getCollisionShape()->isCompound() && result.m_localShapeInfo) {
-            child = result.m_localShapeInfo->m_triangleIndex;
-        }
-        Collider* found = world.ColliderOf(object, child);
+        Collider* found = world.ColliderOf(result.m_collisionObject, RayResultChild(result));
         if (!Accepts(found)) return m_closestHitFraction;
-        btVector3 normal = normalInWorldSpace ? result.m_hitNormalLocal
-                                              : object->getWorldTransform().getBasis() * result.m_hitNormalLocal;
-        btScalar fraction = result.m_hitFraction;
-        if (RefineRayHit(*object, child, m_rayFromWorld, m_rayToWorld, fraction, normal)) {
-            if (fraction >= m_closestHitFraction) return m_closestHitFraction;
-            result.m_hitFraction = fraction;
-            result.m_hitNormalLocal = normal;
-            normalInWorldSpace = true;
+        if (!PrepareRayResult(result, normalInWorldSpace, m_rayFromWorld, m_rayToWorld, m_closestHitFraction)) {
+            return m_closestHitFraction;
         }
         collider = found;
         return ClosestRayResultCallback::addSingleResult(result, normalInWorldSpace);
