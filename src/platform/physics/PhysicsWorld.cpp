@@ -365,7 +365,11 @@ void PhysicsWorld::RebuildBody(Rigidbody& body) {
         compound->addChildShape(shift * childPoses[static_cast<std::size_t>(index)], collider->shape_.get());
         ++index;
     }
-    if (body.inBulletWorld_) world_->removeRigidBody(body.body_.get());
+    if (body.inBulletWorld_) {
+        world_->removeRigidBody(body.body_.get());
+        // Out of the world until added below: settings applied meanwhile must not add it a second time.
+        body.inBulletWorld_ = false;
+    }
     body.compound_ = std::move(compound);
     body.body_->setCollisionShape(body.compound_.get());
     body.comInBody_ = body.centerOfMass_;
