@@ -60,8 +60,10 @@ TEST(VillageScreenshotTest, ShowsSkyAboveAndGroundBelowAtTheWindowSize) {
     std::filesystem::create_directories(folder);
     const std::string picture = (folder / "village.png").string();
     const std::string log = (folder / "run.log").string();
-    // The off-screen driver draws with the GL driver but needs no X server.
-    const std::string command = std::string("SDL_VIDEODRIVER=offscreen '") + VILLAGE_BINARY +
+    // The off-screen driver draws with the GL driver but needs no X server. The GL driver keeps a few
+    // allocations of its own until exit (and is unloaded before the leak check can name it), so a sanitizer
+    // build does not check leaks in this run; the headless runs check ours.
+    const std::string command = std::string("SDL_VIDEODRIVER=offscreen LSAN_OPTIONS=detect_leaks=0 '") + VILLAGE_BINARY +
                                 "' --scene Village --frames 5 --size 640x360 --screenshot '" + picture + "' > '" +
                                 log + "' 2>&1";
     const int status = std::system(command.c_str());
