@@ -2,6 +2,7 @@
 #include "player/SwipeCameraLook.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/core/TextCase.h"
 #include "platform/input/Input.h"
 #include "platform/math/MathUtil.h"
 #include "platform/math/Rotations.h"
@@ -16,9 +17,7 @@ namespace game {
 namespace {
 
 bool NameMentionsJoystick(const std::string& name) {
-    std::string lower = name;
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-    return lower.find("joystick") != std::string::npos;
+    return engine::text::ToLower(name).find("joystick") != std::string::npos;
 }
 
 }  // namespace

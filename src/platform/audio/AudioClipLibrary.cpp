@@ -2,6 +2,7 @@
 #include "platform/audio/AudioClipLibrary.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/TextCase.h"
 
 #include <algorithm>
 #include <array>
@@ -13,9 +14,7 @@ namespace {
 
 bool IsSoundFile(const std::filesystem::path& path) {
     static constexpr std::array<std::string_view, 4> kExtensions{".wav", ".ogg", ".flac", ".mp3"};
-    std::string extension = path.extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string extension = text::ToLower(path.extension().string());
     return std::find(kExtensions.begin(), kExtensions.end(), extension) != kExtensions.end();
 }
 

@@ -1,7 +1,8 @@
 // Names of the gamepad buttons, for input-action bindings and scripted input.
 #include "platform/input/Gamepad.h"
 
-#include <cctype>
+#include "platform/core/TextCase.h"
+
 
 namespace engine {
 namespace {
@@ -10,16 +11,6 @@ constexpr std::array<std::string_view, kGamepadButtonCount> kNames = {
     "South", "East", "West", "North", "LeftShoulder", "RightShoulder", "Back", "Start", "Guide",
     "LeftStick", "RightStick", "DpadUp", "DpadDown", "DpadLeft", "DpadRight",
 };
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) {
-            return false;
-        }
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -30,7 +21,7 @@ std::string_view GamepadButtonName(GamepadButton button) {
 
 GamepadButton GamepadButtonFromName(std::string_view name) {
     for (size_t i = 0; i < kNames.size(); ++i) {
-        if (EqualsIgnoringCase(kNames[i], name)) return static_cast<GamepadButton>(i);
+        if (text::EqualsIgnoringCase(kNames[i], name)) return static_cast<GamepadButton>(i);
     }
     return GamepadButton::Count;
 }

@@ -1,8 +1,9 @@
 // Names of the keyboard keys, for scripted input files and input-action bindings.
 #include "platform/input/Key.h"
 
+#include "platform/core/TextCase.h"
+
 #include <array>
-#include <cctype>
 
 namespace engine {
 namespace {
@@ -18,16 +19,6 @@ constexpr std::array<std::string_view, kKeyCount> kNames = {
     "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12",
 };
 
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) {
-            return false;
-        }
-    }
-    return true;
-}
-
 }  // namespace
 
 std::string_view KeyName(Key key) {
@@ -37,7 +28,7 @@ std::string_view KeyName(Key key) {
 
 Key KeyFromName(std::string_view name) {
     for (size_t i = 1; i < kNames.size(); ++i) {
-        if (EqualsIgnoringCase(kNames[i], name)) return static_cast<Key>(i);
+        if (text::EqualsIgnoringCase(kNames[i], name)) return static_cast<Key>(i);
     }
     return Key::None;
 }

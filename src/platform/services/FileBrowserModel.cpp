@@ -2,22 +2,13 @@
 #include "platform/services/FileBrowserModel.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/TextCase.h"
 
 #include <algorithm>
 #include <cctype>
 #include <system_error>
 
 namespace engine {
-namespace {
-
-bool LessIgnoringCase(const std::string& a, const std::string& b) {
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
-        return std::tolower(x) < std::tolower(y);
-    });
-}
-
-}  // namespace
-
 FileBrowserModel::FileBrowserModel(std::filesystem::path folder, const std::string& mimeFilter)
     : filter_(mimeFilter) {
     std::error_code error;
@@ -42,7 +33,7 @@ void FileBrowserModel::Refresh() {
     if (error) log::Warning("Cannot list folder {0}: {1}", folder_.string(), error.message());
     std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
         if (a.isFolder != b.isFolder) return a.isFolder;
-        return LessIgnoringCase(a.name, b.name);
+        return text::LessIgnoringCase(a.name, b.name);
     });
 }
 

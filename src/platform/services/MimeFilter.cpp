@@ -1,6 +1,8 @@
 // The table of MIME types to extensions the game's pickers know about.
 #include "platform/services/MimeFilter.h"
 
+#include "platform/core/TextCase.h"
+
 #include <algorithm>
 #include <cctype>
 #include <string_view>
@@ -24,10 +26,7 @@ const std::vector<MimeExtensions>& Table() {
     return table;
 }
 
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
-}
+std::string Lower(std::string text) { return text::ToLower(text); }
 
 void AddUnique(std::vector<std::string>& list, std::string_view item) {
     if (std::find(list.begin(), list.end(), item) == list.end()) list.emplace_back(item);

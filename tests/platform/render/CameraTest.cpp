@@ -11,7 +11,7 @@
 namespace engine {
 namespace {
 
-struct CameraSpec {
+struct CameraSetup {
     const char* name;
     const char* tag;
     bool active;
@@ -20,7 +20,7 @@ struct CameraSpec {
 
 struct MainCameraCase {
     const char* what;
-    std::vector<CameraSpec> cameras;
+    std::vector<CameraSetup> cameras;
     const char* expected;  // nullptr: no main camera
 };
 
@@ -31,11 +31,11 @@ TEST_P(MainCameraTest, PicksTaggedLiveCameraElseFirstLive) {
         Engine engine;
         engine.MakeCurrent();
         if (withRenderSystem) engine.AddSubsystem<RenderSystem>();
-        for (const CameraSpec& spec : GetParam().cameras) {
-            GameObject& object = engine.CreateObject(spec.name);
-            object.SetTag(spec.tag);
-            object.AddComponent<Camera>().SetEnabled(spec.enabled);
-            object.SetActive(spec.active);
+        for (const CameraSetup& setup : GetParam().cameras) {
+            GameObject& object = engine.CreateObject(setup.name);
+            object.SetTag(setup.tag);
+            object.AddComponent<Camera>().SetEnabled(setup.enabled);
+            object.SetActive(setup.active);
         }
         Camera* main = Camera::main();
         if (GetParam().expected == nullptr) {
