@@ -12,6 +12,7 @@
 #include "platform/input/Input.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/scenes/SceneDump.h"
@@ -33,6 +34,7 @@ constexpr float kShortestFrameSeconds = 1.0f / 144.0f;
 constexpr const char* kFirstScene = "Village";
 // Played by a headless run given neither a script nor a limit.
 constexpr const char* kTourScript = "scripts/Tour.json";
+constexpr double kTourSettleSeconds = 2.0;
 }  // namespace
 
 GameApp::GameApp(GameOptions options, std::string assetsRoot, std::string soundsRoot)
@@ -52,7 +54,7 @@ int GameApp::Run() {
     if (!options_.headless) OpenWindow();
     if (!LoadScript()) return 2;
     if (!LoadFirstScene()) return 2;
-    const engine::Vector3 start = MainCameraPosition();
+    const TourSnapshot start = TakeSnapshot();
     RunFrames();
     if (isTour_) ReportTour(start);
     WriteOutputs();
@@ -187,7 +189,13 @@ bool GameApp::FinishedByFlags(int framesRun) const {
     // Headless without limits plays until the script ends, or a short while when there is none.
     if (replay_ && replay_->finished()) return true;
     if (options_.headless && !options_.frames && !options_.seconds) {
-        if (script_) return script_->finished() && framesRun > 0;
+        if (script_) {
+            if (!script_->finished() || framesRun == 0) return false;
+            // The tour watches a little longer than its script, so what the last input started can finish.
+            if (!isTour_) return true;
+            if (scriptDoneAt_ < 0) scriptDoneAt_ = engine_->time().time;
+            return engine_->time().time >= scriptDoneAt_ + kTourSettleSeconds;
+        }
         return engine_->time().time >= 10.0;
     }
     return false;
@@ -209,18 +217,34 @@ float GameApp::NextFrameSeconds() {
     return std::min(seconds, kLongestFrameSeconds);
 }
 
-engine::Vector3 GameApp::MainCameraPosition() const {
+GameApp::TourSnapshot GameApp::TakeSnapshot() const {
+    TourSnapshot snapshot;
     const engine::Camera* camera = engine::Camera::main(*engine_);
-    return camera ? camera->transform().position() : engine::Vector3(0.0f);
+    snapshot.view = camera ? camera->transform().position() : engine::Vector3(0.0f);
+    for (const engine::Rigidbody* body : engine_->FindObjectsOfType<engine::Rigidbody>()) {
+        snapshot.bodies.emplace_back(body->gameObject().Path(), body->position());
+    }
+    return snapshot;
 }
 
-void GameApp::ReportTour(const engine::Vector3& start) const {
-    const engine::Vector3 end = MainCameraPosition();
+void GameApp::ReportTour(const TourSnapshot& start) const {
+    const TourSnapshot now = TakeSnapshot();
+    const engine::Vector3 end = now.view;
     engine::log::Info("Tour of \"{0}\": {1} frames, {2:.1f} s of game time, {3} physics steps, {4} objects",
                       engine::SceneManager::GetActiveScene().name, engine_->time().frameCount, engine_->time().time,
                       engine_->time().physicsStepCount, engine_->AllObjects().size());
-    engine::log::Info("Tour: the view moved from ({0:.1f}, {1:.1f}, {2:.1f}) to ({3:.1f}, {4:.1f}, {5:.1f})", start.x,
-                      start.y, start.z, end.x, end.y, end.z);
+    engine::log::Info("Tour: the view moved from ({0:.1f}, {1:.1f}, {2:.1f}) to ({3:.1f}, {4:.1f}, {5:.1f})",
+                      start.view.x, start.view.y, start.view.z, end.x, end.y, end.z);
+    // What was driven or pushed about: every body that ended up more than a metre from where it stood.
+    for (const auto& [path, position] : start.bodies) {
+        for (const auto& [laterPath, later] : now.bodies) {
+            if (laterPath != path) continue;
+            if (const float moved = glm::length(later - position); moved > 1.0f) {
+                engine::log::Info("Tour: '{0}' moved {1:.1f} m", path, moved);
+            }
+            break;
+        }
+    }
 }
 
 void GameApp::WriteOutputs() {

@@ -8,6 +8,8 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace engine {
 class Engine;
@@ -40,8 +42,13 @@ private:
     bool FinishedByFlags(int framesRun) const;
     float NextFrameSeconds();
     void WriteOutputs();
-    engine::Vector3 MainCameraPosition() const;
-    void ReportTour(const engine::Vector3& start) const;
+    // Where the view and every body stand, for the tour's report.
+    struct TourSnapshot {
+        engine::Vector3 view{0.0f};
+        std::vector<std::pair<std::string, engine::Vector3>> bodies;
+    };
+    TourSnapshot TakeSnapshot() const;
+    void ReportTour(const TourSnapshot& start) const;
 
     GameOptions options_;
     std::string assetsRoot_;
@@ -53,6 +60,7 @@ private:
     InputReplay* replay_ = nullptr;
     engine::ScriptedInput* script_ = nullptr;
     bool isTour_ = false;  // headless with no script and no limits: the village tour
+    mutable double scriptDoneAt_ = -1;  // game time at which the script had played its last step
     std::chrono::steady_clock::time_point lastFrame_;
 };
 
