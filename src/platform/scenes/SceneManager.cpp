@@ -157,19 +157,11 @@ std::shared_ptr<AsyncOperation> SceneManager::StartAsync(Target target) {
     return operation;
 }
 
-SceneLoadResult SceneManager::LoadNow(std::string_view nameOrPath) {
-    const Target target = Resolve(nameOrPath);
-    if (!target.error.empty()) {
-        ReportFailure(target, target.error);
-        SceneLoadResult result;
-        result.errors.push_back(target.error);
-        return result;
-    }
-    return Perform(target, SceneLoaderJson::Read(target.file, options_.load));
-}
+SceneLoadResult SceneManager::LoadNow(std::string_view nameOrPath) { return LoadTargetNow(Resolve(nameOrPath)); }
 
-SceneLoadResult SceneManager::LoadNow(int buildIndex) {
-    const Target target = Resolve(buildIndex);
+SceneLoadResult SceneManager::LoadNow(int buildIndex) { return LoadTargetNow(Resolve(buildIndex)); }
+
+SceneLoadResult SceneManager::LoadTargetNow(const Target& target) {
     if (!target.error.empty()) {
         ReportFailure(target, target.error);
         SceneLoadResult result;

@@ -105,6 +105,7 @@ private:
     Target Resolve(std::string_view nameOrPath) const;
     Target Resolve(int buildIndex) const;
     std::shared_ptr<AsyncOperation> StartAsync(Target target);
+    SceneLoadResult LoadTargetNow(const Target& target);
     SceneLoadResult Perform(const Target& target, const SceneSource& source);
     void ReportFailure(const Target& target, const std::string& summary) const;
     void RaiseSceneLoaded(Scene& scene);
