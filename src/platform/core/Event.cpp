@@ -31,6 +31,10 @@ void InvokePersistentCall(const PersistentCall& call, const Value& eventValue) {
     if (!component) return;
     const MethodInfo* method = component->GetType().FindMethod(call.method);
     if (!method) return;
+    if (method->arg == ArgKind::Object && method->invokeWithObject) {
+        method->invokeWithObject(*component, call.objectArgument.get());
+        return;
+    }
     method->invoke(*component, argument);
 }
 
@@ -51,6 +55,13 @@ std::string ValidatePersistentCall(const PersistentCall& call, ArgKind eventArg)
         return {};
     }
     if (method->arg == ArgKind::None) return {};
+    if (method->arg == ArgKind::Object) {
+        // None ("argument" left out or null) is a fair object argument: it clears what the method sets.
+        if (KindOf(call.argument) != ArgKind::None) {
+            return std::string("an {\"object\": path} argument for ") + call.component + "." + call.method;
+        }
+        return {};
+    }
     if (!ArgumentFits(method->arg, call.argument)) {
         return std::string("a ") + ArgKindName(method->arg) + " argument for " + call.component + "." + call.method;
     }
@@ -65,7 +76,13 @@ Json PersistentCallsToJson(const std::vector<PersistentCall>& calls) {
         Json entry = {{"target", call.target ? Json(call.target->Path()) : Json(nullptr)},
                       {"component", call.component},
                       {"method", call.method}};
-        entry["argument"] = call.passEventValue ? Json("$value") : ValueToJson(call.argument);
+        if (call.passEventValue) {
+            entry["argument"] = "$value";
+        } else if (call.objectArgument) {
+            entry["argument"] = Json{{"object", call.objectArgument->Path()}};
+        } else {
+            entry["argument"] = ValueToJson(call.argument);
+        }
         out.push_back(std::move(entry));
     }
     return out;
@@ -88,16 +105,37 @@ bool PersistentCallsFromJson(const Json& j, std::vector<PersistentCall>& calls, 
         }
         call.component = entry.value("component", std::string("GameObject"));
         call.method = entry["method"].get<std::string>();
+        Json objectArgument;
         if (entry.contains("argument")) {
             const Json& argument = entry["argument"];
             if (argument.is_string() && argument.get<std::string>() == "$value") {
                 call.passEventValue = true;
+            } else if (argument.is_object() && argument.size() == 1 && argument.contains("object")) {
+                objectArgument = argument["object"];
             } else if (!ValueFromJson(argument, call.argument)) {
                 PathScope argScope(ctx, ".argument");
-                ctx.Fail("a bool, number or string argument");
+                ctx.Fail("a bool, number, string or {\"object\": path} argument");
                 ok = false;
                 continue;
             }
+        }
+        if (!objectArgument.is_null()) {
+            const TypeInfo* type = TypeRegistry::Find(call.component);
+            const MethodInfo* method = type ? type->FindMethod(call.method) : nullptr;
+            if (method && method->arg != ArgKind::Object) {
+                PathScope argScope(ctx, ".argument");
+                ctx.Fail(std::string("a ") + ArgKindName(method->arg) + " argument for " + call.component + "." +
+                         call.method);
+                ok = false;
+                continue;
+            }
+            const std::string argumentPath = ctx.Path() + ".argument.object";
+            ctx.Defer([&ctx, &call, objectArgument, argumentPath] {
+                std::string error;
+                GameObject* object = ctx.ResolveObject(objectArgument, error);
+                if (!object) return ctx.Fail(error, argumentPath);
+                call.objectArgument = object;
+            });
         }
         const std::string problem = ValidatePersistentCall(call, eventArg);
         if (!problem.empty()) {
@@ -130,6 +168,9 @@ void CopyPersistentCalls(const std::vector<PersistentCall>& s, std::vector<Persi
     t = s;
     for (PersistentCall& call : t) {
         if (GameObject* target = call.target.get()) call.target = dynamic_cast<GameObject*>(ctx.Map(target));
+        if (GameObject* object = call.objectArgument.get()) {
+            call.objectArgument = dynamic_cast<GameObject*>(ctx.Map(object));
+        }
     }
 }
 

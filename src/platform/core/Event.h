@@ -16,6 +16,7 @@ struct PersistentCall {
     std::string component;  // a reflected component type name, or "GameObject"
     std::string method;
     Value argument;          // fixed argument; ignored when `passEventValue`
+    Ref<GameObject> objectArgument;  // for methods taking an object or component: the object named, or none
     bool passEventValue = false;  // hand the event's own value (a toggle's state, a slider's value) instead
 };
 

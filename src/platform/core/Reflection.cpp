@@ -32,6 +32,7 @@ const char* ArgKindName(ArgKind kind) {
         case ArgKind::Int: return "int";
         case ArgKind::Float: return "float";
         case ArgKind::String: return "string";
+        case ArgKind::Object: return "object";
     }
     return "?";
 }

@@ -26,7 +26,8 @@ using Json = nlohmann::json;
 
 // The argument of a method called by name (a delayed call or a button's scene-set action).
 using Value = std::variant<std::monostate, bool, int, float, std::string>;
-enum class ArgKind { None, Bool, Int, Float, String };
+// Object: a pointer to a scene object or to a component (found on the object a scene file names).
+enum class ArgKind { None, Bool, Int, Float, String, Object };
 ArgKind KindOf(const Value& value);
 const char* ArgKindName(ArgKind kind);
 Json ValueToJson(const Value& value);
@@ -78,7 +79,10 @@ struct FieldInfo {
 struct MethodInfo {
     std::string name;
     ArgKind arg = ArgKind::None;
+    // Calls the method; a method taking an object gets none through this form (delayed calls by name).
     std::function<void(Component& target, const Value& argument)> invoke;
+    // Methods taking an object: calls it with `object` itself, or the matching component on it (or none).
+    std::function<void(Component& target, GameObject* object)> invokeWithObject;
 };
 
 class TypeInfo {
@@ -134,7 +138,8 @@ public:
         return *this;
     }
 
-    // Declares a method callable by name: no argument or one bool, int, float or string.
+    // Declares a method callable by name: no argument or one bool, int, float, string, or a pointer to a
+    // GameObject or a component (scene-set calls name the object; delayed calls by name pass none).
     template <typename R, typename... A>
     TypeBuilder& Method(std::string name, R (C::*method)(A...)) {
         static_assert(std::is_base_of_v<Component, C>, "only components have invocable methods");
@@ -158,6 +163,20 @@ public:
                 Finish(self, call());
             }
         };
+        if constexpr (sizeof...(A) == 1) {
+            using P = std::decay_t<std::tuple_element_t<0, std::tuple<A...>>>;
+            if constexpr (std::is_pointer_v<P>) {
+                info.invokeWithObject = [method](Component& target, GameObject* object) {
+                    C& self = static_cast<C&>(target);
+                    P argument = ObjectArgument<std::remove_pointer_t<P>>(object);
+                    if constexpr (std::is_void_v<R>) {
+                        (self.*method)(argument);
+                    } else {
+                        Finish(self, (self.*method)(argument));
+                    }
+                };
+            }
+        }
         info_.methods.push_back(std::move(info));
         return *this;
     }
@@ -188,6 +207,7 @@ private:
             else if constexpr (std::is_same_v<T, int>) return ArgKind::Int;
             else if constexpr (std::is_same_v<T, float>) return ArgKind::Float;
             else if constexpr (std::is_same_v<T, std::string>) return ArgKind::String;
+            else if constexpr (std::is_pointer_v<T>) return ArgKind::Object;
             else static_assert(sizeof(T) == 0, "unsupported argument type");
         }
     }
@@ -207,9 +227,24 @@ private:
             if (auto* f = std::get_if<float>(&value)) return *f;
             if (auto* i = std::get_if<int>(&value)) return static_cast<float>(*i);
             return 0.0f;
+        } else if constexpr (std::is_pointer_v<T>) {
+            return nullptr;  // objects reach a method through invokeWithObject only
         } else {
             if (auto* s = std::get_if<std::string>(&value)) return *s;
             return {};
+        }
+    }
+
+    // The object itself, or the first component of type T on it.
+    template <typename T>
+    static T* ObjectArgument(GameObject* object) {
+        if constexpr (std::is_same_v<T, GameObject>) {
+            return object;
+        } else {
+            if (!object) return nullptr;
+            Object* found = FindReferencedComponent(
+                object, [](Object* candidate) { return dynamic_cast<T*>(candidate) != nullptr; });
+            return dynamic_cast<T*>(found);
         }
     }
 

@@ -23,7 +23,9 @@ engine::GameObject* TouchVehicleInputManager::FindTouchPanel() const {
     return nullptr;
 }
 
-void TouchVehicleInputManager::Reflect(engine::TypeBuilder<TouchVehicleInputManager>&) {}
+void TouchVehicleInputManager::Reflect(engine::TypeBuilder<TouchVehicleInputManager>& type) {
+    type.Method("SetActiveVehicle", &TouchVehicleInputManager::SetActiveVehicle);
+}
 
 ENGINE_REGISTER(TouchVehicleInputManager)
 

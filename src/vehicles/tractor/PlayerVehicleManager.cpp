@@ -31,6 +31,7 @@ void PlayerVehicleManager::ClearCurrentLift() { currentLift.Reset(); }
 void PlayerVehicleManager::Reflect(engine::TypeBuilder<PlayerVehicleManager>& type) {
     type.Field("currentLift", &PlayerVehicleManager::currentLift)
         .Method("SendLiftInput", &PlayerVehicleManager::SendLiftInput)
+        .Method("SetCurrentLift", &PlayerVehicleManager::SetCurrentLift)
         .Method("ClearCurrentLift", &PlayerVehicleManager::ClearCurrentLift);
 }
 

@@ -40,7 +40,8 @@ void SpeedometerController::Reflect(engine::TypeBuilder<SpeedometerController>& 
         .Field("maxSpeed", &SpeedometerController::maxSpeed)
         .Field("minNeedleAngle", &SpeedometerController::minNeedleAngle)
         .Field("maxNeedleAngle", &SpeedometerController::maxNeedleAngle)
-        .Method("ResetNeedle", &SpeedometerController::ResetNeedle);
+        .Method("ResetNeedle", &SpeedometerController::ResetNeedle)
+        .Method("SetTarget", &SpeedometerController::SetTarget);
 }
 
 ENGINE_REGISTER(SpeedometerController)

@@ -11,7 +11,8 @@ void ProbeTarget::Reflect(TypeBuilder<ProbeTarget>& builder) {
     builder.Field("hits", &ProbeTarget::hits)
         .Field("lastValue", &ProbeTarget::lastValue)
         .Method("Hit", &ProbeTarget::Hit)
-        .Method("SetValue", &ProbeTarget::SetValue);
+        .Method("SetValue", &ProbeTarget::SetValue)
+        .Method("Pick", &ProbeTarget::Pick);
 }
 
 void FieldProbe::Reflect(TypeBuilder<FieldProbe>& builder) {

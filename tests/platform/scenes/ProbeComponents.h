@@ -25,6 +25,13 @@ class ProbeTarget : public Behaviour {
     float lastValue = 0;
     void Hit() { ++hits; }
     void SetValue(float value) { lastValue = value; }
+    // Takes another probe (or none) from a scene-set call.
+    ProbeTarget* picked = nullptr;
+    int picks = 0;
+    void Pick(ProbeTarget* other) {
+        picked = other;
+        ++picks;
+    }
     static void Reflect(TypeBuilder<ProbeTarget>& builder);
 };
 

@@ -190,6 +190,35 @@ std::vector<FaultCase> FaultCases() {
     };
 }
 
+TEST_F(SceneTest, SceneSetCallsPassAnObjectOrNoneToMethodsTakingAComponent) {
+    TempFolder folder;
+    Engine caseEngine;
+    SceneManager& caseManager = caseEngine.AddSubsystem<SceneManager>(OptionsFor(folder.Path()));
+    const std::string file = folder.Write("scenes/Pick.json", R"({"name": "Pick", "objects": [
+        {"name": "Chooser", "components": [
+          {"type": "ProbeTarget"},
+          {"type": "FieldProbe", "onFire": [
+            {"target": "Chooser", "component": "ProbeTarget", "method": "Pick", "argument": {"object": "Cart/Body"}},
+            {"target": "Cart/Body", "component": "ProbeTarget", "method": "Pick", "argument": null}]}]},
+        {"name": "Cart", "children": [{"name": "Body", "components": [{"type": "ProbeTarget"}]}]}]})");
+    const SceneLoadResult result = caseManager.LoadNow(file);
+    ASSERT_TRUE(result.ok()) << result.Summary();
+    GameObject* chooser = caseEngine.Find("Chooser");
+    GameObject* body = caseEngine.Find("Cart/Body");
+    chooser->GetComponent<FieldProbe>()->onFire.Invoke();
+    EXPECT_EQ(chooser->GetComponent<ProbeTarget>()->picked, body->GetComponent<ProbeTarget>());
+    EXPECT_EQ(body->GetComponent<ProbeTarget>()->picks, 1);
+    EXPECT_EQ(body->GetComponent<ProbeTarget>()->picked, nullptr);  // "none" clears
+
+    // An object given to a method that takes a number is refused with its place.
+    const std::string wrong = folder.Write("scenes/Wrong.json", R"({"name": "Wrong", "objects": [
+        {"name": "A", "components": [{"type": "ProbeTarget"}, {"type": "FieldProbe", "onFire": [
+          {"target": "A", "component": "ProbeTarget", "method": "SetValue", "argument": {"object": "A"}}]}]}]})");
+    const SceneLoadResult refused = caseManager.LoadNow(wrong);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_THAT(refused.errors.front(), HasSubstr("objects[0].components[1].onFire[0].argument: expected a float"));
+}
+
 TEST_F(SceneTest, EveryFaultGivesOneMessageWithFileAndPathAndKeepsThePreviousScene) {
     for (const FaultCase& fault : FaultCases()) {
         SCOPED_TRACE(fault.what);
