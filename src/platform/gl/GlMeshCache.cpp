@@ -1,6 +1,8 @@
 // Uploads meshes once as interleaved position, normal, uv buffers.
 #include "platform/gl/GlMeshCache.h"
 
+#include "platform/gl/GlProgram.h"
+
 #include <vector>
 
 namespace engine {
@@ -37,13 +39,7 @@ GLsizei GlMeshCache::Bind(const Mesh& mesh) {
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, entry.indexBuffer);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)),
                      mesh.indices.data(), GL_STATIC_DRAW);
-        constexpr GLsizei kStride = 8 * sizeof(float);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, kStride, nullptr);
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, kStride, reinterpret_cast<const void*>(3 * sizeof(float)));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, kStride, reinterpret_cast<const void*>(6 * sizeof(float)));
+        SetFloatVertexLayout({3, 3, 2});  // position, normal, uv
         entry.indexCount = static_cast<GLsizei>(mesh.indices.size());
         it = entries_.emplace(mesh.id, entry).first;
     } else {

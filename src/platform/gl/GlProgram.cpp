@@ -79,4 +79,17 @@ void GlProgram::Set(const char* uniform, const Matrix4& value) {
     glUniformMatrix4fv(Location(uniform), 1, GL_FALSE, glm::value_ptr(value));
 }
 
+void SetFloatVertexLayout(std::initializer_list<GLint> componentCounts) {
+    GLsizei stride = 0;
+    for (GLint count : componentCounts) stride += count * static_cast<GLsizei>(sizeof(float));
+    GLuint index = 0;
+    std::size_t offset = 0;
+    for (GLint count : componentCounts) {
+        glEnableVertexAttribArray(index);
+        glVertexAttribPointer(index, count, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offset));
+        offset += static_cast<std::size_t>(count) * sizeof(float);
+        ++index;
+    }
+}
+
 }  // namespace engine

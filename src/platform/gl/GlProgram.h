@@ -4,6 +4,7 @@
 
 #include <epoxy/gl.h>
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -39,5 +40,9 @@ private:
     GLuint program_;
     std::unordered_map<std::string, GLint> locations_;
 };
+
+// Describes the bound vertex buffer to the bound vertex array: tightly packed float attributes 0, 1, 2, ...
+// with the given component counts, in that order.
+void SetFloatVertexLayout(std::initializer_list<GLint> componentCounts);
 
 }  // namespace engine

@@ -68,25 +68,13 @@ bool GlRenderer::Build() {
     glGenBuffers(1, &particleBuffer_);
     glBindVertexArray(particleArray_);
     glBindBuffer(GL_ARRAY_BUFFER, particleBuffer_);
-    constexpr GLsizei kParticleStride = 9 * sizeof(float);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, kParticleStride, nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, kParticleStride, reinterpret_cast<const void*>(3 * sizeof(float)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, kParticleStride, reinterpret_cast<const void*>(5 * sizeof(float)));
+    SetFloatVertexLayout({3, 2, 4});  // position, corner, colour
 
     glGenVertexArrays(1, &overlayArray_);
     glGenBuffers(1, &overlayBuffer_);
     glBindVertexArray(overlayArray_);
     glBindBuffer(GL_ARRAY_BUFFER, overlayBuffer_);
-    constexpr GLsizei kOverlayStride = 8 * sizeof(float);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, kOverlayStride, nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, kOverlayStride, reinterpret_cast<const void*>(2 * sizeof(float)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, kOverlayStride, reinterpret_cast<const void*>(4 * sizeof(float)));
+    SetFloatVertexLayout({2, 2, 4});  // position, uv, colour
     glBindVertexArray(0);
 
     const std::uint8_t white[4] = {255, 255, 255, 255};
