@@ -2,6 +2,7 @@
 // scene. Headless runs use a fixed 60 Hz frame so that the same flags always give the same game.
 #include "app/GameApp.h"
 
+#include "app/GameFacilities.h"
 #include "app/InputRecording.h"
 #include "app/SdlInputPump.h"
 #include "platform/audio/AudioSystem.h"
@@ -62,18 +63,11 @@ int GameApp::Run() {
 }
 
 void GameApp::AddFacilities() {
-    engine::Engine& engine = *engine_;
-    engine::SceneManagerOptions scenes;
-    scenes.assetRoot = assetsRoot_;
-    engine.AddSubsystem<engine::SceneManager>(scenes);
-    engine.AddSubsystem<engine::Input>();
-    engine.AddSubsystem<engine::EventSystem>();
-    engine.AddSubsystem<engine::PhysicsWorld>();
-    engine.AddSubsystem<engine::RenderSystem>();
-    engine::AudioSettings audio;
-    audio.backend = options_.headless ? engine::AudioBackendKind::Headless : engine::AudioBackendKind::Auto;
-    audio.soundFolders.push_back(soundsRoot_);
-    engine.AddSubsystem<engine::AudioSystem>(audio);
+    GameFacilityOptions facilities;
+    facilities.assetRoot = assetsRoot_;
+    facilities.headlessAudio = options_.headless;
+    facilities.soundFolders.push_back(soundsRoot_);
+    AddGameFacilities(*engine_, facilities);
 }
 
 // SDL falls back to an off-screen driver when there is no display; the game then says so and runs headless,
