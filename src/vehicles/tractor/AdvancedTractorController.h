@@ -158,6 +158,7 @@ class AdvancedTractorController final : public engine::Behaviour, public IVehicl
 
 protected:
     void Start() override;
+    void OnDisable() override;
     void FixedUpdate() override;
 
 private:
