@@ -2,6 +2,7 @@
 // in, driving and getting out, and how the tractor behaves when it is braked, left or let roll.
 #include "GameRig.h"
 
+#include "platform/math/MathUtil.h"
 #include "platform/math/Rotations.h"
 #include "platform/render/Camera.h"
 #include "player/UniversalVehicleEnterExit.h"
@@ -140,6 +141,28 @@ TEST(MainRoadTest, ACoastingTractorComesToRestOnFlatGround) {
     EXPECT_LT(controller->GetSpeed(), rolling - 5.0f);  // slowing, not holding its speed
     game.Seconds(20.0f);
     EXPECT_LT(controller->GetSpeed(), 0.1f);
+}
+
+// A swipe turns the on-foot camera and the player's body to one yaw, so walking goes where the player looks.
+TEST(MainRoadTest, TheOnFootCameraAndBodyShareOneYawAfterASwipe) {
+    GameRig game("Village");
+    ASSERT_TRUE(game.loaded);
+    auto& input = *game.engine.GetSubsystem<engine::Input>();
+    input.SetTouchscreenPresent(true);
+    const engine::Transform& body = game.Object("Player").transform();
+    const engine::Transform& eye = game.Object("Player/PlayerCamera").transform();
+    game.Seconds(0.5f);
+    input.InjectTouch(7, engine::TouchPhase::Began, {800.0f, 450.0f});
+    game.Frame();
+    for (int i = 1; i <= 12; ++i) {
+        input.InjectTouch(7, engine::TouchPhase::Moved, {800.0f + 25.0f * static_cast<float>(i), 450.0f});
+        game.Frame();
+    }
+    input.InjectTouch(7, engine::TouchPhase::Ended, {1100.0f, 450.0f});
+    game.Frame();
+    const float bodyYaw = body.eulerAngles().y;
+    EXPECT_GT(std::abs(engine::math::DeltaAngle(0.0f, bodyYaw)), 20.0f);  // the swipe turned the player
+    EXPECT_NEAR(engine::math::DeltaAngle(bodyYaw, eye.eulerAngles().y), 0.0f, 0.01f);
 }
 
 }  // namespace
