@@ -165,5 +165,22 @@ TEST(MainRoadTest, TheOnFootCameraAndBodyShareOneYawAfterASwipe) {
     EXPECT_NEAR(engine::math::DeltaAngle(bodyYaw, eye.eulerAngles().y), 0.0f, 0.01f);
 }
 
+// Every scene that has the button cart lets it be driven: its forward button pushes it off over the ground.
+TEST(MainRoadTest, TheCartOfEachSceneDrivesOnItsButtons) {
+    for (const char* scene : {"Village", "TractorYard"}) {
+        GameRig game(scene);
+        ASSERT_TRUE(game.loaded) << scene;
+        const engine::Transform& cart = game.Object("Cart").transform();
+        game.Seconds(0.5f);
+        const engine::Vector3 start = cart.position();
+        engine::Button& forward = game.ButtonAt("TouchUI/CartForward");
+        forward.onPointerDown.Invoke();
+        game.Seconds(2.0f);
+        forward.onPointerUp.Invoke();
+        EXPECT_GT(glm::dot(cart.position() - start, engine::math::Rotate(cart.rotation(), engine::kVector3Forward)), 3.0f)
+            << scene;
+    }
+}
+
 }  // namespace
 }  // namespace village
