@@ -115,10 +115,19 @@ bool Component::CallMethod(const std::string& method, const Value& argument) {
     return true;
 }
 
+// Like activation, enabling waits while a build is open (its references may not be wired yet): the flag is
+// stored and the build's end brings the callbacks in line. A template's components never run.
 void Behaviour::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
-    SetLiveState(gameObject().activeInHierarchy());
+    GameObject& object = gameObject();
+    if (object.IsTemplate()) return;
+    Engine& owner = engine();
+    if (owner.IsBuilding()) {
+        owner.JoinBuild(object);
+        return;
+    }
+    SetLiveState(object.activeInHierarchy());
 }
 
 }  // namespace engine
