@@ -22,6 +22,7 @@ Component::~Component() = default;
 
 Transform& Component::transform() const { return gameObject_->transform(); }
 Engine& Component::engine() const { return gameObject_->engine(); }
+Subsystem* Component::FindFacility(std::type_index type) const { return engine().FindSubsystem(type); }
 const std::string& Component::name() const { return gameObject_->name(); }
 const std::string& Component::tag() const { return gameObject_->tag(); }
 bool Component::CompareTag(std::string_view tag) const { return gameObject_->CompareTag(tag); }

@@ -32,7 +32,7 @@ Collider::~Collider() {
 void Collider::Reflect(TypeBuilder<Collider>& type) { type.Field("isTrigger", &Collider::isTrigger); }
 
 void Collider::OnEnable() {
-    world_ = engine().GetSubsystem<PhysicsWorld>();
+    world_ = Facility<PhysicsWorld>();
     if (!world_) {
         log::Warning("Collider on '{0}' has no physics world in this engine; it does not collide",
                      gameObject().Path());

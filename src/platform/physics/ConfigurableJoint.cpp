@@ -62,7 +62,7 @@ ConfigurableJoint::~ConfigurableJoint() {
 }
 
 void ConfigurableJoint::OnEnable() {
-    world_ = engine().GetSubsystem<PhysicsWorld>();
+    world_ = Facility<PhysicsWorld>();
     if (!world_) {
         log::Warning("ConfigurableJoint on '{0}' has no physics world in this engine; it does not act",
                      gameObject().Path());

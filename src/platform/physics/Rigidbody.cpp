@@ -33,7 +33,7 @@ Rigidbody::~Rigidbody() {
 }
 
 void Rigidbody::OnEnable() {
-    world_ = engine().GetSubsystem<PhysicsWorld>();
+    world_ = Facility<PhysicsWorld>();
     if (!world_) {
         log::Warning("Rigidbody on '{0}' has no physics world in this engine; it does not move",
                      gameObject().Path());
