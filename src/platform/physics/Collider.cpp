@@ -4,13 +4,15 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
-#include "platform/physics/BulletMath.h"
+#include "platform/physics/internal/BulletMath.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 
 #include <algorithm>
 
 namespace engine {
+
+Collider::Collider() = default;
 
 ENGINE_REGISTER(Collider)
 
@@ -63,8 +65,8 @@ Bounds Collider::bounds() const {
     btVector3 high(0, 0, 0);
     if (object_ && shape_) {
         shape_->getAabb(object_->getWorldTransform(), low, high);
-    } else if (body_ && shape_ && body_->bulletBody()) {
-        const btTransform child = body_->bulletBody()->getWorldTransform() *
+    } else if (body_ && shape_ && body_->body_.get()) {
+        const btTransform child = body_->body_.get()->getWorldTransform() *
                                   body_->compound_->getChildTransform(std::max(childIndex_, 0));
         shape_->getAabb(child, low, high);
     } else {

@@ -6,11 +6,11 @@
 #include "platform/core/Ref.h"
 #include "platform/physics/PhysicsTypes.h"
 
-#include <btBulletDynamicsCommon.h>
-#include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
-
 #include <limits>
 #include <memory>
+
+class btGeneric6DofSpring2Constraint;
+struct btJointFeedback;
 
 namespace engine {
 
@@ -46,6 +46,7 @@ struct EnumNames<ConfigurableJointMotion> {
 class ConfigurableJoint final : public Component {
     ENGINE_COMPONENT(ConfigurableJoint, Component)
 
+    ConfigurableJoint();
     ~ConfigurableJoint() override;
 
     // The other body; empty joins the body to the world. If the connected body is destroyed the joint acts no more.
@@ -101,7 +102,7 @@ private:
     Rigidbody* body_ = nullptr;
     Rigidbody* builtConnected_ = nullptr;
     std::unique_ptr<btGeneric6DofSpring2Constraint> constraint_;
-    btJointFeedback feedback_;
+    std::unique_ptr<btJointFeedback> feedback_;
     std::size_t worldIndex_ = 0;
     bool dirty_ = true;
     bool broken_ = false;

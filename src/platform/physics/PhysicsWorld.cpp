@@ -5,11 +5,11 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
-#include "platform/physics/BulletMath.h"
+#include "platform/physics/internal/BulletMath.h"
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/ConfigurableJoint.h"
-#include "platform/physics/RayRefinement.h"
+#include "platform/physics/internal/RayRefinement.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
 
@@ -101,6 +101,8 @@ void PhysicsWorld::SetGravity(const Vector3& gravity) {
         if (body->body_ && body->useGravity) body->body_->setGravity(ToBullet(gravity));
     }
 }
+
+int PhysicsWorld::objectCount() const { return world_->getNumCollisionObjects(); }
 
 void PhysicsWorld::SetSolverIterations(int iterations) {
     world_->getSolverInfo().m_numIterations = std::max(1, iterations);
@@ -289,8 +291,8 @@ void PhysicsWorld::AddStandalone(Collider& collider, int kind) {
     offset.setOrigin(ToBullet(collider.shapeOffset_));
     if (collider.body_ && collider.body_->body_) {
         const btTransform bodyObject = collider.body_->ObjectTransform();
-        collider.localInBody_ = bodyObject.inverse() * pose;
-        object->setWorldTransform(bodyObject * collider.localInBody_ * offset);
+        collider.localInBody_ = ToPose(bodyObject.inverse() * pose);
+        object->setWorldTransform(bodyObject * ToBullet(collider.localInBody_) * offset);
     } else {
         object->setWorldTransform(pose * offset);
     }
@@ -336,10 +338,11 @@ void PhysicsWorld::RebuildBody(Rigidbody& body) {
     for (Collider* collider : body.colliders_) {
         if (collider->isTrigger || !collider->shape_) continue;
         const btTransform colliderPose = ToBullet(collider->transform().position(), collider->transform().rotation());
-        collider->localInBody_ = objectPose.inverse() * colliderPose;
+        const btTransform localInBody = objectPose.inverse() * colliderPose;
+        collider->localInBody_ = ToPose(localInBody);
         btTransform offset = btTransform::getIdentity();
         offset.setOrigin(ToBullet(collider->shapeOffset_));
-        const btTransform child = collider->localInBody_ * offset;
+        const btTransform child = localInBody * offset;
         btVector3 low, high;
         collider->shape_->getAabb(btTransform::getIdentity(), low, high);
         const btVector3 size = high - low;
@@ -390,7 +393,7 @@ void PhysicsWorld::RebuildBody(Rigidbody& body) {
     for (Collider* collider : body.colliders_) {
         if (collider->isTrigger && collider->object_) {
             const btTransform pose = ToBullet(collider->transform().position(), collider->transform().rotation());
-            collider->localInBody_ = objectPose.inverse() * pose;
+            collider->localInBody_ = ToPose(objectPose.inverse() * pose);
         }
     }
 }
@@ -696,7 +699,7 @@ void PhysicsWorld::SyncFromTransforms(float dt) {
             // A trigger volume that rides on a body.
             btTransform offset = btTransform::getIdentity();
             offset.setOrigin(ToBullet(collider->shapeOffset_));
-            collider->object_->setWorldTransform(collider->body_->ObjectTransform() * collider->localInBody_ * offset);
+            collider->object_->setWorldTransform(collider->body_->ObjectTransform() * ToBullet(collider->localInBody_) * offset);
             continue;
         }
         const Matrix4& m = collider->transform().localToWorldMatrix();

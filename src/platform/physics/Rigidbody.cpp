@@ -5,7 +5,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
-#include "platform/physics/BulletMath.h"
+#include "platform/physics/internal/BulletMath.h"
 #include "platform/physics/PhysicsWorld.h"
 
 #include <algorithm>
@@ -14,6 +14,8 @@
 namespace engine {
 
 ENGINE_REGISTER(Rigidbody)
+
+Rigidbody::Rigidbody() = default;
 
 void Rigidbody::Reflect(TypeBuilder<Rigidbody>& type) {
     type.Field("mass", &Rigidbody::mass)

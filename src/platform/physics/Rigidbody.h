@@ -5,10 +5,12 @@
 #include "platform/core/Component.h"
 #include "platform/physics/PhysicsTypes.h"
 
-#include <btBulletDynamicsCommon.h>
-
 #include <memory>
 #include <vector>
+
+class btCompoundShape;
+class btRigidBody;
+class btTransform;
 
 namespace engine {
 
@@ -22,6 +24,7 @@ class WheelCollider;
 class Rigidbody final : public Component {
     ENGINE_COMPONENT(Rigidbody, Component)
 
+    Rigidbody();
     ~Rigidbody() override;
 
     float mass = 1.0f;  // kg, > 0
@@ -88,9 +91,6 @@ class Rigidbody final : public Component {
     // Colliders forming the compound (solid) or following the body (triggers), as the world last built them.
     const std::vector<Collider*>& colliders() const { return colliders_; }
     const std::vector<WheelCollider*>& wheels() const { return wheels_; }
-
-    // Bullet's body, for the physics layer itself and benchmarks; null while the body is not in a world.
-    btRigidBody* bulletBody() const { return body_.get(); }
 
     static void Reflect(TypeBuilder<Rigidbody>& type);
 

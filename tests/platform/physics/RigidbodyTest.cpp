@@ -100,14 +100,14 @@ TEST_F(RigidbodyTest, ABodyRebuiltWhileSettingsChangeIsInTheWorldOnce) {
     Ground();
     Rigidbody& body = Box({0.0f, 0.5f, 0.0f}, 5.0f);
     Run(kStep);
-    const int before = world.bulletWorld().getNumCollisionObjects();
+    const int before = world.objectCount();
     // A new child collider rebuilds the compound, and the switch to kinematic is applied in the same rebuild.
     GameObject& part = engine.CreateObject("Part", &body.transform());
     part.transform().SetLocalPosition({0.0f, 0.5f, 0.0f});
     part.AddComponent<BoxCollider>().size = {0.5f, 0.5f, 0.5f};
     body.isKinematic = true;
     Run(kStep);
-    EXPECT_EQ(world.bulletWorld().getNumCollisionObjects(), before);
+    EXPECT_EQ(world.objectCount(), before);
 }
 
 TEST_F(RigidbodyTest, MovedCentreOfMassKeepsTheObjectInPlaceAndTipsTheBody) {
