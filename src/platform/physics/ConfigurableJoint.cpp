@@ -17,6 +17,12 @@ namespace engine {
 
 ConfigurableJoint::ConfigurableJoint() = default;
 
+void ConfigurableJoint::MarkForRebuild() {
+    Teardown();
+    dirty_ = true;
+    if (world_) world_->anyDirty_ = true;
+}
+
 ENGINE_REGISTER(ConfigurableJoint)
 
 namespace {

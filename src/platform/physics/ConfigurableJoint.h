@@ -84,6 +84,10 @@ class ConfigurableJoint final : public Component {
     Vector3 currentTorque() const;
     bool isActive() const { return constraint_ != nullptr; }
 
+    // Internal to the physics layer: drops the built constraint so that the next step builds it afresh (its
+    // bodies were rebuilt or left the world).
+    void MarkForRebuild();
+
     static void Reflect(TypeBuilder<ConfigurableJoint>& type);
 
 protected:

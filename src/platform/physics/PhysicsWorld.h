@@ -102,15 +102,12 @@ private:
     // Building.
     void AttachCollider(Collider& collider);
     void DetachCollider(Collider& collider);
-    void RebuildBody(Rigidbody& body);
     void AddStandalone(Collider& collider, int kind);
     void RemoveStandalone(Collider& collider);
-    void ReaddBody(Rigidbody& body);
     Rigidbody* FindOwningBody(const Collider& collider) const;
     void RefreshIgnoredObjects(btCollisionObject* a, btCollisionObject* b);
     bool ObjectsMayCollide(const btCollisionObject* a, const btCollisionObject* b) const;
     int LayerOf(const btCollisionObject* object) const;
-    bool ColliderPassesQuery(const Collider* collider, std::uint32_t layerMask, QueryTriggers triggers) const;
 
     // Stepping.
     void SyncFromTransforms(float dt);

@@ -9,6 +9,7 @@
 #include <vector>
 
 class btCompoundShape;
+class btDiscreteDynamicsWorld;
 class btRigidBody;
 class btTransform;
 
@@ -106,6 +107,9 @@ private:
 
     btTransform ObjectTransform() const;
     void SetObjectTransform(const btTransform& objectTransform);
+    void Rebuild(btDiscreteDynamicsWorld& bulletWorld);
+    // Takes the body out of Bullet's world and back in (after a change of kind).
+    void Readd(btDiscreteDynamicsWorld& bulletWorld);
     void ApplyMassProperties();
     void ApplySettings();
     // Builds the body's shape and mass properties now when the world has not yet (they are otherwise built at
