@@ -1,6 +1,7 @@
 // The bonnet pop-up, its shared buttons and the swing.
 #include "implements/TractorBonnetInteraction.h"
 
+#include "core/ReplaceHandlers.h"
 #include "platform/core/Engine.h"
 #include "platform/math/MathUtil.h"
 
@@ -32,22 +33,18 @@ void TractorBonnetInteraction::SetAsCurrentInteraction(bool state) {
 
 void TractorBonnetInteraction::ShowPopupUI() {
     if (popupUI) popupUI->SetActive(true);
-    BindButton(openButton.get(), [this] { StartSwing(true); });
-    BindButton(closeButton.get(), [this] { StartSwing(false); });
-    BindButton(hideButton.get(), [this] { SetBonnetVisible(false); });
-    BindButton(unhideButton.get(), [this] { SetBonnetVisible(true); });
-    BindButton(closePopupButton.get(), [this] { ClosePopup(); });
+    // Replacing the handlers drops the bindings of whichever tractor owned the shared buttons before.
+    using B = TractorBonnetInteraction;
+    BindButton(openButton.get(), [](B& self) { self.StartSwing(true); });
+    BindButton(closeButton.get(), [](B& self) { self.StartSwing(false); });
+    BindButton(hideButton.get(), [](B& self) { self.SetBonnetVisible(false); });
+    BindButton(unhideButton.get(), [](B& self) { self.SetBonnetVisible(true); });
+    BindButton(closePopupButton.get(), [](B& self) { self.ClosePopup(); });
     UpdateButtons();
 }
 
-void TractorBonnetInteraction::BindButton(engine::Button* button, std::function<void()> action) {
-    if (!button) return;
-    // Drops the bindings of whichever tractor owned the shared buttons before.
-    button->onClick.RemoveAllListeners();
-    // The listener outlives nothing: a destroyed tractor's listener finds itself missing and does nothing.
-    button->onClick.AddListener([self = engine::Ref<TractorBonnetInteraction>(this), action = std::move(action)] {
-        if (self) action();
-    });
+void TractorBonnetInteraction::BindButton(engine::Button* button, void (*action)(TractorBonnetInteraction&)) {
+    if (button) ReplaceHandlers(button->onClick, *this, action);
 }
 
 void TractorBonnetInteraction::StartSwing(bool open) {

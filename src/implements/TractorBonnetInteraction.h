@@ -50,7 +50,7 @@ protected:
     void Update() override;
 
 private:
-    void BindButton(engine::Button* button, std::function<void()> action);
+    void BindButton(engine::Button* button, void (*action)(TractorBonnetInteraction&));
     void StartSwing(bool open);
     void SetBonnetVisible(bool visible);
     void ClosePopup();

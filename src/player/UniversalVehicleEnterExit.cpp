@@ -337,8 +337,8 @@ void UniversalVehicleEnterExit::StopDrivingItself() {
 }
 
 // ---- calls into components that later parts of the game bring ----
-// The vehicle sound system with the audio registry, the exhaust smoke and the tow-rod manager are wired here
-// as each is built; no vehicle carries them yet, so there is nothing to call.
+// The vehicle sound system with the audio registry and the exhaust smoke are wired here as each is built; no
+// vehicle carries them yet, so there is nothing to call.
 
 void UniversalVehicleEnterExit::StartSoundSystem(bool /*forPlayer*/) {}
 
@@ -346,7 +346,15 @@ void UniversalVehicleEnterExit::StopSoundSystem(bool /*forPlayer*/) {}
 
 void UniversalVehicleEnterExit::SetExhaustEngineOn(bool /*on*/) {}
 
-void UniversalVehicleEnterExit::TellTowRodManager(bool /*entered*/) {}
+void UniversalVehicleEnterExit::TellTowRodManager(bool entered) {
+    ITowRodManager* rod = attachDetachManager.get();
+    if (!rod) return;
+    if (entered) {
+        rod->OnPlayerEnteredVehicle(gameObject().name());
+    } else {
+        rod->OnPlayerExitedVehicle();
+    }
+}
 
 // ---- doors ----
 
@@ -427,6 +435,7 @@ void UniversalVehicleEnterExit::Reflect(engine::TypeBuilder<UniversalVehicleEnte
         .Field("phoneToggleButton", &U::phoneToggleButton)
         .Field("aiEnabledByDefault", &U::aiEnabledByDefault)
         .Field("aiToggleButton", &U::aiToggleButton)
+        .Field("attachDetachManager", &U::attachDetachManager)
         .Field("attachDetachButtonUI", &U::attachDetachButtonUI)
         .Field("enterPoint", &U::enterPoint)
         .Field("activationDistance", &U::activationDistance)
