@@ -68,8 +68,14 @@ void TowingRodAttachManager::TryAttach(const std::string& side, engine::Transfor
     }
     engine::log::Info("✅ {0} attaching to {1}", side, targetPoint->name());
 
+    // Through the rod's body when it has one, so the physics pose moves at once, before the joint is built.
     engine::Transform& rod = transform();
-    rod.SetPosition(rod.position() + (targetPoint->position() - hook->position()));
+    const engine::Vector3 moved = rod.position() + (targetPoint->position() - hook->position());
+    if (auto* rodBody = gameObject().GetComponent<engine::Rigidbody>()) {
+        rodBody->SetPosition(moved);
+    } else {
+        rod.SetPosition(moved);
+    }
 
     auto& joint = gameObject().AddComponent<engine::ConfigurableJoint>();
     joint.connectedBody = vehicleBody;
