@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/IVehicleController.h"
+#include "core/IVehicleSoundSystem.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Component.h"
 #include "platform/math/AnimationCurve.h"
@@ -12,7 +13,7 @@
 
 namespace game {
 
-class AdvancedVehicleSoundSystem final : public engine::Behaviour {
+class AdvancedVehicleSoundSystem final : public engine::Behaviour, public IVehicleSoundSystem {
     ENGINE_COMPONENT(AdvancedVehicleSoundSystem, engine::Behaviour)
 
     // ---- designer fields ----
@@ -38,9 +39,9 @@ class AdvancedVehicleSoundSystem final : public engine::Behaviour {
     // True when this vehicle may be heard now (see forceStartForAI).
     bool IsAllowed() const;
     // Starts the engine loop from its beginning and plays the start clip (again when already running).
-    void StartEngine();
+    void StartEngine() override;
     // Stops the engine loop and the condition loops and plays the stop clip; one-shots playing finish.
-    void StopEngine();
+    void StopEngine() override;
     // Plays the horn once when allowed.
     void PlayHorn();
     // Applies the shared source settings: positional, volume 1, 5 m to 80 m logarithmic, not playing on wake.

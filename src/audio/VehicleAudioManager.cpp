@@ -41,7 +41,8 @@ void VehicleAudioManager::Unregister(AdvancedVehicleSoundSystem* system) {
     std::erase_if(soundSystems, [system](const auto& listed) { return listed.get() == system; });
 }
 
-void VehicleAudioManager::OnPlayerEnterVehicle(AdvancedVehicleSoundSystem* system) {
+void VehicleAudioManager::OnPlayerEnterVehicle(IVehicleSoundSystem* entered) {
+    auto* system = dynamic_cast<AdvancedVehicleSoundSystem*>(entered);
     if (!system) return;
     auto* entry = system->gameObject().GetComponent<UniversalVehicleEnterExit>();
     if (VehicleManager* roster = VehicleManager::Instance->get(); roster && entry) roster->currentVehicle.Reset(entry);
@@ -56,7 +57,8 @@ void VehicleAudioManager::OnPlayerEnterVehicle(AdvancedVehicleSoundSystem* syste
     }
 }
 
-void VehicleAudioManager::OnPlayerExitVehicle(AdvancedVehicleSoundSystem* system) {
+void VehicleAudioManager::OnPlayerExitVehicle(IVehicleSoundSystem* left) {
+    auto* system = dynamic_cast<AdvancedVehicleSoundSystem*>(left);
     if (!system) return;
     if (IsRegistered(system)) system->StopEngine();
     VehicleManager* roster = VehicleManager::Instance->get();
@@ -74,11 +76,7 @@ void VehicleAudioManager::StopAllSounds() {
 
 void VehicleAudioManager::Reflect(engine::TypeBuilder<VehicleAudioManager>& type) {
     using M = VehicleAudioManager;
-    type.Method("Register", &M::Register)
-        .Method("Unregister", &M::Unregister)
-        .Method("OnPlayerEnterVehicle", &M::OnPlayerEnterVehicle)
-        .Method("OnPlayerExitVehicle", &M::OnPlayerExitVehicle)
-        .Method("StopAllSounds", &M::StopAllSounds);
+    type.Method("Register", &M::Register).Method("Unregister", &M::Unregister).Method("StopAllSounds", &M::StopAllSounds);
 }
 
 ENGINE_REGISTER(VehicleAudioManager)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "audio/AdvancedVehicleSoundSystem.h"
+#include "core/IVehicleAudioRegistry.h"
 #include "platform/core/Component.h"
 #include "platform/core/ProcessState.h"
 
@@ -11,7 +12,7 @@
 
 namespace game {
 
-class VehicleAudioManager final : public engine::Behaviour {
+class VehicleAudioManager final : public engine::Behaviour, public IVehicleAudioRegistry {
     ENGINE_COMPONENT(VehicleAudioManager, engine::Behaviour)
 
     // The live registry of this scene; a second one destroys its own object at creation.
@@ -23,9 +24,9 @@ class VehicleAudioManager final : public engine::Behaviour {
     void Unregister(AdvancedVehicleSoundSystem* system);
     // The player got into the vehicle of `system`: it becomes the roster's current vehicle, its engine starts
     // and every other registered engine stops (playing its stop clip).
-    void OnPlayerEnterVehicle(AdvancedVehicleSoundSystem* system);
+    void OnPlayerEnterVehicle(IVehicleSoundSystem* system) override;
     // The player is getting out: its engine stops when registered, and the roster lets go of that vehicle.
-    void OnPlayerExitVehicle(AdvancedVehicleSoundSystem* system);
+    void OnPlayerExitVehicle(IVehicleSoundSystem* system) override;
     // Stops every registered engine.
     void StopAllSounds();
 
