@@ -1,6 +1,7 @@
 // The village played headless with scripted input at uneven frame times: walk to the tractor, get in, drive,
-// sound the horn, brake, get out, then pick a song on foot and pause it. The driven tractor is the one
-// heard, from where it is; its brakes squeal; the horn and the stop clip play; the music plays and pauses.
+// sound the horn, brake, get out, then pick a song on foot and pause it, and hand the tractors to the AI. The driven tractor is the one
+// heard, from where it is; its brakes squeal; the horn and the stop clip play; the music plays and pauses;
+// under AI every tractor's engine is heard.
 #include "audio/AdvancedVehicleSoundSystem.h"
 #include "audio/AudioManager.h"
 #include "audio/VehicleAudioManager.h"
@@ -42,7 +43,8 @@ const nlohmann::json kScript = nlohmann::json::parse(R"({
     {"at": 10.5, "keyUp": "Space"},
     {"at": 11.0, "tap": [120, 1010]},
     {"at": 14.0, "tap": [345, 1010]},
-    {"at": 16.0, "tap": [555, 1010]}
+    {"at": 16.0, "tap": [555, 1010]},
+    {"at": 17.0, "tap": [1790, 1000]}
   ]
 })");
 
@@ -140,6 +142,10 @@ TEST(VillageSound, TheDrivenTractorIsHeardAndTheSongPlaysOnFoot) {
     playUntil(16.5);
     EXPECT_FALSE(music->audioSource->isPlaying());
     EXPECT_TRUE(music->audioSource->isPaused());
+
+    playUntil(17.5);
+    EXPECT_TRUE(sound->enabled() && sound->engineSource->isPlaying());
+    EXPECT_TRUE(heavySound->enabled() && heavySound->engineSource->isPlaying());
     engine::log::SetConsoleEnabled(true);
 }
 
