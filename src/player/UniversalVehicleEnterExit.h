@@ -7,6 +7,7 @@
 
 #include "core/ITowRodManager.h"
 #include "core/IVehicleController.h"
+#include "core/IVehicleSoundSystem.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
@@ -150,6 +151,8 @@ private:
     engine::Ref<IVehicleController> ivc;
     // The drive controller switched on and off with the engine (the tractor's: see ISwitchedWithEngine).
     engine::Ref<engine::Behaviour> engineSwitchedController;
+    // The vehicle's sound system, if any, taken at the first frame.
+    engine::Ref<IVehicleSoundSystem> soundSystem;
 };
 
 }  // namespace game

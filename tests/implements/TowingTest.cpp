@@ -4,6 +4,7 @@
 // front wheels do not steer, so it swings wide in a bend and may fold the rod when the leader stops.
 #include "core/MobileInput.h"
 #include "implements/TowingRodAttachManager.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/math/Rotations.h"
@@ -52,6 +53,10 @@ protected:
         std::ofstream(root_ / "scenes" / "list.json")
             << R"({"scenes": [{"name": "Towing", "file": "scenes/Towing.json"}]})";
         world.AddSubsystem<engine::PhysicsWorld>();
+        engine::AudioSettings audio;  // the tractors' sound systems name the generated clips
+        audio.backend = engine::AudioBackendKind::Headless;
+        audio.soundFolders = {VILLAGE_SOUND_DIR};
+        world.AddSubsystem<engine::AudioSystem>(audio);
         engine::SceneManagerOptions options;
         options.assetRoot = root_.string();
         auto& scenes = world.AddSubsystem<engine::SceneManager>(options);
