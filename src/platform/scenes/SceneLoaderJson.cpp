@@ -130,7 +130,7 @@ public:
     void Fail(const std::string& expected, const std::string& path = {}) override {
         if (errors_.size() >= kMaxErrors) return;
         const std::string where = JsonPathShort(path.empty() ? Path() : path);
-        errors_.push_back(scope_->file + ": " + (where.empty() ? "" : where + ": ") + "expected " + expected);
+        errors_.push_back(ClipMessage(scope_->file + ": " + (where.empty() ? "" : where + ": ") + "expected " + expected));
     }
     std::string Path() const override {
         std::string joined;
