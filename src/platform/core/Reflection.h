@@ -74,6 +74,8 @@ struct FieldInfo {
     // Reads the value into the holder; false after calling ctx.Fail with what was expected.
     std::function<bool(void* holder, const Json& json, LoadContext& ctx)> fromJson;
     std::function<void(const void* source, void* target, const CloneContext& ctx)> copy;
+    // Where the field lives inside `holder` (to name a field found by its address in messages).
+    std::function<const void*(const void* holder)> address;
 };
 
 struct MethodInfo {
@@ -134,6 +136,7 @@ public:
         field.copy = [member](const void* source, void* target, const CloneContext& ctx) {
             FieldTraits<M>::Copy(Holder(source)->*member, Holder(target)->*member, ctx);
         };
+        field.address = [member](const void* holder) -> const void* { return &(Holder(holder)->*member); };
         info_.fields.push_back(std::move(field));
         return *this;
     }
