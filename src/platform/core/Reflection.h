@@ -266,7 +266,7 @@ concept ReflectedStruct = requires(TypeBuilder<T>& builder) { T::Reflect(builder
 
 namespace detail {
 // What a float field expects, for errors.
-inline constexpr const char* kFiniteNumber = "a finite number within float range (at most 3.4e38 either way)";
+inline constexpr const char* kFiniteNumber = "a finite number within float range";
 // A JSON number that fits a float without becoming infinite; false for anything else.
 bool ReadFloat(const Json& json, float& value);
 bool ReadVector(const Json& json, float* values, int count);
