@@ -834,6 +834,12 @@ void PhysicsWorld::OnLateFrame(float) {
             body->isKinematic) {
             continue;
         }
+        // Game code wrote the transform since the last physics write (a teleport in a frame without a physics
+        // step): the next step takes it over, and the shown pose must not undo it meanwhile.
+        if (body->transform().position() != body->writtenPosition_ ||
+            body->transform().rotation() != body->writtenRotation_) {
+            continue;
+        }
         const btTransform pose = body->ObjectTransform();
         const Vector3 position = glm::mix(body->previousPosition_, ToEngine(pose.getOrigin()), alpha);
         const Quaternion rotation = glm::slerp(body->previousRotation_, ToEngine(pose.getRotation()), alpha);

@@ -158,6 +158,18 @@ TEST_F(RigidbodyTest, WritingTheTransformTeleportsTheBody) {
     EXPECT_GT(body.position().y, 19.9f);
 }
 
+TEST_F(RigidbodyTest, TeleportOfAnInterpolatedBodyHoldsThroughFramesWithoutAPhysicsStep) {
+    Ground();
+    Rigidbody& body = Box({0.0f, 0.5f, 0.0f});
+    body.interpolation = RigidbodyInterpolation::Interpolate;
+    Run(1.0f);
+    body.transform().SetPosition({5.0f, 3.0f, 0.0f});
+    engine.Frame(1.0f / 144.0f);  // too short for a physics step: only the shown pose is written
+    EXPECT_NEAR(body.transform().position().x, 5.0f, 1e-4f);
+    Run(0.1f);
+    EXPECT_NEAR(body.position().x, 5.0f, 1e-3f);
+}
+
 TEST_F(RigidbodyTest, InterpolationShowsAPoseBetweenTheLastTwoSteps) {
     world.SetGravity({0.0f, 0.0f, 0.0f});
     Rigidbody& body = Box({0.0f, 0.0f, 0.0f});
