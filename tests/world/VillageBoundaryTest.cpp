@@ -1,15 +1,12 @@
 // The edge of the real village: a wall the player cannot walk through, and whatever still falls below the
 // world (the player, a vehicle, a loose cart) brought back where it stood, at rest, with uneven frame times.
-#include "platform/audio/AudioSystem.h"
+#include "app/GameFacilities.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
 #include "platform/physics/CharacterController.h"
-#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/render/RenderSystem.h"
 #include "platform/scenes/SceneManager.h"
-#include "platform/ui/EventSystem.h"
 
 #include <gtest/gtest.h>
 #include <glm/geometric.hpp>
@@ -25,16 +22,11 @@ protected:
     VillageBoundaryTest() {
         engine::log::SetConsoleEnabled(false);
         const char* source = std::getenv("VILLAGE_SOURCE_DIR");
-        engine::SceneManagerOptions scenes;
-        scenes.assetRoot = std::string(source ? source : VILLAGE_SOURCE_DIR) + "/assets";
-        world.AddSubsystem<engine::SceneManager>(scenes);
-        world.AddSubsystem<engine::Input>().SetScreenSize(1280, 720);
-        world.AddSubsystem<engine::EventSystem>();
-        world.AddSubsystem<engine::PhysicsWorld>();
-        world.AddSubsystem<engine::RenderSystem>();
-        engine::AudioSettings audio;
-        audio.backend = engine::AudioBackendKind::Headless;
-        world.AddSubsystem<engine::AudioSystem>(audio);
+        village::GameFacilityOptions facilities;
+        facilities.assetRoot = std::string(source ? source : VILLAGE_SOURCE_DIR) + "/assets";
+        facilities.soundFolders = {VILLAGE_SOUND_DIR};
+        village::AddGameFacilities(world, facilities);
+        world.GetSubsystem<engine::Input>()->SetScreenSize(1280, 720);
         const engine::SceneLoadResult result = world.GetSubsystem<engine::SceneManager>()->LoadNow("Village");
         EXPECT_TRUE(result.ok()) << result.Summary();
         Run(0.5f);

@@ -824,28 +824,13 @@ void PhysicsWorld::SyncToTransforms() {
     }
 }
 
-void PhysicsWorld::OnLateFrame(float) {
+void PhysicsWorld::OnPhysicsDone() {
     const Time& time = engine().time();
     if (!(time.fixedDeltaTime > 0.0f)) return;
     const float alpha =
         std::clamp(static_cast<float>((time.time - time.fixedTime) / time.fixedDeltaTime), 0.0f, 1.0f);
     for (Rigidbody* body : bodies_) {
-        if (!body->inBulletWorld_ || body->interpolation != RigidbodyInterpolation::Interpolate ||
-            body->isKinematic) {
-            continue;
-        }
-        // Game code wrote the transform since the last physics write (a teleport in a frame without a physics
-        // step): the next step takes it over, and the shown pose must not undo it meanwhile.
-        if (body->transform().position() != body->writtenPosition_ ||
-            body->transform().rotation() != body->writtenRotation_) {
-            continue;
-        }
-        const btTransform pose = body->ObjectTransform();
-        const Vector3 position = glm::mix(body->previousPosition_, ToEngine(pose.getOrigin()), alpha);
-        const Quaternion rotation = glm::slerp(body->previousRotation_, ToEngine(pose.getRotation()), alpha);
-        body->transform().SetPositionAndRotation(position, rotation);
-        body->writtenPosition_ = body->transform().position();
-        body->writtenRotation_ = body->transform().rotation();
+        if (body->inBulletWorld_) body->WriteShownPose(alpha);
     }
 }
 
