@@ -8,6 +8,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/scenes/SceneManager.h"
+#include "platform/services/FilePickerService.h"
 #include "platform/ui/EventSystem.h"
 
 namespace village {
@@ -24,6 +25,10 @@ void AddGameFacilities(engine::Engine& engine, const GameFacilityOptions& option
     audio.backend = options.headlessAudio ? engine::AudioBackendKind::Headless : engine::AudioBackendKind::Auto;
     audio.soundFolders = options.soundFolders;
     engine.AddSubsystem<engine::AudioSystem>(audio);
+    // Headless runs never open a desktop dialog: a pick there is answered by the in-game browser.
+    engine::FilePickerSettings picker;
+    if (options.headlessAudio) picker.kind = engine::FilePickerKind::InGame;
+    engine.AddSubsystem<engine::FilePickerService>(picker);
 }
 
 }  // namespace village

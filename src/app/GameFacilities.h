@@ -15,7 +15,8 @@ namespace village {
 struct GameFacilityOptions {
     // Folder of the game's content (scenes, templates, interface layouts).
     std::string assetRoot = "assets";
-    // Headless sound keeps the audio state and clock without a device; otherwise the device is tried first.
+    // Headless sound keeps the audio state and clock without a device (otherwise the device is tried first), and
+    // file picks go to the in-game browser, never a desktop dialog.
     bool headlessAudio = true;
     // Folders whose sound files become the named clips.
     std::vector<std::filesystem::path> soundFolders;

@@ -24,6 +24,7 @@ struct GameRig {
         engine.random().Seed(7);
         GameFacilityOptions facilities;
         facilities.assetRoot = std::string(VILLAGE_SOURCE_DIR) + "/assets";
+        facilities.soundFolders = {VILLAGE_SOUND_DIR};
         AddGameFacilities(engine, facilities);
         auto& input = *engine.GetSubsystem<engine::Input>();
         input.SetScreenSize(1280, 720);

@@ -25,6 +25,8 @@ struct Game {
         engine.random().Seed(11);
         GameFacilityOptions facilities;
         facilities.assetRoot = std::string(VILLAGE_SOURCE_DIR) + "/assets";
+        facilities.headlessAudio = true;
+        facilities.soundFolders = {VILLAGE_SOUND_DIR};
         AddGameFacilities(engine, facilities);
         auto& input = *engine.GetSubsystem<engine::Input>();
         input.SetScreenSize(1280, 720);

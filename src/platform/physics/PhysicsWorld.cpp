@@ -22,7 +22,7 @@ using namespace physics_internal;
 
 PhysicsWorld::PhysicsWorld(Engine& engine) : Subsystem(engine) {
     configuration_ = std::make_unique<btDefaultCollisionConfiguration>();
-    dispatcher_ = std::make_unique<btCollisionDispatcher>(configuration_.get());
+    dispatcher_ = std::make_unique<LimitedDispatcher>(configuration_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
@@ -61,10 +61,13 @@ void PhysicsWorld::SetGravity(const Vector3& gravity) {
 }
 
 int PhysicsWorld::objectCount() const { return world_->getNumCollisionObjects(); }
+int PhysicsWorld::touchingPairCount() const { return dispatcher_->getNumManifolds(); }
 
 void PhysicsWorld::SetSolverIterations(int iterations) {
     world_->getSolverInfo().m_numIterations = std::max(1, iterations);
 }
+
+void PhysicsWorld::SetMaxTouchingPairs(int pairs) { dispatcher_->maxManifolds = std::max(1, pairs); }
 
 // ---- registration ----
 

@@ -29,6 +29,13 @@ void PhysicsWorld::OnPhysicsStep(float dt) {
     for (ConfigurableJoint* joint : joints_) joint->ApplyDrives(dt);
     StepWheels(dt);
     world_->stepSimulation(dt, 0, dt);
+    if (dispatcher_->limitReached && !touchingPairsWarned_) {
+        touchingPairsWarned_ = true;
+        log::Warning("Physics: more than {0} pairs of objects touch at once; new contacts are skipped until some "
+                     "part (too many bodies in one place)",
+                     dispatcher_->maxManifolds);
+    }
+    dispatcher_->limitReached = false;
     SyncToTransforms();
     CheckJointBreaks();
     CollectEvents();

@@ -51,6 +51,27 @@ private:
     const PhysicsWorld& world_;
 };
 
+// Bullet's dispatcher with a ceiling on its contact manifolds: a pair that has no collision algorithm yet is
+// not collided while the ceiling is reached (pairs already touching carry on).
+class PhysicsWorld::LimitedDispatcher final : public btCollisionDispatcher {
+public:
+    explicit LimitedDispatcher(btCollisionConfiguration* configuration) : btCollisionDispatcher(configuration) {
+        setNearCallback(&LimitedDispatcher::NearCallback);
+    }
+    int maxManifolds = PhysicsWorld::kDefaultMaxTouchingPairs;
+    bool limitReached = false;
+
+private:
+    static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+        auto& self = static_cast<LimitedDispatcher&>(dispatcher);
+        if (pair.m_algorithm == nullptr && self.getNumManifolds() >= self.maxManifolds) {
+            self.limitReached = true;
+            return;
+        }
+        btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+    }
+};
+
 struct PhysicsWorld::PendingEvent {
     enum Kind { TriggerEnter, TriggerStay, TriggerExit, CollisionEnter } kind;
     std::uint32_t a;
