@@ -1,0 +1,92 @@
+// The nearest-vehicle AI button.
+#include "vehicles/ai/ToggleAIButton.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/render/Camera.h"
+#include "vehicles/tractor/AdvancedTractorController.h"
+
+#include <glm/geometric.hpp>
+
+#include <limits>
+
+namespace game {
+
+namespace {
+
+// Keeps `candidate` when it is strictly nearer to `from` than the best so far.
+template <typename Controller>
+void KeepNearest(const engine::Engine& world, const engine::Vector3& from, IVehicleController*& best,
+                 float& bestDistance) {
+    for (Controller* candidate : world.FindObjectsOfType<Controller>()) {
+        const float distance = glm::distance(from, candidate->transform().position());
+        if (distance < bestDistance) {
+            best = candidate;
+            bestDistance = distance;
+        }
+    }
+}
+
+}  // namespace
+
+void ToggleAIButton::Start() {
+    if (aiToggleButton) {
+        const engine::Ref<ToggleAIButton> self(this);
+        aiToggleButton->onClick.AddListener([self] {
+            if (ToggleAIButton* button = self.get()) button->OnToggleAI();
+        });
+    } else {
+        engine::log::Error("AI toggle button not assigned.");
+    }
+    FindClosestVehicle();
+    UpdateButtonText();
+}
+
+void ToggleAIButton::Update() { FindClosestVehicle(); }
+
+// Cars first, then tractors, then trucks (the car and truck controllers join this search once they exist).
+void ToggleAIButton::FindClosestVehicle() {
+    const engine::Camera* camera = engine::Camera::main();
+    if (!camera) return;
+    const engine::Vector3 from = camera->transform().position();
+    IVehicleController* best = nullptr;
+    float bestDistance = std::numeric_limits<float>::infinity();
+    KeepNearest<AdvancedTractorController>(engine(), from, best, bestDistance);
+    // A target that was destroyed counts as a change, so the caption never names a vehicle that is gone.
+    const bool targetGone = currentVehicle.WasAssigned() && !currentVehicle;
+    if (best == currentVehicle.get() && !targetGone) return;
+    currentVehicle.Reset(best);
+    UpdateButtonText();
+}
+
+void ToggleAIButton::UpdateButtonText() {
+    if (!aiToggleText) {
+        engine::log::Warning("AI toggle text not assigned.");
+        return;
+    }
+    IVehicleController* vehicle = currentVehicle.get();
+    if (!vehicle) {
+        aiToggleText->text = "No Vehicle";
+    } else {
+        aiToggleText->text = vehicle->IsAIControlled() ? "AI: ON" : "AI: OFF";
+    }
+}
+
+void ToggleAIButton::OnToggleAI() {
+    IVehicleController* vehicle = currentVehicle.get();
+    if (!vehicle) return;
+    vehicle->SetAIControl(!vehicle->IsAIControlled());
+    UpdateButtonText();
+}
+
+void ToggleAIButton::Reflect(engine::TypeBuilder<ToggleAIButton>& type) {
+    type.Field("aiToggleButton", &ToggleAIButton::aiToggleButton)
+        .Field("aiToggleText", &ToggleAIButton::aiToggleText)
+        .Method("OnToggleAI", &ToggleAIButton::OnToggleAI)
+        .Method("UpdateButtonText", &ToggleAIButton::UpdateButtonText)
+        .Method("FindClosestVehicle", &ToggleAIButton::FindClosestVehicle);
+}
+
+ENGINE_REGISTER(ToggleAIButton)
+
+}  // namespace game
