@@ -1,6 +1,7 @@
 // The global AI switch, its registration of vehicles and its checkbox list.
 #include "vehicles/ai/UniversalAIToggleButton.h"
 
+#include "core/ReplaceHandlers.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Text.h"
@@ -60,18 +61,9 @@ engine::Toggle* UniversalAIToggleButton::RowToggle(const AIVehicleManager* manag
 void UniversalAIToggleButton::Awake() { instance.Set(engine::Ref<UniversalAIToggleButton>(this)); }
 
 void UniversalAIToggleButton::Start() {
-    const engine::Ref<UniversalAIToggleButton> self(this);
-    if (aiToggleButton) {
-        aiToggleButton->onClick.RemoveAllListeners();
-        aiToggleButton->onClick.AddListener([self] {
-            if (UniversalAIToggleButton* button = self.get()) button->ToggleAllAI();
-        });
-    }
+    if (aiToggleButton) ReplaceHandlers(aiToggleButton->onClick, *this, &UniversalAIToggleButton::ToggleAllAI);
     if (vehicleListToggleButton) {
-        vehicleListToggleButton->onClick.RemoveAllListeners();
-        vehicleListToggleButton->onClick.AddListener([self] {
-            if (UniversalAIToggleButton* button = self.get()) button->ToggleVehicleList();
-        });
+        ReplaceHandlers(vehicleListToggleButton->onClick, *this, &UniversalAIToggleButton::ToggleVehicleList);
     }
     if (vehicleListPanel) vehicleListPanel->SetActive(false);
     RebuildCheckboxList();
