@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/IVehicleController.h"
+#include "core/IVehicleSoundSystem.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
@@ -148,6 +149,8 @@ private:
     engine::Ref<IVehicleController> ivc;
     // The drive controller switched on and off with the engine (the tractor's: see ISwitchedWithEngine).
     engine::Ref<engine::Behaviour> engineSwitchedController;
+    // The vehicle's sound system, if any, taken at the first frame.
+    engine::Ref<IVehicleSoundSystem> soundSystem;
 };
 
 }  // namespace game

@@ -12,6 +12,7 @@ void AIVehicleManager::Awake() {
     enterExit.Reset(gameObject().GetComponent<UniversalVehicleEnterExit>());
     controller.Reset(gameObject().GetComponent<IVehicleController>());
     atc.Reset(gameObject().GetComponent<AdvancedTractorController>());
+    sound.Reset(gameObject().GetComponent<IVehicleSoundSystem>());
     UniversalAIToggleButton::Register(this);
 }
 
@@ -23,11 +24,22 @@ void AIVehicleManager::SetAI(bool enable) {
     if (enable) {
         controller->StartEngine();
         if (atc) atc->SetEnabled(true);
-        // Hook: the sound system is switched on and started here once it exists.
     } else {
         controller->StopEngine();
         if (atc) atc->SetEnabled(false);
-        // Hook: the sound system is stopped and switched off here once it exists.
+    }
+    SwitchSound(sound.get(), enable);
+}
+
+void AIVehicleManager::SwitchSound(IVehicleSoundSystem* sound, bool on) {
+    if (!sound) return;
+    auto* behaviour = dynamic_cast<engine::Behaviour*>(sound);
+    if (on) {
+        if (behaviour) behaviour->SetEnabled(true);
+        sound->StartEngine();
+    } else {
+        sound->StopEngine();
+        if (behaviour) behaviour->SetEnabled(false);
     }
 }
 

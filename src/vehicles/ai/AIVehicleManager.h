@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/IVehicleController.h"
+#include "core/IVehicleSoundSystem.h"
 #include "platform/core/Component.h"
 
 namespace game {
@@ -20,6 +21,10 @@ class AIVehicleManager final : public engine::Behaviour {
 
     UniversalVehicleEnterExit* entry() const { return enterExit.get(); }
 
+    // Switches a vehicle's sound system (a Behaviour offering IVehicleSoundSystem) on and starts its engine
+    // sound, or stops the sound and switches it off. A missing one is skipped.
+    static void SwitchSound(IVehicleSoundSystem* sound, bool on);
+
     static void Reflect(engine::TypeBuilder<AIVehicleManager>& type);
 
 protected:
@@ -30,7 +35,7 @@ private:
     engine::Ref<UniversalVehicleEnterExit> enterExit;
     engine::Ref<IVehicleController> controller;
     engine::Ref<AdvancedTractorController> atc;
-    // The vehicle sound system is taken here once it exists (hook).
+    engine::Ref<IVehicleSoundSystem> sound;
 };
 
 }  // namespace game

@@ -140,7 +140,7 @@ void UniversalAIToggleButton::ApplyAIToAll() {
                 tractor->StopEngine();
             }
         }
-        // Hook: the sound system is switched to match and started or stopped here once it exists.
+        AIVehicleManager::SwitchSound(vehicle.GetComponent<IVehicleSoundSystem>(), enable);
         engine::log::Info("[AI]: {} for {}", StateWord(enable), name);
     }
 }
