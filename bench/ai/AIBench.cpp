@@ -1,13 +1,11 @@
 // The AI drivers' cost: one physics step of N self-driving tractors on flat ground, and the whole village with
 // every vehicle handed to AI, reported as game seconds simulated per wall second.
-#include "platform/audio/AudioSystem.h"
+#include "app/GameFacilities.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/render/RenderSystem.h"
 #include "platform/scenes/SceneManager.h"
-#include "platform/ui/EventSystem.h"
 #include "vehicles/ai/AITractorController.h"
 #include "vehicles/ai/UniversalAIToggleButton.h"
 
@@ -54,23 +52,18 @@ void BM_AITractorStep(benchmark::State& state) {
         static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-// The village as the program runs it headless (input, interface, physics, rendering objects and sound state),
+// The village as the program runs it headless (the game's facilities with headless sound and its clips),
 // with the global AI switch pressed and the field tractor switched on: every vehicle drives itself.
 void BM_VillageUnderAI(benchmark::State& state) {
     constexpr float kFrame = 1.0f / 60.0f;
     Engine engine;
     engine.random().Seed(7);
-    SceneManagerOptions options;
-    options.assetRoot = std::string(VILLAGE_SOURCE_DIR) + "/assets";
-    auto& scenes = engine.AddSubsystem<SceneManager>(options);
-    engine.AddSubsystem<Input>().SetScreenSize(1280, 720);
-    engine.AddSubsystem<EventSystem>();
-    engine.AddSubsystem<PhysicsWorld>();
-    engine.AddSubsystem<RenderSystem>();
-    AudioSettings audio;
-    audio.backend = AudioBackendKind::Headless;
-    engine.AddSubsystem<AudioSystem>(audio);
-    if (!scenes.LoadNow("Village").ok()) {
+    village::GameFacilityOptions facilities;
+    facilities.assetRoot = std::string(VILLAGE_SOURCE_DIR) + "/assets";
+    facilities.soundFolders = {VILLAGE_SOUND_DIR};
+    village::AddGameFacilities(engine, facilities);
+    engine.GetSubsystem<Input>()->SetScreenSize(1280, 720);
+    if (!engine.GetSubsystem<SceneManager>()->LoadNow("Village").ok()) {
         state.SkipWithError("the village could not be loaded");
         return;
     }
