@@ -4,30 +4,12 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/render/Camera.h"
-#include "vehicles/tractor/AdvancedTractorController.h"
 
 #include <glm/geometric.hpp>
 
 #include <limits>
 
 namespace game {
-
-namespace {
-
-// Keeps `candidate` when it is strictly nearer to `from` than the best so far.
-template <typename Controller>
-void KeepNearest(const engine::Engine& world, const engine::Vector3& from, IVehicleController*& best,
-                 float& bestDistance) {
-    for (Controller* candidate : world.FindObjectsOfType<Controller>()) {
-        const float distance = glm::distance(from, candidate->transform().position());
-        if (distance < bestDistance) {
-            best = candidate;
-            bestDistance = distance;
-        }
-    }
-}
-
-}  // namespace
 
 void ToggleAIButton::Start() {
     if (aiToggleButton) {
@@ -44,14 +26,23 @@ void ToggleAIButton::Start() {
 
 void ToggleAIButton::Update() { FindClosestVehicle(); }
 
-// Cars first, then tractors, then trucks (the car and truck controllers join this search once they exist).
+// The drive controllers (car, tractor, truck) are exactly the components offering the vehicle contract, so the
+// search goes through it and takes every kind, in creation order; the first found wins a tie.
 void ToggleAIButton::FindClosestVehicle() {
     const engine::Camera* camera = engine::Camera::main();
     if (!camera) return;
     const engine::Vector3 from = camera->transform().position();
     IVehicleController* best = nullptr;
     float bestDistance = std::numeric_limits<float>::infinity();
-    KeepNearest<AdvancedTractorController>(engine(), from, best, bestDistance);
+    for (IVehicleController* candidate : engine().FindObjectsOfType<IVehicleController>()) {
+        auto* component = dynamic_cast<engine::Component*>(candidate);
+        if (!component) continue;
+        const float distance = glm::distance(from, component->transform().position());
+        if (distance < bestDistance) {
+            best = candidate;
+            bestDistance = distance;
+        }
+    }
     // A target that was destroyed counts as a change, so the caption never names a vehicle that is gone.
     const bool targetGone = currentVehicle.WasAssigned() && !currentVehicle;
     if (best == currentVehicle.get() && !targetGone) return;

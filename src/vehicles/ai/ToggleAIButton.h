@@ -19,8 +19,9 @@ class ToggleAIButton final : public engine::Behaviour {
     void OnToggleAI();
     // The caption is refreshed only here: when the nearest vehicle changes or the button is pressed.
     void UpdateButtonText();
-    // Every drive controller (car, tractor, truck) of the active scene objects; the one nearest to the main
-    // camera becomes the target (the first found wins a tie). Without a main camera the target stays.
+    // Every drive controller (car, tractor, truck: whatever offers the vehicle contract) of the active scene
+    // objects; the one nearest to the main camera becomes the target (the first found wins a tie). Without a
+    // main camera the target stays.
     void FindClosestVehicle();
 
     IVehicleController* target() const { return currentVehicle.get(); }
