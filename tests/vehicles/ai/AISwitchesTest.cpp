@@ -3,6 +3,7 @@
 #include "player/VehicleRig.h"
 
 #include "platform/core/Log.h"
+#include "platform/scenes/SceneManager.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
 #include "vehicles/ai/AIVehicleManager.h"
@@ -12,6 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 namespace game {
 namespace {
@@ -207,6 +211,59 @@ TEST(AISwitches, NearestVehicleButtonFollowsTheCameraAndFlipsOnlyTheFlag) {
     rig.world.Destroy(*far.root);
     rig.Frame();
     EXPECT_EQ(button.target(), near.controller);
+}
+
+// A real scene change: the vehicles of the old scene leave the list as they are destroyed, the chosen state
+// stays, and the new scene's switch lists the new scene's vehicles with rows from the village's row template.
+TEST(AISwitches, TheListIsClearedAcrossASceneChangeAndTheStateStays) {
+    engine::log::SetConsoleEnabled(false);
+    std::string pattern = (std::filesystem::temp_directory_path() / "ai-scenes-XXXXXX").string();
+    const std::filesystem::path root = ::mkdtemp(pattern.data());
+    const char* source = std::getenv("VILLAGE_SOURCE_DIR");
+    std::filesystem::create_directory_symlink(
+        std::filesystem::path(source ? source : VILLAGE_SOURCE_DIR) / "assets" / "templates", root / "templates");
+    std::filesystem::create_directories(root / "scenes");
+    auto scene = [&](const std::string& name, const std::string& vehicles) {
+        std::ofstream(root / "scenes" / (name + ".json")) << R"({"name": ")" << name
+            << R"(", "templates": ["templates/AIVehicleRow.json"], "objects": [
+              {"name": "Canvas", "components": [{"type": "Canvas"}, {"type": "RectTransform"},
+                {"type": "UniversalAIToggleButton", "vehicleCheckboxPrefab": {"template": "AIVehicleRow"},
+                 "checkboxParent": "Canvas/Rows", "vehicleListPanel": "Canvas/Rows"}],
+               "children": [{"name": "Rows", "components": [{"type": "RectTransform"}]}]})" << vehicles << "]}";
+    };
+    auto vehicle = [](const std::string& name) {
+        return R"(, {"name": ")" + name + R"(", "components": [{"type": "AdvancedTractorController"},
+            {"type": "UniversalVehicleEnterExit", "vehicleController": ")" + name + R"(", "hasDoor": false},
+            {"type": "AIVehicleManager"}]})";
+    };
+    scene("Farm", vehicle("Red") + vehicle("Green"));
+    scene("Meadow", vehicle("Blue"));
+
+    engine::Engine world;
+    engine::SceneManagerOptions options;
+    options.assetRoot = root.string();
+    auto& scenes = world.AddSubsystem<engine::SceneManager>(options);
+    ASSERT_TRUE(scenes.LoadNow((root / "scenes" / "Farm.json").string()).ok());
+    world.Frame(0.02f);
+    ASSERT_EQ(UniversalAIToggleButton::registeredManagers->size(), 2u);
+    UniversalAIToggleButton::instance->get()->ToggleAllAI();
+
+    const engine::SceneLoadResult meadow = scenes.LoadNow((root / "scenes" / "Meadow.json").string());
+    ASSERT_TRUE(meadow.ok()) << meadow.Summary();
+    world.Frame(0.02f);
+    ASSERT_EQ(UniversalAIToggleButton::registeredManagers->size(), 1u);
+    EXPECT_EQ((*UniversalAIToggleButton::registeredManagers)[0]->gameObject().name(), "Blue");
+    EXPECT_TRUE(*UniversalAIToggleButton::isAIEnabled);
+    const engine::Transform* rows = UniversalAIToggleButton::instance->get()->checkboxParent.get();
+    ASSERT_EQ(rows->childCount(), 1u);  // the hidden list holds the new scene's one row
+    EXPECT_EQ(rows->gameObject().GetComponentInChildren<engine::Text>(true)->text, "Blue");
+    // The first press in the new scene turns AI off (the state was on).
+    UniversalAIToggleButton::instance->get()->ToggleAllAI();
+    EXPECT_FALSE(*UniversalAIToggleButton::isAIEnabled);
+
+    std::error_code error;
+    std::filesystem::remove_all(root, error);
+    engine::log::SetConsoleEnabled(true);
 }
 
 }  // namespace
