@@ -5,6 +5,7 @@
 #include "platform/input/Input.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/scenes/SceneLoaderJson.h"
 #include "platform/scenes/SceneManager.h"
 #include "vehicles/ai/AITractorController.h"
 #include "vehicles/ai/UniversalAIToggleButton.h"
@@ -29,7 +30,11 @@ void BM_AITractorStep(benchmark::State& state) {
     SceneManagerOptions options;
     options.assetRoot = std::string(VILLAGE_SOURCE_DIR) + "/assets";
     auto& scenes = engine.AddSubsystem<SceneManager>(options);
-    const SceneLoadResult loaded = scenes.LoadNow(std::string(VILLAGE_SOURCE_DIR) + "/bench/fixtures/FieldTractors.json");
+    // The field lies outside the content folder but uses the game's own templates.
+    SceneLoadOptions load;
+    load.assetRoot = options.assetRoot;
+    const SceneLoadResult loaded = SceneLoaderJson::Load(
+        engine, std::string(VILLAGE_SOURCE_DIR) + "/bench/fixtures/FieldTractors.json", scenes.templates(), load);
     GameObject* tractor = scenes.templates().Get("FieldTractor");
     if (!loaded.ok() || !tractor) {
         state.SkipWithError("the field could not be loaded");

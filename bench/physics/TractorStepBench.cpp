@@ -1,7 +1,9 @@
 // One physics step of N tractors from the game's own template, each under its wander driver on flat ground.
+#include "app/GameFacilities.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/scenes/SceneLoaderJson.h"
 #include "platform/scenes/SceneManager.h"
 #include "player/UniversalVehicleEnterExit.h"
 
@@ -21,11 +23,16 @@ void BM_TractorStep(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     Engine engine;
     engine.random().Seed(1);
-    engine.AddSubsystem<PhysicsWorld>();
-    SceneManagerOptions options;
-    options.assetRoot = std::string(VILLAGE_SOURCE_DIR) + "/assets";
-    auto& scenes = engine.AddSubsystem<SceneManager>(options);
-    const SceneLoadResult loaded = scenes.LoadNow(std::string(VILLAGE_SOURCE_DIR) + "/bench/fixtures/TractorField.json");
+    village::GameFacilityOptions facilities;
+    facilities.assetRoot = std::string(VILLAGE_SOURCE_DIR) + "/assets";
+    facilities.soundFolders = {VILLAGE_SOUND_DIR};
+    village::AddGameFacilities(engine, facilities);
+    auto& scenes = *engine.GetSubsystem<SceneManager>();
+    // The field lies outside the content folder but uses the game's own templates.
+    SceneLoadOptions options;
+    options.assetRoot = facilities.assetRoot;
+    const SceneLoadResult loaded = SceneLoaderJson::Load(
+        engine, std::string(VILLAGE_SOURCE_DIR) + "/bench/fixtures/TractorField.json", scenes.templates(), options);
     GameObject* tractor = scenes.templates().Get("Tractor");
     if (!loaded.ok() || !tractor) {
         state.SkipWithError("the tractor field could not be loaded");

@@ -24,22 +24,41 @@ void ToggleAIButton::Start() {
     UpdateButtonText();
 }
 
-void ToggleAIButton::Update() { FindClosestVehicle(); }
+void ToggleAIButton::Update() {
+    refreshTimer += engine().time().deltaTime;
+    if (refreshTimer >= kRefreshInterval) {
+        refreshTimer = 0.0f;
+        RefreshCandidates();
+    }
+    PickNearest();
+}
+
+void ToggleAIButton::FindClosestVehicle() {
+    RefreshCandidates();
+    PickNearest();
+}
 
 // The drive controllers (car, tractor, truck) are exactly the components offering the vehicle contract, so the
-// search goes through it and takes every kind, in creation order; the first found wins a tie.
-void ToggleAIButton::FindClosestVehicle() {
+// search goes through it and takes every kind, in creation order.
+void ToggleAIButton::RefreshCandidates() {
+    candidates.clear();
+    for (IVehicleController* candidate : engine().FindObjectsOfType<IVehicleController>()) {
+        candidates.emplace_back(candidate);
+    }
+}
+
+void ToggleAIButton::PickNearest() {
     const engine::Camera* camera = engine::Camera::main();
     if (!camera) return;
     const engine::Vector3 from = camera->transform().position();
     IVehicleController* best = nullptr;
     float bestDistance = std::numeric_limits<float>::infinity();
-    for (IVehicleController* candidate : engine().FindObjectsOfType<IVehicleController>()) {
-        auto* component = dynamic_cast<engine::Component*>(candidate);
-        if (!component) continue;
+    for (const engine::Ref<IVehicleController>& ref : candidates) {
+        auto* component = dynamic_cast<engine::Component*>(ref.get());
+        if (!component || !component->gameObject().activeInHierarchy()) continue;
         const float distance = glm::distance(from, component->transform().position());
         if (distance < bestDistance) {
-            best = candidate;
+            best = ref.get();
             bestDistance = distance;
         }
     }

@@ -8,6 +8,8 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 
+#include <vector>
+
 namespace game {
 
 class ToggleAIButton final : public engine::Behaviour {
@@ -21,8 +23,14 @@ class ToggleAIButton final : public engine::Behaviour {
     void UpdateButtonText();
     // Every drive controller (car, tractor, truck: whatever offers the vehicle contract) of the active scene
     // objects; the one nearest to the main camera becomes the target (the first found wins a tie). Without a
-    // main camera the target stays.
+    // main camera the target stays. This call searches the scene afresh.
     void FindClosestVehicle();
+
+    // Seconds between the frame step's searches of the scene for drive controllers. In between, the frame step
+    // compares the distances of the controllers found last (a destroyed or deactivated one drops out at once),
+    // so a scene-wide search by interface does not run every frame; a vehicle that appears is a candidate
+    // within this time.
+    static constexpr float kRefreshInterval = 0.5f;
 
     IVehicleController* target() const { return currentVehicle.get(); }
 
@@ -33,7 +41,12 @@ protected:
     void Update() override;
 
 private:
+    void RefreshCandidates();
+    void PickNearest();
+
     engine::Ref<IVehicleController> currentVehicle;
+    std::vector<engine::Ref<IVehicleController>> candidates;
+    float refreshTimer = 0.0f;
 };
 
 }  // namespace game

@@ -194,7 +194,7 @@ TEST(AISwitches, NearestVehicleButtonFollowsTheCameraAndFlipsOnlyTheFlag) {
 
     TractorParts near = rig.Tractor("Near", {3, 0.6f, 3});
     TractorParts far = rig.Tractor("Far", {40, 0.6f, 3});
-    rig.Frame(2);
+    rig.Seconds(ToggleAIButton::kRefreshInterval);  // new vehicles are candidates by the next search
     EXPECT_EQ(button.target(), near.controller);
     EXPECT_EQ(caption.text, "AI: OFF");
     near.controller->StopEngine();
@@ -204,7 +204,7 @@ TEST(AISwitches, NearestVehicleButtonFollowsTheCameraAndFlipsOnlyTheFlag) {
     EXPECT_FALSE(near.controller->IsEngineRunning());  // no engine is started
     EXPECT_FALSE(far.controller->IsAIControlled());
 
-    rig.camera->transform().SetPosition({41, 1.6f, 3});  // the camera walks over to the other one
+    rig.camera->transform().SetPosition({41, 1.6f, 3});  // the camera walks over: distances count every frame
     rig.Frame();
     EXPECT_EQ(button.target(), far.controller);
     EXPECT_EQ(caption.text, "AI: OFF");
