@@ -42,6 +42,7 @@ struct Village {
         engine.AddSubsystem<engine::RenderSystem>();
         engine::AudioSettings audio;
         audio.backend = engine::AudioBackendKind::Headless;
+        audio.soundFolders = {VILLAGE_SOUND_DIR};
         engine.AddSubsystem<engine::AudioSystem>(audio);
         std::string error;
         auto script = engine::ScriptedInput::Parse(json{{"clock", "game"}, {"events", events}}, "fleet", error);
