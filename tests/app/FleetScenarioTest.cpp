@@ -12,7 +12,9 @@
 #include "platform/ui/EventSystem.h"
 #include "player/UniversalVehicleEnterExit.h"
 #include "player/VehicleManager.h"
+#include "platform/ui/Text.h"
 #include "vehicles/car/AdvancedVehicleController.h"
+#include "vehicles/car/DriveModeManager.h"
 #include "vehicles/truck/DynamicTruckController.h"
 
 #include <gtest/gtest.h>
@@ -139,6 +141,34 @@ TEST(FleetScenarioTest, TheTruckClimbsTheRamp) {
     game.PlayUntil(17.0, 1.0f / 60.0f, [&] { highest = std::max(highest, game.Height("Truck")); });
     // The ramp's top stands 2.8 m high; the truck's root (its wheels' ground line) gets up there.
     EXPECT_GT(highest, start + 2.3f);
+}
+
+// The drive-mode key acts on whichever vehicle the player is in, and the caption follows it; the car, once
+// started, is the one the drive-mode holder keeps.
+TEST(FleetScenarioTest, TheDriveModeKeyFlipsTheVehicleThePlayerIsIn) {
+    Village game(json::array({Key(1, "Tab"), Key(3.5, "Tab"), Key(6, "Tab"), Key(8, "G"), Key(9, "Tab"), Key(11.5, "G")}));
+    ASSERT_TRUE(game.loaded);
+    auto* car = game.engine.Find("Car")->GetComponent<game::AdvancedVehicleController>();
+    auto* truck = game.engine.Find("Truck")->GetComponent<game::DynamicTruckController>();
+    // The village points the car's drive-mode label at the button's caption.
+    const engine::Text* caption = car->driveModeText.get();
+    ASSERT_NE(caption, nullptr);
+    ASSERT_EQ(caption->gameObject().Path(), "DrivingCanvas/DriveModeButton/Label");
+    game.PlayUntil(7.9, 1.0f / 60.0f);
+    ASSERT_EQ(game.Current(), "Car");
+    EXPECT_EQ(caption->text, "RWD");
+    ASSERT_NE(game::DriveModeManager::Instance->get(), nullptr);
+    EXPECT_EQ(game::DriveModeManager::Instance->get()->GetActiveVehicle(), car);
+    game.PlayUntil(8.5, 1.0f / 60.0f);
+    EXPECT_TRUE(car->Is4WD());
+    EXPECT_EQ(caption->text, "4WD");
+    game.PlayUntil(11.4, 1.0f / 60.0f);
+    ASSERT_EQ(game.Current(), "Truck");
+    EXPECT_EQ(caption->text, "4WD");  // the truck starts in four-wheel drive
+    game.PlayUntil(12.0, 1.0f / 60.0f);
+    EXPECT_FALSE(truck->Is4WD());
+    EXPECT_EQ(caption->text, "RWD");
+    EXPECT_TRUE(car->Is4WD());  // the car keeps its own mode
 }
 
 }  // namespace
