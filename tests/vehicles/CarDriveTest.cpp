@@ -284,6 +284,12 @@ TEST(CarParkedTest, StopEngineParksWithEveryBrakeAndLeavesTheLastMotorTorques) {
     rig.car->StartEngine();
     rig.Step();
     EXPECT_EQ(rig.RL().brakeTorque, 0.0f);
+    // Switched off mid-drive (the player gets into another vehicle), it leaves no drive torque on its wheels.
+    ASSERT_GT(rig.RL().motorTorque, 0.0f);
+    rig.car->SetEnabled(false);
+    for (const engine::WheelCollider* wheel : {&rig.FL(), &rig.FR(), &rig.RL(), &rig.RR()}) {
+        EXPECT_EQ(wheel->motorTorque, 0.0f);
+    }
 }
 
 TEST(CarParkedTest, APlayerOutsideOrAnEmptyTankParksTheCar) {

@@ -52,6 +52,9 @@ TEST(TruckDriveTest, TorqueSplitOverTheAxlesByDriveMode) {
         rig.Step();
         EXPECT_EQ(MotorTorques(rig), row.torques) << row.what;
         EXPECT_EQ(rig.truck->IsReversing(), row.reverse) << row.what;
+        // Switched off (the player gets out), it leaves no drive torque behind.
+        rig.truck->SetEnabled(false);
+        EXPECT_EQ(MotorTorques(rig), std::vector<float>(row.torques.size(), 0.0f)) << row.what;
     }
 }
 

@@ -128,6 +128,12 @@ void AdvancedVehicleController::Start() {
 
 void AdvancedVehicleController::Update() { UpdateDriveModeLabel(); }
 
+void AdvancedVehicleController::OnDisable() {
+    for (auto* wheel : {frontLeft.get(), frontRight.get(), rearLeft.get(), rearRight.get()}) {
+        if (wheel) wheel->motorTorque = 0.0f;
+    }
+}
+
 float AdvancedVehicleController::Dt() const { return engine().time().fixedDeltaTime; }
 
 bool AdvancedVehicleController::HasParts() const {

@@ -130,6 +130,9 @@ class AdvancedVehicleController final : public engine::Behaviour, public IVehicl
 
 protected:
     void Start() override;
+    // A switched-off controller leaves no drive torque behind on its wheels (it may be switched off mid-drive,
+    // when the player gets into another vehicle).
+    void OnDisable() override;
     void FixedUpdate() override;
     void Update() override;
 

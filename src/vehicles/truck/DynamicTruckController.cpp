@@ -86,6 +86,12 @@ void DynamicTruckController::Start() {
     if (steeringWheel) initialSteeringRotation_ = steeringWheel->localRotation();
 }
 
+void DynamicTruckController::OnDisable() {
+    for (const auto& wheel : wheelColliders) {
+        if (wheel) wheel->motorTorque = 0.0f;
+    }
+}
+
 float DynamicTruckController::Dt() const { return engine().time().fixedDeltaTime; }
 
 void DynamicTruckController::SetupSuspension(engine::WheelCollider& wheel) const {

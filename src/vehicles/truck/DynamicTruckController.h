@@ -70,6 +70,8 @@ class DynamicTruckController final : public engine::Behaviour, public IVehicleCo
 
 protected:
     void Start() override;
+    // A switched-off controller leaves no drive torque behind on its wheels.
+    void OnDisable() override;
     void FixedUpdate() override;
 
 private:
