@@ -292,6 +292,26 @@ TEST(CarParkedTest, StopEngineParksWithEveryBrakeAndLeavesTheLastMotorTorques) {
     }
 }
 
+// StopImmediately halts the body and brakes every wheel; it lasts only while later steps keep braking.
+TEST(CarParkedTest, StopImmediatelyHaltsTheBodyAndTheParkedStepsKeepItThere) {
+    CarRig rig;
+    rig.Settle();
+    MobileInput::Acceleration.Set(1.0f);
+    rig.Seconds(2.0f);
+    ASSERT_GT(rig.car->GetSpeed(), 20.0f);
+    rig.car->StopImmediately();
+    EXPECT_EQ(rig.car->GetSpeed(), 0.0f);
+    EXPECT_EQ(rig.car->GetAccelerationInput(), 0.0f);
+    EXPECT_TRUE(rig.car->IsBraking());
+    for (const engine::WheelCollider* wheel : {&rig.FL(), &rig.FR(), &rig.RL(), &rig.RR()}) {
+        EXPECT_EQ(wheel->motorTorque, 0.0f);
+        EXPECT_EQ(wheel->brakeTorque, 12000.0f);
+    }
+    rig.car->StopEngine();
+    rig.Seconds(1.0f);
+    EXPECT_LT(rig.car->GetSpeed(), 0.5f);
+}
+
 TEST(CarParkedTest, APlayerOutsideOrAnEmptyTankParksTheCar) {
     struct Row {
         const char* what;
