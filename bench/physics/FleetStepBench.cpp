@@ -1,10 +1,12 @@
 // One physics step of N vehicles from the game's own templates on flat ground, each handed to the AI by its
 // entry component the way the village does it: tractors under their wander driver, cars and trucks (which have
 // no driver of their own) held at a steady throttle and steering through the vehicle contract.
+#include "app/GameFacilities.h"
 #include "core/IVehicleController.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/scenes/SceneLoaderJson.h"
 #include "platform/scenes/SceneManager.h"
 #include "player/UniversalVehicleEnterExit.h"
 
@@ -31,11 +33,17 @@ void StepFleet(benchmark::State& state, const Fleet& fleet) {
     const int count = static_cast<int>(state.range(0));
     Engine engine;
     engine.random().Seed(1);
-    engine.AddSubsystem<PhysicsWorld>();
-    SceneManagerOptions options;
-    options.assetRoot = std::string(VILLAGE_SOURCE_DIR) + "/assets";
-    auto& scenes = engine.AddSubsystem<SceneManager>(options);
-    const SceneLoadResult loaded = scenes.LoadNow(std::string(VILLAGE_SOURCE_DIR) + "/bench/fixtures/VehicleField.json");
+    // The game's one facility list, so the vehicles' sound systems find their generated clips.
+    village::GameFacilityOptions facilities;
+    facilities.assetRoot = std::string(VILLAGE_SOURCE_DIR) + "/assets";
+    facilities.soundFolders = {VILLAGE_SOUND_DIR};
+    village::AddGameFacilities(engine, facilities);
+    auto& scenes = *engine.GetSubsystem<SceneManager>();
+    // The field lies outside the content folder but uses the game's own templates.
+    SceneLoadOptions options;
+    options.assetRoot = facilities.assetRoot;
+    const SceneLoadResult loaded = SceneLoaderJson::Load(
+        engine, std::string(VILLAGE_SOURCE_DIR) + "/bench/fixtures/VehicleField.json", scenes.templates(), options);
     GameObject* vehicle = scenes.templates().Get(fleet.templateName);
     if (!loaded.ok() || !vehicle) {
         state.SkipWithError("the vehicle field could not be loaded");

@@ -1,15 +1,12 @@
 // The car and the truck in the real village, played by scripted keys as a player would: the switch-vehicle key
 // walks tractor → tractor → car → truck → tractor; the car pulls away on the south straight of the asphalt loop
 // past 100 km/h; the truck climbs the ramp. Frame times are uneven, as on a real screen.
-#include "platform/audio/AudioSystem.h"
+#include "GameRig.h"
+
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
 #include "platform/input/ScriptedInput.h"
-#include "platform/physics/PhysicsWorld.h"
-#include "platform/render/RenderSystem.h"
-#include "platform/scenes/SceneManager.h"
-#include "platform/ui/EventSystem.h"
 #include "player/UniversalVehicleEnterExit.h"
 #include "player/VehicleManager.h"
 #include "platform/ui/Text.h"
@@ -29,28 +26,15 @@ namespace {
 
 using nlohmann::json;
 
-// One headless game with the program's facilities, playing the village under a script.
+// The whole game on the village (the shared rig) under a script of timed events written here.
 struct Village {
     explicit Village(const json& events) {
         engine::log::SetConsoleEnabled(false);
-        engine.random().Seed(5);
-        engine::SceneManagerOptions scenes;
-        scenes.assetRoot = std::string(VILLAGE_SOURCE_DIR) + "/assets";
-        auto& manager = engine.AddSubsystem<engine::SceneManager>(scenes);
-        auto& input = engine.AddSubsystem<engine::Input>();
-        input.SetScreenSize(1280, 720);
-        engine.AddSubsystem<engine::EventSystem>();
-        engine.AddSubsystem<engine::PhysicsWorld>();
-        engine.AddSubsystem<engine::RenderSystem>();
-        engine::AudioSettings audio;
-        audio.backend = engine::AudioBackendKind::Headless;
-        audio.soundFolders = {VILLAGE_SOUND_DIR};
-        engine.AddSubsystem<engine::AudioSystem>(audio);
         std::string error;
         auto script = engine::ScriptedInput::Parse(json{{"clock", "game"}, {"events", events}}, "fleet", error);
         EXPECT_TRUE(script) << error;
-        input.SetSource(std::move(script));
-        loaded = manager.LoadNow("Village").ok();
+        engine.GetSubsystem<engine::Input>()->SetSource(std::move(script));
+        loaded = rig.loaded;
     }
     ~Village() { engine::log::SetConsoleEnabled(true); }
 
@@ -72,7 +56,8 @@ struct Village {
     }
     float Height(const char* name) const { return engine.Find(name)->transform().position().y; }
 
-    engine::Engine engine;
+    GameRig rig{"Village"};
+    engine::Engine& engine = rig.engine;
     bool loaded = false;
 };
 
