@@ -37,8 +37,10 @@ TEST(PhoneScenarioTest, DialCallWaitWalkUpEnterDriveAndExit) {
     std::stringstream log;
     log << std::ifstream(logFile).rdbuf();
 
-    // The summons joined the roster once (two tractors were parked, the field tractor is not enterable).
-    EXPECT_NE(log.str().find("🚜 VehicleManager: Found 3 vehicles."), std::string::npos);
+    // The summons joined the roster once (two tractors, the car and the truck were parked; the field tractor is
+    // not enterable).
+    EXPECT_NE(log.str().find("🚜 VehicleManager: Found 4 vehicles."), std::string::npos);
+    EXPECT_NE(log.str().find("🚜 VehicleManager: Found 5 vehicles."), std::string::npos);
     const json* summoned = ObjectAt(dump, "Tractor(Clone)");
     const json* player = ObjectAt(dump, "Player");
     const json* drivingCanvas = ObjectAt(dump, "DrivingCanvas");

@@ -4,7 +4,7 @@
 #include "platform/core/Engine.h"
 #include "platform/math/MathUtil.h"
 #include "vehicles/common/AntiRollBar.h"
-#include "vehicles/tractor/AdvancedTractorController.h"
+#include "vehicles/common/WheelVisuals.h"
 
 #include <glm/geometric.hpp>
 
@@ -108,7 +108,7 @@ void AITractorController::ApplyWheelFrictionStiffness(float forward, float sidew
 
 void AITractorController::UpdateWheelsVisuals() {
     for (size_t i = 0; i < wheelColliders.size() && i < wheelMeshes.size(); ++i) {
-        AdvancedTractorController::UpdateWheel(wheelColliders[i].get(), wheelMeshes[i].get());
+        WheelVisuals::UpdateWheelPose(wheelColliders[i].get(), wheelMeshes[i].get());
     }
 }
 
