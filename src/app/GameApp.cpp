@@ -51,6 +51,7 @@ GameApp::~GameApp() {
 int GameApp::Run() {
     engine_ = std::make_unique<engine::Engine>();
     AddFacilities();
+    if (options_.hash) engine_->GetSubsystem<engine::PhysicsWorld>()->SetHashEveryStep(true);
     if (!SetUpRecordingAndReplay()) return 2;
     if (options_.seed) engine_->random().Seed(*options_.seed);
     if (!options_.headless) OpenWindow();
@@ -59,6 +60,7 @@ int GameApp::Run() {
     const TourSnapshot start = TakeSnapshot();
     RunFrames();
     if (isTour_) ReportTour(start);
+    if (options_.hash) ReportHash();
     return WriteOutputs() ? 0 : 1;
 }
 
@@ -239,6 +241,13 @@ void GameApp::ReportTour(const TourSnapshot& start) const {
             break;
         }
     }
+}
+
+// One line that two runs can be compared by: the state after the last step, and every step's state chained.
+void GameApp::ReportHash() const {
+    const auto& physics = *engine_->GetSubsystem<engine::PhysicsWorld>();
+    engine::log::Info("World hash after {0} physics steps: {1:016x} (every step chained: {2:016x})",
+                      physics.hashedSteps(), physics.WorldHash(), physics.stepChainHash());
 }
 
 bool GameApp::WriteOutputs() {

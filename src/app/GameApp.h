@@ -51,6 +51,7 @@ private:
     };
     TourSnapshot TakeSnapshot() const;
     void ReportTour(const TourSnapshot& start) const;
+    void ReportHash() const;
 
     GameOptions options_;
     std::string assetsRoot_;

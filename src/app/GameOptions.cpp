@@ -49,6 +49,9 @@ std::optional<int> ParseOptions(int argc, char** argv, GameOptions& options) {
     app.add_option("--replay", options.replay, "Replay an input stream recorded with --record")
         ->check(CLI::ExistingFile);
     app.add_option("--dump", options.dump, "Write the state of every loaded object as JSON at exit");
+    app.add_flag("--hash", options.hash,
+                 "Print the world hash at exit: bodies, wheels and the random state after the last physics step, "
+                 "and every step's hash chained");
     app.add_option("--assets", options.assets, "Content folder")->check(CLI::ExistingDirectory);
     try {
         app.parse(argc, argv);

@@ -1,25 +1,35 @@
-// Two games in one process, the same village and the same scripted input: every body and wheel must agree
-// bit for bit at every physics step. A difference means hidden shared state or an order that is not fixed.
+// Two games in one process, the same village and the same input: the world hash (every body, wheel, character
+// mover and the random state) must agree bit for bit after every physics step. A difference means hidden shared
+// state, an order that is not fixed, or uninitialised memory read by the simulation.
 #include "app/GameFacilities.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/input/Input.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/physics/WheelCollider.h"
 #include "platform/scenes/SceneManager.h"
+#include "core/IVehicleController.h"
+#include "player/UniversalVehicleEnterExit.h"
+#include "vehicles/ai/AITractorController.h"
+#include "vehicles/tractor/AdvancedTractorController.h"
 
+#include <glm/geometric.hpp>
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <algorithm>
+#include <cmath>
+#include <map>
 #include <memory>
+#include <string>
 
 namespace village {
 namespace {
 
-constexpr float kFrame = 1.0f / 50.0f;  // one physics step per frame
+constexpr float kStep = 1.0f / 50.0f;  // one physics step per frame, so each frame's hash is one step's
 
-// One headless game with the program's facilities, playing the village under a script.
+// One headless game with the program's facilities: the village, the main road played by its script (walk up,
+// get in, drive, brake, get out), and every other vehicle driving itself under AI from its first frame.
 struct Game {
     Game() {
         engine.random().Seed(11);
@@ -31,57 +41,94 @@ struct Game {
         auto& input = *engine.GetSubsystem<engine::Input>();
         input.SetScreenSize(1280, 720);
         std::string error;
-        auto script = engine::ScriptedInput::LoadFile(
-            std::string(VILLAGE_SOURCE_DIR) + "/assets/scripts/WalkEnterDriveExit.json", error);
+        auto script = engine::ScriptedInput::LoadFile(facilities.assetRoot + "/scripts/WalkEnterDriveExit.json", error);
         EXPECT_TRUE(script) << error;
         input.SetSource(std::move(script));
         loaded = engine.GetSubsystem<engine::SceneManager>()->LoadNow("Village").ok();
-    }
-
-    // FNV-1a over the exact bits of every body's pose and velocity and every wheel's spin.
-    uint64_t Hash() const {
-        uint64_t hash = 1469598103934665603ull;
-        auto mix = [&hash](const void* data, size_t size) {
-            const auto* bytes = static_cast<const unsigned char*>(data);
-            for (size_t i = 0; i < size; ++i) hash = (hash ^ bytes[i]) * 1099511628211ull;
-        };
-        for (const engine::Rigidbody* body : engine.FindObjectsOfType<engine::Rigidbody>()) {
-            const engine::Vector3 position = body->position();
-            const engine::Quaternion rotation = body->rotation();
-            const engine::Vector3 velocity = body->velocity();
-            mix(&position, sizeof position);
-            mix(&rotation, sizeof rotation);
-            mix(&velocity, sizeof velocity);
+        for (auto* entry : engine.FindObjectsOfType<game::UniversalVehicleEnterExit>()) {
+            if (entry->gameObject().name() != "Tractor") entry->aiEnabledByDefault = true;
         }
-        for (const engine::WheelCollider* wheel : engine.FindObjectsOfType<engine::WheelCollider>()) {
-            const float rpm = wheel->rpm();
-            mix(&rpm, sizeof rpm);
-        }
-        return hash;
+        physics().SetHashEveryStep(true);
     }
+    // Cars and trucks have no driver of their own: under AI they are held at a steady throttle and lock, as in
+    // the fleet benchmark, from the frame their entry component has handed them over.
+    void HoldThrottleOfDriverlessVehicles() {
+        for (auto* entry : engine.FindObjectsOfType<game::UniversalVehicleEnterExit>()) {
+            const engine::GameObject& vehicle = entry->gameObject();
+            if (!entry->aiEnabled() || vehicle.GetComponent<game::AdvancedTractorController>() ||
+                vehicle.GetComponent<game::AITractorController>()) {
+                continue;
+            }
+            auto* controller = vehicle.GetComponent<game::IVehicleController>();
+            ASSERT_NE(controller, nullptr) << vehicle.name();
+            controller->Move(0.3f);
+            controller->Steer(0.25f);
+        }
+    }
+    engine::PhysicsWorld& physics() { return *engine.GetSubsystem<engine::PhysicsWorld>(); }
 
     engine::Engine engine;
     bool loaded = false;
 };
 
-TEST(TwinWorldTest, SameVillageSameInputSameStateEveryStep) {
+struct QuietLog {
+    QuietLog() { engine::log::SetConsoleEnabled(false); }
+    ~QuietLog() { engine::log::SetConsoleEnabled(true); }
+};
+
+// Ten minutes of game time: 30,000 physics steps.
+TEST(TwinWorldTest, TheVillageUnderAIWithTheMainRoadAgreesAfterEveryStepFor30000Steps) {
+    QuietLog quiet;
     auto first = std::make_unique<Game>();
     auto second = std::make_unique<Game>();
     ASSERT_TRUE(first->loaded && second->loaded);
-    // 14 s: walking, getting in, driving, braking and getting out.
-    for (int step = 0; step < 700; ++step) {
-        first->engine.Frame(kFrame);
-        second->engine.Frame(kFrame);
-        first->engine.MakeCurrent();
-        const uint64_t a = first->Hash();
-        second->engine.MakeCurrent();
-        ASSERT_EQ(a, second->Hash()) << "the two games part at step " << step;
+    std::map<const engine::Rigidbody*, engine::Vector3> start;
+    std::map<const engine::Rigidbody*, float> farthest;  // how far each body got from where it stood
+    for (const engine::Rigidbody* body : first->engine.FindObjectsOfType<engine::Rigidbody>()) {
+        start[body] = body->position();
     }
-    // Something happened: the tractor was driven out of its place.
-    first->engine.MakeCurrent();
-    const engine::GameObject* tractor = first->engine.Find("Tractor");
-    ASSERT_NE(tractor, nullptr);
-    EXPECT_GT(tractor->transform().position().z, 8.0f + 15.0f);
+    constexpr int kSteps = 30000;
+    for (int step = 0; step < kSteps; ++step) {
+        first->engine.Frame(kStep);
+        second->engine.Frame(kStep);
+        ASSERT_EQ(first->physics().hashedSteps(), static_cast<uint64_t>(step + 1));
+        ASSERT_EQ(first->physics().WorldHash(), second->physics().WorldHash()) << "the games part at step " << step;
+        if (step % 50 == 0) {
+            for (auto& [body, at] : start) {
+                farthest[body] = std::max(farthest[body], glm::distance(at, body->position()));
+            }
+        }
+        if (step == 0) {
+            first->HoldThrottleOfDriverlessVehicles();
+            second->HoldThrottleOfDriverlessVehicles();
+        }
+    }
+    EXPECT_EQ(first->physics().stepChainHash(), second->physics().stepChainHash());
+    // Something happened: the main tractor was driven off, and the AI vehicles drove about; nothing blew up.
+    int moved = 0;
+    for (const auto& [body, distance] : farthest) {
+        const engine::Vector3 now = body->position();
+        ASSERT_TRUE(std::isfinite(now.x) && std::isfinite(now.y) && std::isfinite(now.z)) << body->gameObject().Path();
+        if (distance > 15.0f) ++moved;
+    }
+    EXPECT_GE(moved, 4) << "the main tractor and the AI vehicles should have driven away";
+}
+
+// The hash sees what matters: a millimetre per second more on one body, or one draw from the random source, changes it.
+TEST(TwinWorldTest, TheHashChangesWithOneBodyOrTheRandomState) {
+    QuietLog quiet;
+    Game game;
+    ASSERT_TRUE(game.loaded);
+    game.engine.Frame(kStep);
+    const uint64_t before = game.physics().WorldHash();
+    EXPECT_EQ(before, game.physics().WorldHash()) << "hashing must not change the world";
+    game.engine.random().NextUInt();
+    const uint64_t afterDraw = game.physics().WorldHash();
+    EXPECT_NE(before, afterDraw);
+    engine::Rigidbody* body = game.engine.FindObjectOfType<engine::Rigidbody>();
+    ASSERT_NE(body, nullptr);
+    body->SetVelocity(body->velocity() + engine::Vector3(0.0f, 1e-3f, 0.0f));
+    EXPECT_NE(afterDraw, game.physics().WorldHash());
 }
 
 }  // namespace

@@ -78,6 +78,18 @@ public:
     static constexpr int kDefaultMaxTouchingPairs = 20000;
     void SetMaxTouchingPairs(int pairs);
 
+    // A hash of the exact simulation state after the last step: every body's pose, velocities and sleep state
+    // (Bullet's own, centre-of-mass frame), every wheel's spin, compression and tyre contact, every character
+    // mover's place, the engine's random state and the step count. Two runs with equal hashes hold the same
+    // world, bit for bit. Costs about 0.1 µs per body.
+    std::uint64_t WorldHash() const;
+    // With `on`, every physics step ends by chaining its WorldHash into stepChainHash(): two runs whose chains
+    // agree agreed after every step, not only at the end. Off by default.
+    void SetHashEveryStep(bool on);
+    std::uint64_t stepChainHash() const { return stepChainHash_; }
+    // Steps chained so far.
+    std::uint64_t hashedSteps() const { return hashedSteps_; }
+
     // Internal to the physics layer (its queries and movers). Whether two Bullet objects may meet: kinds of
     // object, the layer matrix and ignored pairs.
     bool MayCollide(const btCollisionObject* a, const btCollisionObject* b) const;
@@ -126,6 +138,7 @@ private:
     void DeliverEvents();
     void CheckJointBreaks();
     void ForgetPairsOf(std::uint32_t colliderId);
+    void ChainStepHash();
 
     Vector3 gravity_{0.0f, -9.81f, 0.0f};
     std::unique_ptr<btDefaultCollisionConfiguration> configuration_;
@@ -164,6 +177,9 @@ private:
     std::vector<PendingEvent> deliveryScratch_;
     float lastDt_ = 0.02f;
     bool touchingPairsWarned_ = false;
+    bool hashEveryStep_ = false;
+    std::uint64_t stepChainHash_ = 0;
+    std::uint64_t hashedSteps_ = 0;
 };
 
 }  // namespace engine

@@ -40,6 +40,7 @@ void PhysicsWorld::OnPhysicsStep(float dt) {
     CheckJointBreaks();
     CollectEvents();
     DeliverEvents();
+    if (hashEveryStep_) ChainStepHash();
 }
 
 void PhysicsWorld::SyncFromTransforms(float dt) {
