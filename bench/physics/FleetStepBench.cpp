@@ -13,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 
 namespace {
@@ -29,9 +30,9 @@ struct Fleet {
     float steer;
 };
 
-void StepFleet(benchmark::State& state, const Fleet& fleet) {
-    const int count = static_cast<int>(state.range(0));
-    Engine engine;
+// The game's facilities and the vehicle field; the template of `templateName` set to drive under AI from its first
+// frame. Null (with the benchmark marked failed) when the field or the template cannot be loaded.
+GameObject* LoadField(benchmark::State& state, Engine& engine, const char* templateName) {
     engine.random().Seed(1);
     // The game's one facility list, so the vehicles' sound systems find their generated clips.
     village::GameFacilityOptions facilities;
@@ -44,18 +45,31 @@ void StepFleet(benchmark::State& state, const Fleet& fleet) {
     options.assetRoot = facilities.assetRoot;
     const SceneLoadResult loaded = SceneLoaderJson::Load(
         engine, std::string(VILLAGE_SOURCE_DIR) + "/bench/fixtures/VehicleField.json", scenes.templates(), options);
-    GameObject* vehicle = scenes.templates().Get(fleet.templateName);
+    GameObject* vehicle = scenes.templates().Get(templateName);
     if (!loaded.ok() || !vehicle) {
         state.SkipWithError("the vehicle field could not be loaded");
-        return;
+        return nullptr;
     }
     vehicle->GetComponent<game::UniversalVehicleEnterExit>()->aiEnabledByDefault = true;
+    return vehicle;
+}
+
+// `count` copies of the template on a square grid `spacing` metres apart.
+void PlaceFleet(Engine& engine, const GameObject& vehicle, int count, float spacing) {
     const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(count))));
     for (int i = 0; i < count; ++i) {
-        const Vector3 at(fleet.spacing * static_cast<float>(i % side - side / 2), 0.05f,
-                         fleet.spacing * static_cast<float>(i / side - side / 2));
-        engine.Instantiate(*vehicle, at, Quaternion(1, 0, 0, 0));
+        const Vector3 at(spacing * static_cast<float>(i % side - side / 2), 0.05f,
+                         spacing * static_cast<float>(i / side - side / 2));
+        engine.Instantiate(vehicle, at, Quaternion(1, 0, 0, 0));
     }
+}
+
+void StepFleet(benchmark::State& state, const Fleet& fleet) {
+    const int count = static_cast<int>(state.range(0));
+    Engine engine;
+    GameObject* vehicle = LoadField(state, engine, fleet.templateName);
+    if (!vehicle) return;
+    PlaceFleet(engine, *vehicle, count, fleet.spacing);
     engine.Frame(kStep);  // first frame: the entry components hand the vehicles to the AI
     if (fleet.throttle != 0.0f) {
         for (game::IVehicleController* controller : engine.FindObjectsOfType<game::IVehicleController>()) {
@@ -78,8 +92,30 @@ void BM_TractorStep(benchmark::State& state) { StepFleet(state, {"Tractor", 60.0
 void BM_CarStep(benchmark::State& state) { StepFleet(state, {"Car", 100.0f, 0.3f, 0.25f}); }
 void BM_TruckStep(benchmark::State& state) { StepFleet(state, {"Truck", 100.0f, 0.3f, 0.2f}); }
 
+// Setting up N tractors: copies of the template woken inside Instantiate, then the first frame, where every
+// tractor's Start looks up what it works with (the drive-mode button, the main camera, the player). Linear in N
+// when finds by type and tag cost what they find.
+void BM_InstantiateTractors(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto engine = std::make_unique<Engine>();
+        GameObject* vehicle = LoadField(state, *engine, "Tractor");
+        if (!vehicle) return;
+        state.ResumeTiming();
+        PlaceFleet(*engine, *vehicle, count, 60.0f);
+        engine->Frame(kStep);
+        state.PauseTiming();
+        engine.reset();
+        state.ResumeTiming();
+    }
+    state.counters["per_tractor"] = benchmark::Counter(
+        static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 }  // namespace
 
+BENCHMARK(BM_InstantiateTractors)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_TractorStep)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CarStep)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TruckStep)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);

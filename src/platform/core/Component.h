@@ -56,6 +56,9 @@ public:
     // macro gets every callback, which is always correct, only slower.
     virtual std::uint8_t FrameCallbacks() const { return kCallsAllFrameSteps; }
 
+    // Internal: the order in which components were registered with the engine (0 on templates).
+    std::uint64_t creationOrder() const { return creationSequence_; }
+
     // Plain components cannot be switched off; behaviours can.
     virtual bool enabled() const { return true; }
     // Enabled and on an object active in the hierarchy: the component receives its frame callbacks.
@@ -97,6 +100,7 @@ private:
     friend class Engine;
     friend class GameObject;
     friend class Behaviour;
+    friend class ComponentIndex;
 
     void SetLiveState(bool live);
     void MarkDestroyed();

@@ -202,6 +202,9 @@ GameObject& Engine::CreateTemplate(std::string name) { return NewObject(std::mov
 
 void Engine::Register(Component& component) {
     component.creationSequence_ = ++componentSequence_;
+    // The object's place in scene order is its Transform's, the first component registered on it.
+    index_.Add({component.gameObject_->transform_->creationSequence_, component.creationSequence_, &component},
+               std::type_index(typeid(component)));
     // A Transform has no frame callbacks; leaving it out of the frame-step list halves the walk in a scene
     // of many small parts.
     if (&component == component.gameObject_->transform_) return;
@@ -261,6 +264,7 @@ GameObject& Engine::Instantiate(const GameObject& original, Transform* parent, b
         [&](const GameObject& source, Transform* under) -> GameObject& {
         GameObject& copy = NewObject(source.name_, under, scene, false);
         copy.tag_ = source.tag_;
+        Retag(copy, "Untagged");
         copy.layer_ = source.layer_;
         copy.hideFlags_ = source.hideFlags_;
         copy.activeSelf_ = source.activeSelf_;
@@ -354,6 +358,8 @@ void Engine::DestroyNow(Component& component) { component.MarkDestroyed(); }
 void Engine::FreeDestroyed() {
     if (!anyDestroyed_) return;
     anyDestroyed_ = false;
+    index_.RemoveDestroyed();
+    for (auto& [tag, tagged] : objectsByTag_) std::erase_if(tagged, [](const GameObject* o) { return o->destroyed_; });
     auto isDead = [](const Component* c) { return c->destroyed_; };
     std::erase_if(components_, isDead);
     std::erase_if(pendingComponents_, isDead);
@@ -441,17 +447,51 @@ GameObject* Engine::Find(std::string_view nameOrPath) const {
     return nullptr;
 }
 
+namespace {
+constexpr std::string_view kUntagged = "Untagged";
+// Scene order of an object: its Transform is the first component registered on it.
+bool CreatedBefore(const GameObject* a, const GameObject* b) {
+    return a->transform().creationOrder() < b->transform().creationOrder();
+}
+}  // namespace
+
+void Engine::Retag(GameObject& object, const std::string& previousTag) {
+    if (object.isTemplate_) return;
+    if (previousTag != kUntagged) {
+        if (auto it = objectsByTag_.find(previousTag); it != objectsByTag_.end()) std::erase(it->second, &object);
+    }
+    if (object.tag_ == kUntagged) return;
+    std::vector<GameObject*>& tagged = objectsByTag_[object.tag_];
+    tagged.insert(std::upper_bound(tagged.begin(), tagged.end(), &object, CreatedBefore), &object);
+}
+
 GameObject* Engine::FindWithTag(std::string_view tag) const {
-    for (const auto& object : objects_) {
-        if (IsFindable(*object, false) && object->tag_ == tag) return object.get();
+    if (tag == kUntagged) {
+        for (const auto& object : objects_) {
+            if (IsFindable(*object, false) && object->tag_ == tag) return object.get();
+        }
+        return nullptr;
+    }
+    const auto it = objectsByTag_.find(tag);
+    if (it == objectsByTag_.end()) return nullptr;
+    for (GameObject* object : it->second) {
+        if (IsFindable(*object, false)) return object;
     }
     return nullptr;
 }
 
 std::vector<GameObject*> Engine::FindGameObjectsWithTag(std::string_view tag) const {
     std::vector<GameObject*> found;
-    for (const auto& object : objects_) {
-        if (IsFindable(*object, false) && object->tag_ == tag) found.push_back(object.get());
+    if (tag == kUntagged) {
+        for (const auto& object : objects_) {
+            if (IsFindable(*object, false) && object->tag_ == tag) found.push_back(object.get());
+        }
+        return found;
+    }
+    const auto it = objectsByTag_.find(tag);
+    if (it == objectsByTag_.end()) return found;
+    for (GameObject* object : it->second) {
+        if (IsFindable(*object, false)) found.push_back(object);
     }
     return found;
 }

@@ -2,6 +2,7 @@
 // Many engines may live in one process (tests); each keeps its own process-wide game state.
 #pragma once
 
+#include "platform/core/ComponentIndex.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/ProcessState.h"
 #include "platform/core/Scene.h"
@@ -10,10 +11,13 @@
 #include "platform/core/Time.h"
 #include "platform/math/Random.h"
 
+#include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -101,23 +105,43 @@ public:
     GameObject* Find(std::string_view nameOrPath) const;
     GameObject* FindWithTag(std::string_view tag) const;
     std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
-    // Components in loaded scenes (templates never); objects inactive in the hierarchy only when asked.
+    // Components in loaded scenes (templates never); objects inactive in the hierarchy only when asked. In scene
+    // order (objects by creation, then components by their place on the object). Costs what it finds plus the
+    // components of the matching classes on inactive objects, not the size of the scene (see ComponentIndex).
     template <typename T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> found;
-        for (const auto& object : objects_) {
-            if (!IsFindable(*object, includeInactive)) continue;
-            for (T* component : object->GetComponents<T>()) found.push_back(component);
+        const auto& buckets = index_.BucketsOf<T>();
+        if (buckets.size() == 1) {
+            for (const ComponentIndex::Entry& entry : *buckets.front()) {
+                if (IsFindable(*entry.component, includeInactive)) found.push_back(As<T>(entry.component));
+            }
+            return found;
         }
+        std::vector<ComponentIndex::Entry> entries;
+        for (const ComponentIndex::Bucket* bucket : buckets) {
+            for (const ComponentIndex::Entry& entry : *bucket) {
+                if (IsFindable(*entry.component, includeInactive)) entries.push_back(entry);
+            }
+        }
+        std::sort(entries.begin(), entries.end());
+        found.reserve(entries.size());
+        for (const ComponentIndex::Entry& entry : entries) found.push_back(As<T>(entry.component));
         return found;
     }
+    // The first of FindObjectsOfType in scene order, or null.
     template <typename T>
     T* FindObjectOfType(bool includeInactive = false) const {
-        for (const auto& object : objects_) {
-            if (!IsFindable(*object, includeInactive)) continue;
-            if (T* component = object->GetComponent<T>()) return component;
+        const ComponentIndex::Entry* first = nullptr;
+        for (const ComponentIndex::Bucket* bucket : index_.BucketsOf<T>()) {
+            for (const ComponentIndex::Entry& entry : *bucket) {
+                if (first && *first < entry) break;  // each bucket is in scene order
+                if (!IsFindable(*entry.component, includeInactive)) continue;
+                first = &entry;
+                break;
+            }
         }
-        return nullptr;
+        return first ? As<T>(first->component) : nullptr;
     }
     // Every component of the type anywhere: inactive objects and templates included. Callers that want
     // scene objects test `scene()` and `hideFlags()` themselves.
@@ -177,9 +201,24 @@ private:
     void RunInvocations();
     void RunDelayedDestroys();
     bool IsFindable(const GameObject& object, bool includeInactive) const;
+    bool IsFindable(const Component& component, bool includeInactive) const {
+        return !component.destroyed_ && IsFindable(*component.gameObject_, includeInactive);
+    }
+    // A component of the index as the class asked for: a plain cast down the class tree, a checked cast across
+    // to an interface.
+    template <typename T>
+    static T* As(Component* component) {
+        if constexpr (std::is_base_of_v<Component, T>) {
+            return static_cast<T*>(component);
+        } else {
+            return dynamic_cast<T*>(component);
+        }
+    }
     void Shutdown();
     // A re-parented subtree joins its new parent's scene.
     void AdoptIntoScene(GameObject& object, Scene* scene);
+    // Moves a scene object from the list of its previous tag to its present tag's (the tag index).
+    void Retag(GameObject& object, const std::string& previousTag);
 
     ProcessState processState_;
     Time time_;
@@ -193,6 +232,9 @@ private:
     Scene* persistentScene_ = nullptr;
     int nextSceneHandle_ = 1;
 
+    // Scene objects by tag (all but "Untagged"), each list in creation order: a find by tag reads one list.
+    std::map<std::string, std::vector<GameObject*>, std::less<>> objectsByTag_;
+    mutable ComponentIndex index_;               // scene components by class, for finds by type
     std::vector<Component*> components_;         // frame-step order: (executionOrder, creation)
     std::vector<Component*> pendingComponents_;  // added since the last merge
     std::vector<Component*> startQueue_;

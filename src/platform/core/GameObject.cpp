@@ -1,6 +1,8 @@
 // Scene objects: activation, component lists, physics event delivery and paths.
 #include "platform/core/GameObject.h"
 
+#include <utility>
+
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 
@@ -38,6 +40,12 @@ void GameObject::RefreshLiveState() {
     for (size_t i = 0; i < transform_->children().size(); ++i) {
         transform_->children()[i]->gameObject().RefreshLiveState();
     }
+}
+
+void GameObject::SetTag(std::string tag) {
+    if (tag == tag_) return;
+    const std::string previous = std::exchange(tag_, std::move(tag));
+    engine_->Retag(*this, previous);
 }
 
 void GameObject::Attach(std::unique_ptr<Component> component) {

@@ -36,7 +36,7 @@ public:
     const std::string& name() const override { return name_; }
     void SetName(std::string name) { name_ = std::move(name); }
     const std::string& tag() const { return tag_; }
-    void SetTag(std::string tag) { tag_ = std::move(tag); }
+    void SetTag(std::string tag);
     bool CompareTag(std::string_view tag) const { return tag_ == tag; }
     // Physics layer 0..31.
     int layer() const { return layer_; }

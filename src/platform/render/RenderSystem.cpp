@@ -23,9 +23,12 @@ void Insert(std::vector<T*>& list, T& item) {
     list.insert(at, &item);
 }
 
+// Found by its instance id too, so that taking a thousand vehicles' parts out costs no scan of the list each.
 template <typename T>
 void Erase(std::vector<T*>& list, T& item) {
-    std::erase(list, &item);
+    auto at = std::lower_bound(list.begin(), list.end(), &item,
+                               [](const T* a, const T* b) { return a->instanceId() < b->instanceId(); });
+    if (at != list.end() && *at == &item) list.erase(at);
 }
 
 template <typename T>

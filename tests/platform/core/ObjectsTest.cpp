@@ -131,6 +131,36 @@ TEST_F(ObjectsTest, InterfacesAreFoundThroughComponentQueriesAndTheirRefsGoMissi
     EXPECT_TRUE(ref.IsMissing());
 }
 
+// Finds by a base class or an interface read the engine's index by class: still in scene order (objects by
+// creation, then their components), a component added later to an older object in its object's place, a class
+// first seen after an earlier query found too, and a destroyed component gone at once.
+TEST_F(ObjectsTest, FindsByBaseClassOrInterfaceKeepSceneOrderAsTheSceneChanges) {
+    GameObject& a = engine.CreateObject("A");
+    GameObject& b = engine.CreateObject("B");
+    auto& bRecorder = b.AddComponent<Recorder>();
+    EXPECT_EQ(engine.FindObjectsOfType<IDrivable>().size(), 0u);  // no such class yet
+    auto& aCart = a.AddComponent<Cart>();
+    auto& aRecorder = a.AddComponent<Recorder>();
+    GameObject& c = engine.CreateObject("C");
+    auto& cCart = c.AddComponent<Cart>();
+    using Behaviours = std::vector<engine::Behaviour*>;
+    EXPECT_EQ(engine.FindObjectsOfType<engine::Behaviour>(),
+              (Behaviours{&aCart, &aRecorder, &bRecorder, &cCart}));
+    EXPECT_EQ(engine.FindObjectOfType<engine::Behaviour>(), &aCart);
+    EXPECT_EQ(engine.FindObjectsOfType<IDrivable>(), (std::vector<IDrivable*>{&aCart, &cCart}));
+    EXPECT_EQ(engine.FindObjectsOfType<engine::Transform>().size(), 3u);
+
+    engine.Destroy(aCart);
+    EXPECT_EQ(engine.FindObjectOfType<IDrivable>(), &cCart);
+    engine.Destroy(c);
+    EXPECT_EQ(engine.FindObjectOfType<IDrivable>(), nullptr);
+    engine.Frame(0.02f);  // frees them
+    EXPECT_EQ(engine.FindObjectsOfType<engine::Behaviour>(), (Behaviours{&aRecorder, &bRecorder}));
+    // The emptied class comes back with a new member.
+    auto& bCart = b.AddComponent<Cart>();
+    EXPECT_EQ(engine.FindObjectsOfType<IDrivable>(), (std::vector<IDrivable*>{&bCart}));
+}
+
 TEST_F(ObjectsTest, SurvivorsOutliveTheirSceneAndOthersGo) {
     engine::Scene& first = *engine.activeScene();
     GameObject& keeper = engine.CreateObject("Keeper");
