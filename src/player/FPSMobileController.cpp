@@ -27,7 +27,8 @@ void FPSMobileController::ProbeGround() {
     engine::PhysicsWorld* physics = Facility<engine::PhysicsWorld>();
     if (groundCheck && physics) {
         // The player's own capsule is not ground, whatever layer a designer puts it on.
-        for (engine::Collider* hit : physics->OverlapSphere(groundCheck->position(), groundCheckRadius, groundMask)) {
+        physics->OverlapSphere(groundCheck->position(), groundCheckRadius, groundHits_, groundMask);
+        for (engine::Collider* hit : groundHits_) {
             if (!OwnCollider(hit)) {
                 isGrounded = true;
                 break;

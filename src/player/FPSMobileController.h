@@ -11,6 +11,7 @@
 #include "player/TouchButtonHandler.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace game {
 
@@ -58,6 +59,7 @@ private:
     engine::Vector3 velocity{0.0f};  // only y ever changes
     bool isGrounded = false;
     bool canJump = true;
+    std::vector<engine::Collider*> groundHits_;  // kept between frames: the probe allocates nothing
 };
 
 }  // namespace game

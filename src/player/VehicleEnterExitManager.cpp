@@ -19,7 +19,8 @@ void VehicleEnterExitManager::Start() {
 
 void VehicleEnterExitManager::RefreshVehicleList() {
     allVehicles.clear();
-    for (UniversalVehicleEnterExit* vehicle : engine().FindObjectsOfType<UniversalVehicleEnterExit>()) {
+    engine().FindObjectsOfType(found_);
+    for (UniversalVehicleEnterExit* vehicle : found_) {
         allVehicles.emplace_back(vehicle);
     }
 }

@@ -37,6 +37,7 @@ private:
     engine::Ref<UniversalVehicleEnterExit> nearestVehicle;
     std::vector<engine::Ref<UniversalVehicleEnterExit>> allVehicles;
     float refreshTimer = 0.0f;
+    std::vector<UniversalVehicleEnterExit*> found_;  // the refresh's search, kept so that it allocates nothing
 };
 
 }  // namespace game

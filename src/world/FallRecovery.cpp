@@ -28,12 +28,12 @@ void FallRecovery::Update() {
 
 void FallRecovery::CheckNow() {
     // Kinematic bodies are placed by code, which answers for where they go.
-    for (engine::Rigidbody* body : engine().FindObjectsOfType<engine::Rigidbody>()) {
+    engine().FindObjectsOfType(bodies_);
+    for (engine::Rigidbody* body : bodies_) {
         if (!body->isKinematic) Watch(body->gameObject());
     }
-    for (engine::CharacterController* mover : engine().FindObjectsOfType<engine::CharacterController>()) {
-        Watch(mover->gameObject());
-    }
+    engine().FindObjectsOfType(movers_);
+    for (engine::CharacterController* mover : movers_) Watch(mover->gameObject());
 }
 
 void FallRecovery::Watch(engine::GameObject& object) {

@@ -7,10 +7,16 @@
 #include "platform/math/Types.h"
 
 #include <unordered_map>
+#include <vector>
 
 namespace engine {
 class GameObject;
 }
+
+namespace engine {
+class CharacterController;
+class Rigidbody;
+}  // namespace engine
 
 namespace game {
 
@@ -44,6 +50,9 @@ private:
 
     std::unordered_map<const engine::GameObject*, Home> homes_;
     float sinceCheck_ = 0.0f;
+    // What a check finds, kept between checks so that a check allocates nothing.
+    std::vector<engine::Rigidbody*> bodies_;
+    std::vector<engine::CharacterController*> movers_;
 };
 
 }  // namespace game

@@ -111,23 +111,30 @@ public:
     template <typename T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> found;
+        FindObjectsOfType(found, includeInactive);
+        return found;
+    }
+    // The same into `found` (cleared first), whose capacity is kept: a search made every frame or every few
+    // frames allocates nothing once the list has grown.
+    template <typename T>
+    void FindObjectsOfType(std::vector<T*>& found, bool includeInactive = false) const {
+        found.clear();
         const auto& buckets = index_.BucketsOf<T>();
         if (buckets.size() == 1) {
             for (const ComponentIndex::Entry& entry : *buckets.front()) {
                 if (IsFindable(*entry.component, includeInactive)) found.push_back(As<T>(entry.component));
             }
-            return found;
+            return;
         }
-        std::vector<ComponentIndex::Entry> entries;
+        std::vector<ComponentIndex::Entry>& entries = findScratch_;
+        entries.clear();
         for (const ComponentIndex::Bucket* bucket : buckets) {
             for (const ComponentIndex::Entry& entry : *bucket) {
                 if (IsFindable(*entry.component, includeInactive)) entries.push_back(entry);
             }
         }
         std::sort(entries.begin(), entries.end());
-        found.reserve(entries.size());
         for (const ComponentIndex::Entry& entry : entries) found.push_back(As<T>(entry.component));
-        return found;
     }
     // The first of FindObjectsOfType in scene order, or null.
     template <typename T>
@@ -234,7 +241,8 @@ private:
 
     // Scene objects by tag (all but "Untagged"), each list in creation order: a find by tag reads one list.
     std::map<std::string, std::vector<GameObject*>, std::less<>> objectsByTag_;
-    mutable ComponentIndex index_;               // scene components by class, for finds by type
+    mutable ComponentIndex index_;
+    mutable std::vector<ComponentIndex::Entry> findScratch_;  // the matches of several classes, to be sorted               // scene components by class, for finds by type
     std::vector<Component*> components_;         // frame-step order: (executionOrder, creation)
     std::vector<Component*> pendingComponents_;  // added since the last merge
     std::vector<Component*> startQueue_;

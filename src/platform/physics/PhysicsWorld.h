@@ -55,6 +55,10 @@ public:
     // Colliders touching the sphere (narrow phase), each once, in no promised order.
     std::vector<Collider*> OverlapSphere(const Vector3& center, float radius, std::uint32_t layerMask = kAllLayers,
                                          QueryTriggers triggers = QueryTriggers::Ignore);
+    // The same into `found` (cleared first), whose capacity is kept: a query made every frame allocates nothing
+    // once the list has grown. Returns the number found.
+    std::size_t OverlapSphere(const Vector3& center, float radius, std::vector<Collider*>& found,
+                              std::uint32_t layerMask = kAllLayers, QueryTriggers triggers = QueryTriggers::Ignore);
 
     // Stops (or restores) contacts and trigger events between two colliders. A pair of Bullet objects (a
     // body's compound and another collider) is separated only once every collider pair between them is ignored.

@@ -88,8 +88,8 @@ btScalar QueryRayCallback::addSingleResult(btCollisionWorld::LocalRayResult& res
 
 struct OverlapCallback final : btCollisionWorld::ContactResultCallback {
     OverlapCallback(const PhysicsWorld& world, const btCollisionObject& probe, std::uint32_t mask,
-                    QueryTriggers triggers)
-        : world(world), probe(probe), mask(mask), triggers(triggers) {}
+                    QueryTriggers triggers, std::vector<Collider*>& found)
+        : world(world), probe(probe), mask(mask), triggers(triggers), found(found) {}
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
@@ -112,22 +112,30 @@ struct OverlapCallback final : btCollisionWorld::ContactResultCallback {
     const btCollisionObject& probe;
     std::uint32_t mask;
     QueryTriggers triggers;
-    std::vector<Collider*> found;
+    std::vector<Collider*>& found;
 };
 
 }  // namespace
 
 std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vector3& center, float radius, std::uint32_t layerMask,
                                                    QueryTriggers triggers) {
-    if (!(radius > 0.0f)) return {};
+    std::vector<Collider*> found;
+    OverlapSphere(center, radius, found, layerMask, triggers);
+    return found;
+}
+
+std::size_t PhysicsWorld::OverlapSphere(const Vector3& center, float radius, std::vector<Collider*>& found,
+                                        std::uint32_t layerMask, QueryTriggers triggers) {
+    found.clear();
+    if (!(radius > 0.0f)) return 0;
     Flush();
     btSphereShape sphere(radius);
     btCollisionObject probe;
     probe.setCollisionShape(&sphere);
     probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBullet(center)));
-    OverlapCallback callback(*this, probe, layerMask, triggers);
+    OverlapCallback callback(*this, probe, layerMask, triggers, found);
     world_->contactTest(&probe, callback);
-    return callback.found;
+    return found.size();
 }
 
 }  // namespace engine

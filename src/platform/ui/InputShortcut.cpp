@@ -64,9 +64,12 @@ void InputShortcut::Poll(const Input& input) {
 }
 
 bool InputShortcut::ControlIsUsable() const {
+    // Polled every frame for every shortcut: the components are read in place, no list is built.
     for (const Transform* t = &transform(); t; t = t->parent()) {
-        for (const Canvas* canvas : t->gameObject().GetComponents<Canvas>()) {
-            if (!canvas->enabled()) return false;  // a switched-off canvas hides everything below it
+        for (const auto& component : t->gameObject().components()) {
+            const auto* canvas = dynamic_cast<const Canvas*>(component.get());
+            // A switched-off canvas hides everything below it.
+            if (canvas && canvas->IsAlive() && !canvas->enabled()) return false;
         }
     }
     if (!CanvasGroup::AllowsInteraction(gameObject())) return false;

@@ -42,7 +42,8 @@ void ToggleAIButton::FindClosestVehicle() {
 // search goes through it and takes every kind, in creation order.
 void ToggleAIButton::RefreshCandidates() {
     candidates.clear();
-    for (IVehicleController* candidate : engine().FindObjectsOfType<IVehicleController>()) {
+    engine().FindObjectsOfType(found_);
+    for (IVehicleController* candidate : found_) {
         candidates.emplace_back(candidate);
     }
 }

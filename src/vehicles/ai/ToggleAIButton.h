@@ -46,6 +46,7 @@ private:
 
     engine::Ref<IVehicleController> currentVehicle;
     std::vector<engine::Ref<IVehicleController>> candidates;
+    std::vector<IVehicleController*> found_;  // the search, kept between refreshes so that it allocates nothing
     float refreshTimer = 0.0f;
 };
 

@@ -1,0 +1,125 @@
+// The village as a player plays it: the cost of one frame in steady play on foot and driving, with the heap
+// allocations made per frame counted by a counting allocator, and the load of the village to its first frame.
+#include "app/GameFacilities.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/input/Input.h"
+#include "platform/input/ScriptedInput.h"
+#include "platform/scenes/SceneManager.h"
+
+#include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
+
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <string>
+
+// ---- the counting allocator: every operator new of the process while counting is on ----
+
+namespace {
+std::atomic<bool> counting{false};
+std::atomic<long long> allocations{0};
+
+void* Allocate(std::size_t size) {
+    if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* block = std::malloc(size ? size : 1)) return block;
+    throw std::bad_alloc();
+}
+}  // namespace
+
+void* operator new(std::size_t size) { return Allocate(size); }
+void* operator new[](std::size_t size) { return Allocate(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size ? size : 1);
+}
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
+void operator delete(void* block) noexcept { std::free(block); }
+void operator delete[](void* block) noexcept { std::free(block); }
+void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
+
+namespace {
+
+using namespace engine;
+using nlohmann::json;
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+std::unique_ptr<Engine> MakeGame() {
+    auto engine = std::make_unique<Engine>();
+    engine->random().Seed(3);
+    village::GameFacilityOptions facilities;
+    facilities.assetRoot = std::string(VILLAGE_SOURCE_DIR) + "/assets";
+    facilities.headlessAudio = true;
+    facilities.soundFolders = {VILLAGE_SOUND_DIR};
+    village::AddGameFacilities(*engine, facilities);
+    engine->GetSubsystem<Input>()->SetScreenSize(1280, 720);
+    return engine;
+}
+
+// Steady play: on foot the player walks on (the joystick held), driving the tractor runs on at full throttle
+// with a little steering, after the first seconds of getting there.
+json PlayScript(bool driving) {
+    json events = json::array();
+    if (!driving) {
+        events.push_back({{"at", 0.5}, {"hold", {260, 400}}, {"for", 3000}});
+    } else {
+        events.push_back({{"at", 0.5}, {"hold", {260, 400}}, {"for", 2.2}});
+        events.push_back({{"at", 3.0}, {"key", "E"}});
+        events.push_back({{"at", 4.0}, {"keyDown", "UpArrow"}});
+        events.push_back({{"at", 6.0}, {"keyDown", "RightArrow"}});
+    }
+    return {{"clock", "game"}, {"coordinates", "reference"}, {"events", events}};
+}
+
+// One frame of the village in steady play; range(0): 0 on foot, 1 driving the tractor.
+void BM_VillageFrame(benchmark::State& state) {
+    log::SetConsoleEnabled(false);
+    auto engine = MakeGame();
+    std::string error;
+    auto script = ScriptedInput::Parse(PlayScript(state.range(0) == 1), "steady play", error);
+    if (!script) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    engine->GetSubsystem<Input>()->SetSource(std::move(script));
+    if (!engine->GetSubsystem<SceneManager>()->LoadNow("Village").ok()) {
+        state.SkipWithError("the village could not be loaded");
+        return;
+    }
+    // Getting going: walking up, getting in, the first gears; then every cache and pool has its size.
+    while (engine->time().time < 10.0) engine->Frame(kFrame);
+    allocations = 0;
+    counting = true;
+    for (auto _ : state) engine->Frame(kFrame);
+    counting = false;
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(allocations.load()) / static_cast<double>(state.iterations());
+    log::SetConsoleEnabled(true);
+}
+
+// The village from its file to its first frame (the facilities already made, as at start-up).
+void BM_VillageLoad(benchmark::State& state) {
+    log::SetConsoleEnabled(false);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto engine = MakeGame();
+        state.ResumeTiming();
+        const bool loaded = engine->GetSubsystem<SceneManager>()->LoadNow("Village").ok();
+        engine->Frame(kFrame);
+        state.PauseTiming();
+        if (!loaded) state.SkipWithError("the village could not be loaded");
+        engine.reset();
+        state.ResumeTiming();
+    }
+    log::SetConsoleEnabled(true);
+}
+
+}  // namespace
+
+BENCHMARK(BM_VillageFrame)->Arg(0)->Arg(1)->ArgName("driving")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_VillageLoad)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();
