@@ -72,6 +72,7 @@ void GameApp::AddFacilities() {
     GameFacilityOptions facilities;
     facilities.assetRoot = assetsRoot_;
     facilities.headlessAudio = options_.headless;
+    facilities.waitForSceneReads = options_.headless;
     facilities.soundFolders.push_back(soundsRoot_);
     facilities.settingsFolder = engine::SettingsStore::DefaultFolder("village");
     AddGameFacilities(*engine_, facilities);
@@ -173,10 +174,6 @@ bool GameApp::LoadFirstScene() {
         return false;
     }
     engine::log::Info("Scene \"{0}\" loaded", result.scene->name);
-    // Every later scene change says so too: the menu, the loading screen and the village in their order.
-    scenes->AddListener([](engine::Scene& scene, engine::LoadSceneMode) {
-        engine::log::Info("Scene \"{0}\" loaded", scene.name);
-    });
     return true;
 }
 

@@ -18,6 +18,7 @@ namespace village {
 void AddGameFacilities(engine::Engine& engine, const GameFacilityOptions& options) {
     engine::SceneManagerOptions scenes;
     scenes.assetRoot = options.assetRoot;
+    scenes.waitForReadsEachFrame = options.waitForSceneReads;
     engine.AddSubsystem<engine::SceneManager>(scenes);
     engine.AddSubsystem<engine::Input>();
     engine.AddSubsystem<engine::EventSystem>();

@@ -20,6 +20,8 @@ struct GameFacilityOptions {
     bool headlessAudio = true;
     // Folders whose sound files become the named clips.
     std::vector<std::filesystem::path> soundFolders;
+    // Background scene reads finish within the frame they start in (headless runs: the same game everywhere).
+    bool waitForSceneReads = true;
     // Folder of the player's settings file; empty: no settings store (the game runs on the defaults and keeps
     // no choice), which is what tests that do not look at settings want.
     std::filesystem::path settingsFolder;
