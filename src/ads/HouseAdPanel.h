@@ -20,7 +20,7 @@ class HouseAdPanel final : public engine::Behaviour {
     ENGINE_COMPONENT(HouseAdPanel, engine::Behaviour)
 
     std::string headline = "🚜 Village Farm Supply";
-    std::string message = "New tractors, trailers and tyres every week.\nVisit the shop at the edge of the village!";
+    std::string message = "New tractors, trailers and tyres every week!";  // one line: labels do not wrap
 
     // The close button's action: closes the ad once its countdown is over.
     void CloseAd();
