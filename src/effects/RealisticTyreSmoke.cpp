@@ -52,11 +52,8 @@ void RealisticTyreSmoke::HandleWheel(WheelSmokeData& wheel, float speed) {
     if (!wheel.wheelCollider) return;
     engine::WheelHit contact;
     const bool grounded = wheel.wheelCollider->GetGroundHit(contact);
-    const float rpm = wheel.wheelCollider->rpm();
-    const float slip = grounded ? std::abs(contact.sidewaysSlip) + std::abs(contact.forwardSlip) : 0.0f;
-    const bool moving = speed >= kMinimumSpeed;
-    const bool spinningInAir = !grounded && std::abs(rpm) > kAirSpinRpm && moving;
-    const bool slipping = slip > slipThreshold && moving;
+    const bool spinningInAir = IsSpinningInAir(grounded, wheel.wheelCollider->rpm(), speed);
+    const bool slipping = IsSlipping(grounded, contact.forwardSlip, contact.sidewaysSlip, speed, slipThreshold);
     const bool smokes = slipping || spinningInAir;
 
     ParticleSystem* emitter = wheel.currentSmoke.get();
@@ -74,6 +71,16 @@ void RealisticTyreSmoke::HandleWheel(WheelSmokeData& wheel, float speed) {
     } else if (emitter && emitter->isPlaying()) {
         emitter->Stop(ParticleSystemStopBehavior::StopEmitting);
     }
+}
+
+bool RealisticTyreSmoke::IsSlipping(bool grounded, float forwardSlip, float sidewaysSlip, float speed,
+                                    float slipThreshold) {
+    const float slip = grounded ? std::abs(sidewaysSlip) + std::abs(forwardSlip) : 0.0f;
+    return slip > slipThreshold && speed >= kMinimumSpeed;
+}
+
+bool RealisticTyreSmoke::IsSpinningInAir(bool grounded, float rpm, float speed) {
+    return !grounded && std::abs(rpm) > kAirSpinRpm && speed >= kMinimumSpeed;
 }
 
 engine::GameObject* RealisticTyreSmoke::ChooseTemplate(const engine::WheelHit& contact) const {

@@ -57,6 +57,11 @@ class RealisticTyreSmoke final : public engine::Behaviour {
     engine::Ref<engine::Rigidbody> vehicleRigidbody;
 
     void HandleWheelSmoke(std::vector<WheelSmokeData>& wheels);
+    // The two smoke conditions of one wheel, from its contact (slips as the wheel reports them), its spin (rpm)
+    // and the body's speed (m/s): slipping on the ground above the threshold, or spinning fast in the air,
+    // both only while the body moves at kMinimumSpeed or more.
+    static bool IsSlipping(bool grounded, float forwardSlip, float sidewaysSlip, float speed, float slipThreshold);
+    static bool IsSpinningInAir(bool grounded, float rpm, float speed);
     // The dominant layer of the terrain's weight map at a world position: the largest weight of that one map
     // cell, the first on a tie, 0 when all are 0, when there are no layers or no terrain.
     int GetTerrainTextureIndex(const engine::Vector3& worldPos) const;
