@@ -347,7 +347,7 @@ void UniversalVehicleEnterExit::StopDrivingItself() {
 
 // ---- calls into components that later parts of the game bring ----
 // The vehicle sound system, the audio registry and the exhaust smoke are found through their interfaces of
-// the driving core. The tow-rod manager is wired here when it is built; until then there is nothing to call.
+// the driving core, the tow-rod manager through its own.
 
 void UniversalVehicleEnterExit::StartSoundSystem(bool forPlayer) {
     if (!soundSystem) return;
@@ -375,7 +375,15 @@ void UniversalVehicleEnterExit::SetExhaustEngineOn(bool on) {
     if (on) smoke->EmitColdStartBurst(kColdStartPuffs);
 }
 
-void UniversalVehicleEnterExit::TellTowRodManager(bool /*entered*/) {}
+void UniversalVehicleEnterExit::TellTowRodManager(bool entered) {
+    ITowRodManager* rod = attachDetachManager.get();
+    if (!rod) return;
+    if (entered) {
+        rod->OnPlayerEnteredVehicle(gameObject().name());
+    } else {
+        rod->OnPlayerExitedVehicle();
+    }
+}
 
 // ---- doors ----
 
@@ -456,6 +464,7 @@ void UniversalVehicleEnterExit::Reflect(engine::TypeBuilder<UniversalVehicleEnte
         .Field("phoneToggleButton", &U::phoneToggleButton)
         .Field("aiEnabledByDefault", &U::aiEnabledByDefault)
         .Field("aiToggleButton", &U::aiToggleButton)
+        .Field("attachDetachManager", &U::attachDetachManager)
         .Field("attachDetachButtonUI", &U::attachDetachButtonUI)
         .Field("enterPoint", &U::enterPoint)
         .Field("activationDistance", &U::activationDistance)
