@@ -28,7 +28,7 @@ class AttachTrailerController final : public engine::Behaviour {
     static constexpr const char* AttachPointName = "TractorAttachPoint";
     // The hitch's roll limit, degrees either way. The joint's own default (45°) would let the trailer lean
     // freely; a few degrees hold it upright on Bullet without fighting the trailer's own tyres on uneven ground.
-    static constexpr float kRollLimitDegrees = 3.0f;
+    static constexpr float kRollLimitDegrees = 0.0f;
 
     engine::Ref<engine::Rigidbody> trailerRigidbody;  // the trailer body; the one on this object when not set
     engine::Ref<engine::Transform> attachPointTrailer;  // the trailer's hitch eye, a direct child of the root
