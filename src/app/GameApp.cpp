@@ -17,6 +17,7 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/scenes/SceneDump.h"
 #include "platform/scenes/SceneManager.h"
+#include "platform/services/FilePickerService.h"
 #include "platform/ui/EventSystem.h"
 
 #include <cstdlib>
@@ -74,6 +75,10 @@ void GameApp::AddFacilities() {
     audio.backend = options_.headless ? engine::AudioBackendKind::Headless : engine::AudioBackendKind::Auto;
     audio.soundFolders.push_back(soundsRoot_);
     engine.AddSubsystem<engine::AudioSystem>(audio);
+    // Headless runs never open a desktop dialog: a pick there is answered by the in-game browser.
+    engine::FilePickerSettings picker;
+    if (options_.headless) picker.kind = engine::FilePickerKind::InGame;
+    engine.AddSubsystem<engine::FilePickerService>(picker);
 }
 
 // SDL falls back to an off-screen driver when there is no display; the game then says so and runs headless,

@@ -3,6 +3,7 @@
 
 #include "cameras/FirstPersonVehicleCamera.h"
 #include "cameras/ThirdPersonCamera.h"
+#include "core/ReplaceHandlers.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/scenes/SceneManager.h"
@@ -137,11 +138,7 @@ void CameraManager::BindSwitchCameraButtonIfFound() {
         switchCameraButton.Reset(found);
         message = "✅ SwitchCameraButton auto-bound at runtime.";
     }
-    switchCameraButton->onClick.RemoveAllListeners();
-    const engine::Ref<CameraManager> self(this);
-    switchCameraButton->onClick.AddListener([self] {
-        if (CameraManager* manager = self.get()) manager->ToggleVehicleView();
-    });
+    ReplaceHandlers(switchCameraButton->onClick, *this, &CameraManager::ToggleVehicleView);
     engine::log::Info("{}", message);
 }
 

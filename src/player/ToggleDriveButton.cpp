@@ -2,6 +2,7 @@
 #include "player/ToggleDriveButton.h"
 
 #include "cameras/CameraManager.h"
+#include "core/ReplaceHandlers.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 
@@ -33,11 +34,7 @@ void ToggleDriveButton::Awake() {
 
 void ToggleDriveButton::Start() {
     if (toggleButton) {
-        toggleButton->onClick.RemoveAllListeners();
-        const engine::Ref<ToggleDriveButton> self(this);
-        toggleButton->onClick.AddListener([self] {
-            if (ToggleDriveButton* button = self.get()) button->OnToggleDrive();
-        });
+        ReplaceHandlers(toggleButton->onClick, *this, &ToggleDriveButton::OnToggleDrive);
     } else {
         engine::log::Warning("❌ Toggle button is not assigned in the inspector.");
     }

@@ -3,6 +3,10 @@
 
 #include "cameras/CameraManager.h"
 #include "cameras/FirstPersonVehicleCamera.h"
+#include "core/ILiftRouter.h"
+#include "core/IVehicleAudioRegistry.h"
+#include "core/ISwitchedWithEngine.h"
+#include "core/ReplaceHandlers.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/math/MathUtil.h"
@@ -13,9 +17,6 @@
 #include "player/SwipeCameraLook.h"
 #include "player/ToggleDriveButton.h"
 #include "player/VehicleManager.h"
-#include "vehicles/tractor/AdvancedTractorController.h"
-#include "vehicles/tractor/LiftManager.h"
-#include "vehicles/tractor/PlayerVehicleManager.h"
 
 #include <glm/geometric.hpp>
 
@@ -45,6 +46,12 @@ void SetObjectActive(const engine::Ref<T>& ref, bool active) {
 
 VehicleManager* Roster() { return VehicleManager::Instance->get(); }
 
+// The scene's lift router, the single one there is (a second removes itself when created).
+ILiftRouter* LiftRouter(const engine::Engine& engine) { return engine.FindObjectOfType<ILiftRouter>(true); }
+IVehicleAudioRegistry* AudioRegistry(const engine::Engine& engine) {
+    return engine.FindObjectOfType<IVehicleAudioRegistry>();
+}
+
 }  // namespace
 
 // ---- set-up and per-frame checks ----
@@ -52,26 +59,19 @@ VehicleManager* Roster() { return VehicleManager::Instance->get(); }
 void UniversalVehicleEnterExit::Start() {
     FillPlayerReferences();
     ivc.Reset(gameObject().GetComponent<IVehicleController>());
-    atc.Reset(gameObject().GetComponent<AdvancedTractorController>());
-    // Hook: the vehicle sound system is taken here once it exists.
+    engineSwitchedController.Reset(dynamic_cast<engine::Behaviour*>(gameObject().GetComponent<ISwitchedWithEngine>()));
+    soundSystem.Reset(gameObject().GetComponent<IVehicleSoundSystem>());
 
     if (exitButton) {
         exitButton->gameObject().SetActive(false);
-        exitButton->onClick.RemoveAllListeners();
-        exitButton->onClick.AddListener(&SharedExitHandler);
+        ReplaceHandlers(exitButton->onClick, &SharedExitHandler);
     }
     SetObjectActive(closeDoorButton, false);
     SetControllerEnabled(false);
     SetObjectActive(vehicleCanvas, false);
     if (HasAnimatedDoor()) SetDoorRotationInstant(doorCloseZ);
     SetObjectActive(showBodyToggle, false);
-    if (aiToggleButton) {
-        aiToggleButton->onClick.RemoveAllListeners();
-        const engine::Ref<UniversalVehicleEnterExit> self(this);
-        aiToggleButton->onClick.AddListener([self] {
-            if (UniversalVehicleEnterExit* vehicle = self.get()) vehicle->ToggleAIFromButton();
-        });
-    }
+    if (aiToggleButton) ReplaceHandlers(aiToggleButton->onClick, *this, &UniversalVehicleEnterExit::ToggleAIFromButton);
     isAIEnabled = aiEnabledByDefault;
     if (isAIEnabled && ivc && !isPlayerInside) {
         ivc->SetAIControl(true);
@@ -144,65 +144,87 @@ float UniversalVehicleEnterExit::GetDistanceToPlayer() const {
 
 // ---- the entry sequence ----
 
+// Everything before the door's wait happens inside the call that starts the entry, so every other vehicle's
+// checks in the same frame already see this one as the roster's current vehicle.
 engine::Sequence UniversalVehicleEnterExit::HandleEnterVehicle() {
     isPlayerInside = true;
-    if (VehicleManager* roster = Roster()) roster->currentVehicle.Reset(this);
+    BecomeCurrentVehicle();
     DisableAllOtherVehicles();
-    // Hook: the tow-rod manager hears the vehicle's name here once it exists.
-    if (PlayerVehicleManager* lifts = PlayerVehicleManager::Instance->get()) {
-        lifts->SetCurrentLift(gameObject().GetComponent<LiftManager>());
-    }
-    if (ivc) {
-        ivc->SetAIControl(false);
-        ivc->StartEngine();
-        SetTractorEnabled(true);
-        // Hooks: the sound system starts and the audio registry silences the other engines here; the exhaust
-        // smoke gets its cold-start burst; each once its component exists.
-        if (ToggleDriveButton* driveMode = ToggleDriveButton::Instance->get()) driveMode->SetVehicle(ivc.get());
-    }
-    const engine::Vector3 position = transform().position();
-    if (position.y < 0.5f) transform().SetPosition({position.x, 1.0f, position.z});
-
+    TellTowRodManager(true);
+    HandLiftToRouter();
+    StartEngineForPlayer();
+    LiftAboveGround();
     if (HasAnimatedDoor()) {
         RotateDoorSmooth(doorOpenZ);
         co_await engine::WaitSeconds(0.5f);
     }
+    HidePlayerAtEnterPoint();
+    SwitchCamerasToVehicle();
+    ShowDrivingControls();
+}
 
-    if (player) {
-        if (enterPoint) player->transform().SetPositionAndRotation(enterPoint->position(), enterPoint->rotation());
-        if (playerController) playerController->SetEnabled(false);
-        player->SetActive(false);
-    }
+void UniversalVehicleEnterExit::BecomeCurrentVehicle() {
+    if (VehicleManager* roster = Roster()) roster->currentVehicle.Reset(this);
+}
+
+void UniversalVehicleEnterExit::HandLiftToRouter() {
+    if (ILiftRouter* lifts = LiftRouter(engine())) lifts->SetCurrentLiftOf(gameObject());
+}
+
+void UniversalVehicleEnterExit::StartEngineForPlayer() {
+    if (!ivc) return;
+    ivc->SetAIControl(false);
+    ivc->StartEngine();
+    SetEngineSwitchedControllerEnabled(true);
+    StartSoundSystem(true);
+    SetExhaustEngineOn(true);
+    if (ToggleDriveButton* driveMode = ToggleDriveButton::Instance->get()) driveMode->SetVehicle(ivc.get());
+}
+
+// A vehicle resting below half a metre (sunk into the ground) is set at 1 m before the player gets in.
+void UniversalVehicleEnterExit::LiftAboveGround() {
+    const engine::Vector3 position = transform().position();
+    if (position.y < 0.5f) transform().SetPosition({position.x, 1.0f, position.z});
+}
+
+// While driving, the player's object waits inactive at the entry point, so distances to the player measure
+// from there.
+void UniversalVehicleEnterExit::HidePlayerAtEnterPoint() {
+    if (!player) return;
+    if (enterPoint) player->transform().SetPositionAndRotation(enterPoint->position(), enterPoint->rotation());
+    if (playerController) playerController->SetEnabled(false);
+    player->SetActive(false);
+}
+
+void UniversalVehicleEnterExit::SwitchCamerasToVehicle() {
     CameraManager* cameras = CameraManager::Instance->get();
-    if (cameras) {
-        cameras->SwitchToVehicleCamera(vehicleTarget.get(), cameraDistance, cameraHeightOffset,
-                                       cameraRotationSensitivity, cameraSmoothSpeed);
-        cameras->BindSwitchCameraButtonIfFound();
-    }
-    if (seatMountCamera && cameras && cameras->firstPersonCamera) {
+    if (!cameras) return;
+    cameras->SwitchToVehicleCamera(vehicleTarget.get(), cameraDistance, cameraHeightOffset,
+                                   cameraRotationSensitivity, cameraSmoothSpeed);
+    cameras->BindSwitchCameraButtonIfFound();
+    // The cab view is reached later through the camera manager's view toggle; it needs the eye point now.
+    if (seatMountCamera && cameras->firstPersonCamera) {
         if (auto* cab = cameras->firstPersonCamera->GetComponent<FirstPersonVehicleCamera>()) {
             cab->seatMountPoint = seatMountCamera;
         }
     }
+}
+
+// The driving canvas and its buttons may be shared with other vehicles (quieted just before), so this
+// vehicle's handlers go on them now.
+void UniversalVehicleEnterExit::ShowDrivingControls() {
     if (playerCanvas) playerCanvas->SetEnabled(false);
     SetControllerEnabled(true);
     SetObjectActive(vehicleCanvas, true);
     SetObjectActive(attachDetachButtonUI, true);
     SetObjectActive(exitButton, true);
     if (closeDoorButton) {
-        closeDoorButton->onClick.RemoveAllListeners();
-        const engine::Ref<UniversalVehicleEnterExit> self(this);
-        closeDoorButton->onClick.AddListener([self] {
-            if (UniversalVehicleEnterExit* vehicle = self.get()) vehicle->RotateDoorSmooth(vehicle->doorCloseZ);
-        });
+        ReplaceHandlers(closeDoorButton->onClick, *this,
+                        [](UniversalVehicleEnterExit& vehicle) { vehicle.RotateDoorSmooth(vehicle.doorCloseZ); });
         closeDoorButton->gameObject().SetActive(true);
     }
     if (showBodyToggle) {
-        showBodyToggle->onValueChanged.RemoveAllListeners();
-        const engine::Ref<UniversalVehicleEnterExit> self(this);
-        showBodyToggle->onValueChanged.AddListener([self](bool visible) {
-            if (UniversalVehicleEnterExit* vehicle = self.get()) vehicle->OnBodyToggleChanged(visible);
-        });
+        ReplaceHandlers(showBodyToggle->onValueChanged, *this, &UniversalVehicleEnterExit::OnBodyToggleChanged);
         showBodyToggle->SetIsOn(true);
         showBodyToggle->gameObject().SetActive(true);
     }
@@ -214,39 +236,33 @@ engine::Sequence UniversalVehicleEnterExit::HandleEnterVehicle() {
 
 engine::Sequence UniversalVehicleEnterExit::HandleExitVehicle() {
     isPlayerInside = false;
-    if (PlayerVehicleManager* lifts = PlayerVehicleManager::Instance->get()) lifts->ClearCurrentLift();
-    if (ivc) ivc->StopEngine();
-    // Hook: the audio registry and the sound system let go of this vehicle here once they exist.
-    SetTractorEnabled(false);
-    // Hook: the exhaust smoke stops here once it exists.
+    if (ILiftRouter* lifts = LiftRouter(engine())) lifts->ClearCurrentLift();
+    StopEngineForPlayer();
     if (HasAnimatedDoor()) {
         RotateDoorSmooth(doorOpenZ);
         co_await engine::WaitSeconds(0.5f);
     }
-
     PlacePlayer(ExitSpot());
     co_await engine::NextFrame();
     if (playerController) playerController->AlignToGround();
     co_await engine::NextFrame();
-    if (playerController) playerController->SetEnabled(true);
-    if (CameraManager* cameras = CameraManager::Instance->get()) cameras->SwitchToPlayerCamera();
-    if (playerCanvas) playerCanvas->SetEnabled(true);
-    if (playerCamera) {
-        if (auto* look = playerCamera->gameObject().GetComponent<SwipeCameraLook>()) look->ResetLookRotation();
-    }
+    RestoreOnFootControls();
     HideDrivingControls();
-
     if (HasAnimatedDoor()) {
         co_await engine::WaitSeconds(0.5f);
         RotateDoorSmooth(doorCloseZ);
     }
-    if (VehicleManager* roster = Roster()) roster->currentVehicle.Reset();
-    // Hook: the tow-rod manager hears of the exit here once it exists.
-    if (ivc) {
-        ivc->SetAIControl(isAIEnabled);
-        if (isAIEnabled) StartDrivingItself();
-    }
+    LeaveRoster();
+    TellTowRodManager(false);
+    HandBackToAI();
     SetObjectActive(aiToggleButton, true);
+}
+
+void UniversalVehicleEnterExit::StopEngineForPlayer() {
+    if (ivc) ivc->StopEngine();
+    StopSoundSystem(true);
+    SetEngineSwitchedControllerEnabled(false);
+    SetExhaustEngineOn(false);
 }
 
 // One and a half metres to the vehicle's right of the entry point and one metre back, on whatever the ray
@@ -272,6 +288,16 @@ void UniversalVehicleEnterExit::PlacePlayer(const engine::Vector3& spot) {
     if (mover) mover->SetEnabled(true);
 }
 
+// The on-foot view looks level along the player's new heading.
+void UniversalVehicleEnterExit::RestoreOnFootControls() {
+    if (playerController) playerController->SetEnabled(true);
+    if (CameraManager* cameras = CameraManager::Instance->get()) cameras->SwitchToPlayerCamera();
+    if (playerCanvas) playerCanvas->SetEnabled(true);
+    if (playerCamera) {
+        if (auto* look = playerCamera->gameObject().GetComponent<SwipeCameraLook>()) look->ResetLookRotation();
+    }
+}
+
 void UniversalVehicleEnterExit::HideDrivingControls() {
     SetControllerEnabled(false);
     SetObjectActive(vehicleCanvas, false);
@@ -281,22 +307,66 @@ void UniversalVehicleEnterExit::HideDrivingControls() {
     SetObjectActive(showBodyToggle, false);
 }
 
+void UniversalVehicleEnterExit::LeaveRoster() {
+    if (VehicleManager* roster = Roster()) roster->currentVehicle.Reset();
+}
+
+void UniversalVehicleEnterExit::HandBackToAI() {
+    if (!ivc) return;
+    ivc->SetAIControl(isAIEnabled);
+    if (isAIEnabled) StartDrivingItself();
+}
+
 // ---- switches ----
 
 void UniversalVehicleEnterExit::SetControllerEnabled(bool enabled) {
     if (auto* behaviour = dynamic_cast<engine::Behaviour*>(vehicleController.get())) behaviour->SetEnabled(enabled);
 }
 
-void UniversalVehicleEnterExit::SetTractorEnabled(bool enabled) {
-    if (atc) atc->SetEnabled(enabled);
+void UniversalVehicleEnterExit::SetEngineSwitchedControllerEnabled(bool enabled) {
+    if (engineSwitchedController) engineSwitchedController->SetEnabled(enabled);
 }
 
 void UniversalVehicleEnterExit::StartDrivingItself() {
     if (ivc) ivc->StartEngine();
     SetControllerEnabled(true);
-    SetTractorEnabled(true);
-    // Hook: the sound system is switched on and started here once it exists.
+    SetEngineSwitchedControllerEnabled(true);
+    StartSoundSystem(false);
 }
+
+void UniversalVehicleEnterExit::StopDrivingItself() {
+    if (ivc) ivc->StopEngine();
+    SetControllerEnabled(false);
+    SetEngineSwitchedControllerEnabled(false);
+    StopSoundSystem(false);
+}
+
+// ---- calls into components that later parts of the game bring ----
+// The vehicle sound system and the audio registry are found through their interfaces of the driving core.
+// The exhaust smoke and the tow-rod manager are wired here as each is built; until then there is nothing to
+// call.
+
+void UniversalVehicleEnterExit::StartSoundSystem(bool forPlayer) {
+    if (!soundSystem) return;
+    if (auto* behaviour = dynamic_cast<engine::Behaviour*>(soundSystem.get())) behaviour->SetEnabled(true);
+    soundSystem->StartEngine();
+    if (!forPlayer) return;
+    if (IVehicleAudioRegistry* registry = AudioRegistry(engine())) registry->OnPlayerEnterVehicle(soundSystem.get());
+}
+
+// The registry hears first, so it can still tell this vehicle's sound system from the others.
+void UniversalVehicleEnterExit::StopSoundSystem(bool forPlayer) {
+    if (!soundSystem) return;
+    if (forPlayer) {
+        if (IVehicleAudioRegistry* registry = AudioRegistry(engine())) registry->OnPlayerExitVehicle(soundSystem.get());
+    }
+    soundSystem->StopEngine();
+    if (auto* behaviour = dynamic_cast<engine::Behaviour*>(soundSystem.get())) behaviour->SetEnabled(false);
+}
+
+void UniversalVehicleEnterExit::SetExhaustEngineOn(bool /*on*/) {}
+
+void UniversalVehicleEnterExit::TellTowRodManager(bool /*entered*/) {}
 
 // ---- doors ----
 
@@ -345,10 +415,7 @@ void UniversalVehicleEnterExit::ToggleAIFromButton() {
         if (drive) {
             vehicle->StartDrivingItself();
         } else if (!vehicle->isPlayerInside) {
-            vehicle->ivc->StopEngine();
-            vehicle->SetControllerEnabled(false);
-            vehicle->SetTractorEnabled(false);
-            // Hook: the sound system is stopped and switched off here once it exists.
+            vehicle->StopDrivingItself();
         }
     }
 }

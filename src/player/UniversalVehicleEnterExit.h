@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/IVehicleController.h"
+#include "core/IVehicleSoundSystem.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
@@ -16,8 +17,6 @@
 #include "player/FPSMobileController.h"
 
 namespace game {
-
-class AdvancedTractorController;
 
 class UniversalVehicleEnterExit final : public engine::Behaviour {
     ENGINE_COMPONENT(UniversalVehicleEnterExit, engine::Behaviour)
@@ -43,7 +42,6 @@ class UniversalVehicleEnterExit final : public engine::Behaviour {
     bool aiEnabledByDefault = false;                       // drive under AI from the first frame
     engine::Ref<engine::Button> aiToggleButton;            // the global AI on/off button, shown on foot
     // ---- Towing ----
-    // The tow-rod manager is told about entries and exits (hook, wired when the tow rod exists).
     engine::Ref<engine::GameObject> attachDetachButtonUI;  // tow-rod controls, shown while driving
     // ---- Entry Settings ----
     engine::Ref<engine::Transform> enterPoint;  // where the player gets in and is kept while inside
@@ -98,22 +96,61 @@ protected:
 private:
     engine::Sequence SmoothRotateDoor(float targetZ);
     void FillPlayerReferences();
-    void SetControllerEnabled(bool enabled);
-    void SetTractorEnabled(bool enabled);
-    // The vehicle drives itself: engine on, controllers on (the sound system joins later).
-    void StartDrivingItself();
-    bool HasAnimatedDoor() const { return hasDoor && carDoor; }
+
+    // ---- the entry's steps, in their order ----
+    void BecomeCurrentVehicle();
+    void HandLiftToRouter();
+    // The engine starts under the player: AI off, engine on, its controller, sound and smoke on, and the
+    // drive-mode button takes this vehicle.
+    void StartEngineForPlayer();
+    void LiftAboveGround();
+    void HidePlayerAtEnterPoint();
+    void SwitchCamerasToVehicle();
+    void ShowDrivingControls();
+
+    // ---- the exit's steps, in their order ----
+    void StopEngineForPlayer();
     engine::Vector3 ExitSpot() const;
     void PlacePlayer(const engine::Vector3& spot);
+    void RestoreOnFootControls();
     void HideDrivingControls();
+    void LeaveRoster();
+    // The vehicle drives on by itself when its AI flag is set, else stays parked.
+    void HandBackToAI();
+
+    // ---- switches ----
+    void SetControllerEnabled(bool enabled);
+    void SetEngineSwitchedControllerEnabled(bool enabled);
+    // The vehicle drives itself: engine on, controllers and sound on.
+    void StartDrivingItself();
+    // A parked vehicle: engine off, controllers and sound off.
+    void StopDrivingItself();
+    bool HasAnimatedDoor() const { return hasDoor && carDoor; }
+
+    // ---- calls into components that later parts of the game bring ----
+    // Each is the one call its step makes. Until the component named is built and wired in here, no vehicle
+    // carries one and the call finds nothing to do.
+    // The vehicle sound system, taken at the first frame: switched on and its engine sound started. With
+    // `forPlayer` the audio registry then hears that the player drives it (and silences the other engines).
+    void StartSoundSystem(bool forPlayer);
+    // With `forPlayer` the audio registry first hears that the player left; then the engine sound stops and
+    // the sound system is switched off.
+    void StopSoundSystem(bool forPlayer);
+    // The exhaust smoke on this object: its engine flag and emission follow the engine; a start adds the
+    // cold-start burst of 10 puffs.
+    void SetExhaustEngineOn(bool on);
+    // The tow-rod manager `attachDetachManager` hears of the entry (with this vehicle's name) or the exit.
+    void TellTowRodManager(bool entered);
 
     bool isPlayerInside = false;
     bool isAIEnabled = false;
     engine::SequenceHandle doorRoutine;
     engine::SequenceHandle exitRoutine;
     engine::Ref<IVehicleController> ivc;
-    engine::Ref<AdvancedTractorController> atc;
-    // The vehicle sound system is taken here at the first frame once it exists (hook).
+    // The drive controller switched on and off with the engine (the tractor's: see ISwitchedWithEngine).
+    engine::Ref<engine::Behaviour> engineSwitchedController;
+    // The vehicle's sound system, if any, taken at the first frame.
+    engine::Ref<IVehicleSoundSystem> soundSystem;
 };
 
 }  // namespace game

@@ -1,6 +1,7 @@
 // The enter button that follows the nearest vehicle within reach.
 #include "player/VehicleEnterExitManager.h"
 
+#include "core/ReplaceHandlers.h"
 #include "platform/core/Engine.h"
 #include "player/UniversalVehicleEnterExit.h"
 
@@ -57,12 +58,8 @@ void VehicleEnterExitManager::Update() {
 // Rebound only when the nearest vehicle changes; the handler enters whichever vehicle is nearest at the press.
 void VehicleEnterExitManager::Rebind(UniversalVehicleEnterExit* vehicle) {
     nearestVehicle.Reset(vehicle);
-    enterButton->onClick.RemoveAllListeners();
-    const engine::Ref<VehicleEnterExitManager> self(this);
-    enterButton->onClick.AddListener([self] {
-        if (VehicleEnterExitManager* manager = self.get()) {
-            if (UniversalVehicleEnterExit* target = manager->nearestVehicle.get()) target->TriggerEnterViaManager();
-        }
+    ReplaceHandlers(enterButton->onClick, *this, [](VehicleEnterExitManager& manager) {
+        if (UniversalVehicleEnterExit* target = manager.nearestVehicle.get()) target->TriggerEnterViaManager();
     });
 }
 

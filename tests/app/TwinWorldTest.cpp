@@ -35,6 +35,7 @@ struct Game {
         engine.AddSubsystem<engine::RenderSystem>();
         engine::AudioSettings audio;
         audio.backend = engine::AudioBackendKind::Headless;
+        audio.soundFolders = {VILLAGE_SOUND_DIR};
         engine.AddSubsystem<engine::AudioSystem>(audio);
         std::string error;
         auto script = engine::ScriptedInput::LoadFile(

@@ -2,12 +2,50 @@
 // vehicle, vehicles without a door, the fall recovery, the door swing and the global AI button.
 #include "VehicleRig.h"
 
+#include "core/IVehicleController.h"
 #include "player/ToggleDriveButton.h"
 
 #include <gtest/gtest.h>
 #include <glm/geometric.hpp>
 
 namespace game::testing {
+
+// A drive controller that offers the vehicle contract and nothing else, as a car's or a truck's does: the
+// entry must reach it through the contract alone.
+class ContractOnlyController final : public engine::Behaviour, public IVehicleController {
+    ENGINE_COMPONENT(ContractOnlyController, engine::Behaviour)
+
+public:
+    void Move(float) override { ai = true; }
+    void Steer(float) override { ai = true; }
+    void Brake(bool) override { ai = true; }
+    void StartEngine() override { engineOn = true; }
+    void StopEngine() override { engineOn = false; }
+    bool IsEngineRunning() const override { return engineOn; }
+    float GetSpeed() const override { return 0.0f; }
+    float GetCurrentSpeed() const override { return 0.0f; }
+    float GetRPM() const override { return 0.0f; }
+    float GetEngineRPM() const override { return 0.0f; }
+    float GetIdleRPM() const override { return 0.0f; }
+    float GetMaxRPM() const override { return 0.0f; }
+    bool IsGrounded() const override { return true; }
+    bool IsAirborne() const override { return false; }
+    bool IsBraking() const override { return false; }
+    bool IsAccelerating() const override { return false; }
+    bool IsReversing() const override { return false; }
+    float GetAccelerationInput() const override { return 0.0f; }
+    int GetCurrentGear() const override { return 1; }
+    bool IsAIControlled() const override { return ai; }
+    void SetAIControl(bool isAI) override { ai = isAI; }
+    void ToggleDriveMode() override { fourWheel = !fourWheel; }
+    bool Is4WD() const override { return fourWheel; }
+
+    bool engineOn = false;
+    bool ai = false;
+    bool fourWheel = false;
+};
+ENGINE_REGISTER(ContractOnlyController)
+
 namespace {
 
 float DoorZ(const engine::Transform& hinge) {
@@ -311,6 +349,41 @@ TEST(EnterExitAI, OneButtonFlipsEveryVehicle) {
     EXPECT_TRUE(a.controller->IsAIControlled());
     EXPECT_TRUE(a.controller->IsEngineRunning());
     EXPECT_TRUE(a.controller->enabled());
+}
+
+// A vehicle whose drive controller is not the tractor's: the contract starts and stops it, the drive-mode
+// button takes it, and its controller is switched with the driving controls only (after the door's wait on
+// entry; not until the on-foot controls are back on exit), not with the engine as the tractor's is.
+TEST(EnterExitContract, AControllerOfferingOnlyTheContractIsDrivenThroughIt) {
+    VehicleRig rig;
+    TractorParts tractor = rig.Tractor("Tractor", {-1.5f, 0.0f, 30.0f});
+    TractorParts car = rig.Tractor("Car", {-1.5f, 0.0f, 0.0f});
+    rig.world.Destroy(*car.controller);
+    rig.world.Destroy(*car.root->GetComponent<LiftManager>());
+    auto& drive = car.root->AddComponent<ContractOnlyController>();
+    car.entry->vehicleController = &drive;
+    auto& driveMode = rig.world.CreateObject("DriveModeButton").AddComponent<ToggleDriveButton>();
+    rig.Frame(3);
+    rig.lifts->SetCurrentLift(tractor.root->GetComponent<LiftManager>());
+    EXPECT_FALSE(drive.enabled());
+
+    car.entry->TriggerEnterViaManager();
+    EXPECT_TRUE(drive.IsEngineRunning());
+    EXPECT_FALSE(drive.IsAIControlled());
+    EXPECT_EQ(driveMode.vehicle(), &drive);
+    EXPECT_TRUE(rig.lifts->currentLift.IsMissing());  // a vehicle without a lift
+    EXPECT_FALSE(drive.enabled());
+    rig.Seconds(0.55f);
+    EXPECT_TRUE(drive.enabled());
+
+    rig.exit->Press();
+    EXPECT_FALSE(drive.IsEngineRunning());
+    EXPECT_TRUE(drive.enabled());
+    for (int i = 0; i < 100 && !rig.camera->activeSelf(); ++i) rig.Frame();
+    EXPECT_FALSE(drive.enabled());
+    rig.Seconds(1.0f);
+    EXPECT_TRUE(rig.roster->currentVehicle.IsMissing());
+    EXPECT_FALSE(drive.IsAIControlled());
 }
 
 }  // namespace

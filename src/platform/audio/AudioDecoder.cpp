@@ -123,10 +123,12 @@ DecodeResult AudioDecoder::DecodeFile(const std::filesystem::path& path, const D
         return Fail(DecodeFailure::Undecodable, fmt::format("Audio file '{0}' contains no audio samples", shown));
     }
     if (HeaderOverclaims(file.get()) || (!IsMpeg(info) && info.frames > clip->frameCount())) {
+        const std::string truncated = fmt::format(
+            "Audio file '{0}' is truncated: its header claims more data than the file holds; decoded {1} frames",
+            shown, clip->frameCount());
+        if (!options.acceptTruncated) return Fail(DecodeFailure::Undecodable, truncated);
         // Keep what was intact: a cut-off copy still plays up to where it ends.
-        log::Warning("Audio file '{0}' is truncated: its header claims more data than the file holds; "
-                     "decoded {1} frames",
-                     shown, clip->frameCount());
+        log::Warning("{0}", truncated);
     }
     return DecodeResult{std::move(clip), DecodeFailure::None, {}};
 }

@@ -6,6 +6,7 @@
 // torque scaled by throttle, drive mode and load, cut off above a speed limit; engine speed follows the throttle.
 #pragma once
 
+#include "core/ISwitchedWithEngine.h"
 #include "core/IVehicleController.h"
 #include "platform/core/Component.h"
 #include "platform/core/Transform.h"
@@ -15,7 +16,9 @@
 
 namespace game {
 
-class AdvancedTractorController final : public engine::Behaviour, public IVehicleController {
+class AdvancedTractorController final : public engine::Behaviour,
+                                        public IVehicleController,
+                                        public ISwitchedWithEngine {
     ENGINE_COMPONENT(AdvancedTractorController, engine::Behaviour)
 
     // ---- drive ----

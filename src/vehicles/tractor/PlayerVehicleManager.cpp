@@ -3,6 +3,7 @@
 
 #include "core/MobileInput.h"
 #include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
 
 namespace game {
 
@@ -25,6 +26,10 @@ void PlayerVehicleManager::SendLiftInput(float value) {
 }
 
 void PlayerVehicleManager::SetCurrentLift(LiftManager* lift) { currentLift.Reset(lift); }
+
+void PlayerVehicleManager::SetCurrentLiftOf(engine::GameObject& vehicle) {
+    SetCurrentLift(vehicle.GetComponent<LiftManager>());
+}
 
 void PlayerVehicleManager::ClearCurrentLift() { currentLift.Reset(); }
 

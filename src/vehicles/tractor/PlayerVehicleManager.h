@@ -2,13 +2,14 @@
 // the lift buttons to it. Getting in sets the lift, getting out clears it.
 #pragma once
 
+#include "core/ILiftRouter.h"
 #include "platform/core/Component.h"
 #include "platform/core/ProcessState.h"
 #include "vehicles/tractor/LiftManager.h"
 
 namespace game {
 
-class PlayerVehicleManager final : public engine::Behaviour {
+class PlayerVehicleManager final : public engine::Behaviour, public ILiftRouter {
     ENGINE_COMPONENT(PlayerVehicleManager, engine::Behaviour)
 
     // The single instance; missing while there is none. A second copy removes its own object when created.
@@ -20,7 +21,8 @@ class PlayerVehicleManager final : public engine::Behaviour {
     // Hands the held lift input (+1, -1, 0) to the current lift; nothing without one.
     void SendLiftInput(float value);
     void SetCurrentLift(LiftManager* lift);
-    void ClearCurrentLift();
+    void SetCurrentLiftOf(engine::GameObject& vehicle) override;
+    void ClearCurrentLift() override;
 
     static void Reflect(engine::TypeBuilder<PlayerVehicleManager>& type);
 
