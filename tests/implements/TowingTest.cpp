@@ -3,6 +3,7 @@
 // tractor's hitch point), nothing may fly off or blow up, and a parked pair must not shiver.
 #include "core/MobileInput.h"
 #include "implements/AttachTrailerController.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/math/Rotations.h"
@@ -26,6 +27,10 @@ struct TowingRig {
     TowingRig(float dt, engine::Vector3 at = {0.0f, 0.05f, 0.0f}, float pitch = 0.0f) : dt(dt) {
         engine::log::SetConsoleEnabled(false);
         world.AddSubsystem<engine::PhysicsWorld>();
+        engine::AudioSettings audio;
+        audio.backend = engine::AudioBackendKind::Headless;
+        audio.soundFolders = {VILLAGE_SOUND_DIR};
+        world.AddSubsystem<engine::AudioSystem>(audio);
         engine::SceneManagerOptions options;
         options.assetRoot = std::string(VILLAGE_SOURCE_DIR) + "/assets";
         auto& scenes = world.AddSubsystem<engine::SceneManager>(options);
