@@ -2,6 +2,7 @@
 // wander driver on flat ground: the hitch joints, the trailers' wheels and their frame work on top of the
 // tractors'.
 #include "implements/AttachTrailerController.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
@@ -28,6 +29,11 @@ void BM_TractorTrailerStep(benchmark::State& state) {
     Engine engine;
     engine.random().Seed(1);
     engine.AddSubsystem<PhysicsWorld>();
+    // The tractor template's sound system names its clips; a headless audio system finds them.
+    AudioSettings audio;
+    audio.backend = AudioBackendKind::Headless;
+    audio.soundFolders = {VILLAGE_SOUND_DIR};
+    engine.AddSubsystem<AudioSystem>(audio);
     SceneManagerOptions options;
     options.assetRoot = std::string(VILLAGE_SOURCE_DIR) + "/assets";
     auto& scenes = engine.AddSubsystem<SceneManager>(options);
