@@ -2,6 +2,7 @@
 // scene. Headless runs use a fixed 60 Hz frame so that the same flags always give the same game.
 #include "app/GameApp.h"
 
+#include "app/GameFacilities.h"
 #include "app/InputRecording.h"
 #include "app/SdlInputPump.h"
 #include "platform/audio/AudioSystem.h"
@@ -35,7 +36,6 @@ constexpr float kShortestFrameSeconds = 1.0f / 144.0f;
 constexpr const char* kFirstScene = "Village";
 // Played by a headless run given neither a script nor a limit.
 constexpr const char* kTourScript = "scripts/Tour.json";
-constexpr double kTourSettleSeconds = 2.0;
 }  // namespace
 
 GameApp::GameApp(GameOptions options, std::string assetsRoot, std::string soundsRoot)
@@ -44,6 +44,7 @@ GameApp::GameApp(GameOptions options, std::string assetsRoot, std::string sounds
 GameApp::~GameApp() {
     // The engine's objects may still talk to the window's subsystems while they are destroyed.
     pump_.reset();
+    injector_.reset();  // it listens to the engine's input
     engine_.reset();
 }
 
@@ -63,22 +64,11 @@ int GameApp::Run() {
 }
 
 void GameApp::AddFacilities() {
-    engine::Engine& engine = *engine_;
-    engine::SceneManagerOptions scenes;
-    scenes.assetRoot = assetsRoot_;
-    engine.AddSubsystem<engine::SceneManager>(scenes);
-    engine.AddSubsystem<engine::Input>();
-    engine.AddSubsystem<engine::EventSystem>();
-    engine.AddSubsystem<engine::PhysicsWorld>();
-    engine.AddSubsystem<engine::RenderSystem>();
-    engine::AudioSettings audio;
-    audio.backend = options_.headless ? engine::AudioBackendKind::Headless : engine::AudioBackendKind::Auto;
-    audio.soundFolders.push_back(soundsRoot_);
-    engine.AddSubsystem<engine::AudioSystem>(audio);
-    // Headless runs never open a desktop dialog: a pick there is answered by the in-game browser.
-    engine::FilePickerSettings picker;
-    if (options_.headless) picker.kind = engine::FilePickerKind::InGame;
-    engine.AddSubsystem<engine::FilePickerService>(picker);
+    GameFacilityOptions facilities;
+    facilities.assetRoot = assetsRoot_;
+    facilities.headlessAudio = options_.headless;
+    facilities.soundFolders.push_back(soundsRoot_);
+    AddGameFacilities(*engine_, facilities);
 }
 
 // SDL falls back to an off-screen driver when there is no display; the game then says so and runs headless,
@@ -191,15 +181,15 @@ void GameApp::RunFrames() {
 bool GameApp::FinishedByFlags(int framesRun) const {
     if (options_.frames && framesRun >= *options_.frames) return true;
     if (options_.seconds && engine_->time().time >= *options_.seconds) return true;
+    // A replay plays every recorded frame, and no more.
+    if (replay_) return replay_->finished();
     // Headless without limits plays until the script ends, or a short while when there is none.
-    if (replay_ && replay_->finished()) return true;
     if (options_.headless && !options_.frames && !options_.seconds) {
         if (script_) {
             if (!script_->finished() || framesRun == 0) return false;
-            // The tour watches a little longer than its script, so what the last input started can finish.
-            if (!isTour_) return true;
+            // The run watches a little longer than its script, so what the last input started can finish.
             if (scriptDoneAt_ < 0) scriptDoneAt_ = engine_->time().time;
-            return engine_->time().time >= scriptDoneAt_ + kTourSettleSeconds;
+            return engine_->time().time >= scriptDoneAt_ + kScriptSettleSeconds;
         }
         return engine_->time().time >= 10.0;
     }

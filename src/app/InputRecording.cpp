@@ -79,6 +79,7 @@ bool InputInjector::StartRecording(const std::string& file, const std::string& s
     json header = {{"recording", 1}, {"scene", scene}};
     if (seed) header["seed"] = *seed;
     out_ << header.dump() << '\n';
+    input_.SetObserver(this);
     return true;
 }
 
@@ -90,6 +91,7 @@ void InputInjector::EndFrame(float dt) {
         failed_ = true;
         engine::log::Error("The input recording {0} could not be written; it stops here", file_);
         out_.close();
+        input_.SetObserver(nullptr);
     }
 }
 
@@ -97,51 +99,51 @@ void InputInjector::Note(json event) {
     if (out_.is_open()) frame_.push_back(std::move(event));
 }
 
+InputInjector::~InputInjector() {
+    if (out_.is_open()) input_.SetObserver(nullptr);
+}
+
+// ---- forwarding: the window's events go to the Input, which tells the recorder ----
+
 void InputInjector::Touch(int id, engine::TouchPhase phase, engine::Vector2 position) {
-    Note({{"touch", id}, {"phase", kPhaseNames[static_cast<size_t>(phase)]}, {"at", Point(position)}});
     input_.InjectTouch(id, phase, position);
 }
-
-void InputInjector::MouseButton(bool down, engine::Vector2 position) {
-    Note({{"mouse", down}, {"at", Point(position)}});
-    input_.InjectMouseButton(down, position);
-}
-
-void InputInjector::MouseMove(engine::Vector2 position) {
-    Note({{"mouseMove", Point(position)}});
-    input_.InjectMouseMove(position);
-}
-
-void InputInjector::Key(engine::Key key, bool down) {
-    Note({{"key", std::string(engine::KeyName(key))}, {"down", down}});
-    input_.InjectKey(key, down);
-}
-
-void InputInjector::ScreenSize(float width, float height) {
-    if (input_.screen() == engine::Vector2(width, height)) return;
-    Note({{"screen", json::array({width, height})}});
-    input_.SetScreenSize(width, height);
-}
-
+void InputInjector::MouseButton(bool down, engine::Vector2 position) { input_.InjectMouseButton(down, position); }
+void InputInjector::MouseMove(engine::Vector2 position) { input_.InjectMouseMove(position); }
+void InputInjector::Key(engine::Key key, bool down) { input_.InjectKey(key, down); }
+void InputInjector::ScreenSize(float width, float height) { input_.SetScreenSize(width, height); }
 void InputInjector::GamepadButton(int id, engine::GamepadButton button, bool down) {
-    Note({{"pad", id}, {"button", std::string(engine::GamepadButtonName(button))}, {"down", down}});
     input_.InjectGamepadButton(id, button, down);
 }
-
 void InputInjector::GamepadAxis(int id, engine::GamepadAxis axis, float value) {
-    Note({{"pad", id}, {"axis", static_cast<int>(axis)}, {"value", value}});
     input_.InjectGamepadAxis(id, axis, value);
 }
+void InputInjector::ConnectGamepad(int id, const std::string& name) { input_.ConnectGamepad(id, name); }
+void InputInjector::DisconnectGamepad(int id) { input_.DisconnectGamepad(id); }
 
-void InputInjector::ConnectGamepad(int id, const std::string& name) {
-    Note({{"padConnect", id}, {"name", name}});
-    input_.ConnectGamepad(id, name);
-}
+// ---- recording: whatever reaches the Input, from the window or from a scripted source ----
 
-void InputInjector::DisconnectGamepad(int id) {
-    Note({{"padDisconnect", id}});
-    input_.DisconnectGamepad(id);
+void InputInjector::OnTouch(int id, engine::TouchPhase phase, engine::Vector2 position) {
+    Note({{"touch", id}, {"phase", kPhaseNames[static_cast<size_t>(phase)]}, {"at", Point(position)}});
 }
+void InputInjector::OnMouseButton(bool down, engine::Vector2 position) {
+    Note({{"mouse", down}, {"at", Point(position)}});
+}
+void InputInjector::OnMouseMove(engine::Vector2 position) { Note({{"mouseMove", Point(position)}}); }
+void InputInjector::OnKey(engine::Key key, bool down) {
+    if (key == engine::Key::None || key == engine::Key::Count) return;
+    Note({{"key", std::string(engine::KeyName(key))}, {"down", down}});
+}
+void InputInjector::OnScreenSize(float width, float height) { Note({{"screen", json::array({width, height})}}); }
+void InputInjector::OnGamepadButton(int id, engine::GamepadButton button, bool down) {
+    if (button == engine::GamepadButton::Count) return;
+    Note({{"pad", id}, {"button", std::string(engine::GamepadButtonName(button))}, {"down", down}});
+}
+void InputInjector::OnGamepadAxis(int id, engine::GamepadAxis axis, float value) {
+    Note({{"pad", id}, {"axis", static_cast<int>(axis)}, {"value", value}});
+}
+void InputInjector::OnConnectGamepad(int id, const std::string& name) { Note({{"padConnect", id}, {"name", name}}); }
+void InputInjector::OnDisconnectGamepad(int id) { Note({{"padDisconnect", id}}); }
 
 std::unique_ptr<InputReplay> InputReplay::Load(const std::string& file, std::string& error) {
     std::ifstream in(file);

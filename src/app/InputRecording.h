@@ -11,6 +11,7 @@
 #pragma once
 
 #include "platform/input/Gamepad.h"
+#include "platform/input/InputObserver.h"
 #include "platform/input/InputSource.h"
 #include "platform/input/Key.h"
 #include "platform/input/Touch.h"
@@ -31,10 +32,14 @@ class Input;
 
 namespace village {
 
-// Forwards every injection to the Input and, while recording, writes it into the current frame.
-class InputInjector {
+// Forwards the window's events to the Input and, while recording, writes every injection the Input takes (the
+// window's, a scripted source's) into the current frame.
+class InputInjector final : public engine::InputObserver {
 public:
     explicit InputInjector(engine::Input& input) : input_(input) {}
+    ~InputInjector() override;
+    InputInjector(const InputInjector&) = delete;
+    InputInjector& operator=(const InputInjector&) = delete;
 
     // Starts writing to `file`; false with `error` when it cannot be opened.
     bool StartRecording(const std::string& file, const std::string& scene, std::optional<uint32_t> seed,
@@ -54,6 +59,16 @@ public:
     void DisconnectGamepad(int id);
 
     engine::Input& input() { return input_; }
+
+    void OnTouch(int id, engine::TouchPhase phase, engine::Vector2 position) override;
+    void OnMouseButton(bool down, engine::Vector2 position) override;
+    void OnMouseMove(engine::Vector2 position) override;
+    void OnKey(engine::Key key, bool down) override;
+    void OnScreenSize(float width, float height) override;
+    void OnGamepadButton(int id, engine::GamepadButton button, bool down) override;
+    void OnGamepadAxis(int id, engine::GamepadAxis axis, float value) override;
+    void OnConnectGamepad(int id, const std::string& name) override;
+    void OnDisconnectGamepad(int id) override;
 
 private:
     void Note(nlohmann::json event);

@@ -801,22 +801,13 @@ void PhysicsWorld::SyncToTransforms() {
     }
 }
 
-void PhysicsWorld::OnLateFrame(float) {
+void PhysicsWorld::OnPhysicsDone() {
     const Time& time = engine().time();
     if (!(time.fixedDeltaTime > 0.0f)) return;
     const float alpha =
         std::clamp(static_cast<float>((time.time - time.fixedTime) / time.fixedDeltaTime), 0.0f, 1.0f);
     for (Rigidbody* body : bodies_) {
-        if (!body->inBulletWorld_ || body->interpolation != RigidbodyInterpolation::Interpolate ||
-            body->isKinematic) {
-            continue;
-        }
-        const btTransform pose = body->ObjectTransform();
-        const Vector3 position = glm::mix(body->previousPosition_, ToEngine(pose.getOrigin()), alpha);
-        const Quaternion rotation = glm::slerp(body->previousRotation_, ToEngine(pose.getRotation()), alpha);
-        body->transform().SetPositionAndRotation(position, rotation);
-        body->writtenPosition_ = body->transform().position();
-        body->writtenRotation_ = body->transform().rotation();
+        if (body->inBulletWorld_) body->WriteShownPose(alpha);
     }
 }
 

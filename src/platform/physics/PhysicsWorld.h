@@ -37,8 +37,9 @@ public:
 
     // One physics step of `dt` seconds, no substeps: see docs/physics.md for the order.
     void OnPhysicsStep(float dt) override;
-    // Writes the interpolated shown pose of interpolating bodies.
-    void OnLateFrame(float dt) override;
+    // After the frame's physics steps: takes up Transform writes made since the last step (teleports) and
+    // writes the interpolated shown pose of interpolating bodies.
+    void OnPhysicsDone() override;
 
     // First hit along the ray within maxDistance (metres); `direction` need not be unit length.
     bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,

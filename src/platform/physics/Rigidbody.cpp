@@ -96,7 +96,17 @@ void Rigidbody::ResetCenterOfMass() {
     ++massVersion_;
 }
 
+void Rigidbody::EnsureBuilt() const {
+    if (world_ && (shapeDirty_ || world_->anyDirty_)) world_->Flush();
+}
+
+Vector3 Rigidbody::centerOfMass() const {
+    EnsureBuilt();
+    return centerOfMass_;
+}
+
 Vector3 Rigidbody::worldCenterOfMass() const {
+    EnsureBuilt();
     if (!body_) return transform().TransformPoint(centerOfMass_);
     return ToEngine(body_->getCenterOfMassPosition());
 }
@@ -267,6 +277,7 @@ Vector3 Rigidbody::GetRelativePointVelocity(const Vector3& localPoint) const {
 }
 
 Vector3 Rigidbody::inertiaTensor() const {
+    EnsureBuilt();
     if (!body_) return Vector3{0.0f};
     const btVector3 inv = body_->getInvInertiaDiagLocal();
     auto invert = [](float x) { return x > 0 ? 1.0f / x : 0.0f; };
@@ -349,17 +360,7 @@ bool Rigidbody::IsSleeping() const { return body_ && !body_->isActive(); }
 
 void Rigidbody::PreStep(float dt) {
     ApplySettings();
-    // An outside write of the transform (a teleport) wins over the simulated pose.
-    const Vector3 shownPosition = transform().position();
-    const Quaternion shownRotation = transform().rotation();
-    if (shownPosition != writtenPosition_ || shownRotation != writtenRotation_) {
-        SetObjectTransform(ToBullet(shownPosition, shownRotation));
-        body_->activate();
-        writtenPosition_ = shownPosition;
-        writtenRotation_ = shownRotation;
-        previousPosition_ = shownPosition;
-        previousRotation_ = shownRotation;
-    } else {
+    if (!TakeTransformWrite()) {
         const btTransform pose = ObjectTransform();
         previousPosition_ = ToEngine(pose.getOrigin());
         previousRotation_ = ToEngine(pose.getRotation());
@@ -390,6 +391,32 @@ void Rigidbody::PreStep(float dt) {
     velocityBeforeStep_ = ToEngine(body_->getLinearVelocity());
     angularVelocityBeforeStep_ = ToEngine(body_->getAngularVelocity());
     comBeforeStep_ = ToEngine(body_->getCenterOfMassPosition());
+}
+
+bool Rigidbody::TakeTransformWrite() {
+    // An outside write of the transform (a teleport) wins over the simulated pose, and the interpolation
+    // starts afresh from there instead of sliding back to the old pose.
+    const Vector3 shownPosition = transform().position();
+    const Quaternion shownRotation = transform().rotation();
+    if (shownPosition == writtenPosition_ && shownRotation == writtenRotation_) return false;
+    SetObjectTransform(ToBullet(shownPosition, shownRotation));
+    body_->activate();
+    writtenPosition_ = shownPosition;
+    writtenRotation_ = shownRotation;
+    previousPosition_ = shownPosition;
+    previousRotation_ = shownRotation;
+    return true;
+}
+
+void Rigidbody::WriteShownPose(float alpha) {
+    if (TakeTransformWrite()) return;
+    if (interpolation != RigidbodyInterpolation::Interpolate || isKinematic) return;
+    const btTransform pose = ObjectTransform();
+    const Vector3 position = glm::mix(previousPosition_, ToEngine(pose.getOrigin()), alpha);
+    const Quaternion rotation = glm::slerp(previousRotation_, ToEngine(pose.getRotation()), alpha);
+    transform().SetPositionAndRotation(position, rotation);
+    writtenPosition_ = transform().position();
+    writtenRotation_ = transform().rotation();
 }
 
 void Rigidbody::PostStep() {

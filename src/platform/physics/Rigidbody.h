@@ -42,7 +42,8 @@ class Rigidbody final : public Component {
 
     // Centre of mass in the object's local frame, metres. Until set, the volume-weighted centre of the
     // solid colliders. Setting it keeps the object where it is and shifts the shapes around the new centre.
-    Vector3 centerOfMass() const { return centerOfMass_; }
+    // Valid as soon as the object is active: reading it builds what the world has not built yet.
+    Vector3 centerOfMass() const;
     void SetCenterOfMass(const Vector3& localPoint);
     void ResetCenterOfMass();
     Vector3 worldCenterOfMass() const;
@@ -107,8 +108,16 @@ private:
     void SetObjectTransform(const btTransform& objectTransform);
     void ApplyMassProperties();
     void ApplySettings();
+    // Builds the body's shape and mass properties now when the world has not yet (they are otherwise built at
+    // the next physics step), so that they can be read at any time after activation.
+    void EnsureBuilt() const;
     void PreStep(float dt);
     void PostStep();
+    // Takes up a write of the object's Transform made since the world last wrote it: the body is teleported
+    // there and its interpolation restarts. False when nothing was written.
+    bool TakeTransformWrite();
+    // The pose shown between steps: interpolated at `alpha` (0 = previous step, 1 = last step) when asked.
+    void WriteShownPose(float alpha);
     void ApplyTorqueMode(const Vector3& torque, ForceMode mode);
     bool IsDynamic() const { return body_ && !isKinematic; }
 

@@ -124,6 +124,7 @@ void WheelCollider::Reflect(TypeBuilder<WheelCollider>& type) {
         .Field("suspensionSpring", &WheelCollider::suspensionSpring)
         .Field("forceAppPointDistance", &WheelCollider::forceAppPointDistance)
         .Field("wheelDampingRate", &WheelCollider::wheelDampingRate)
+        .Field("rollingResistance", &WheelCollider::rollingResistance)
         .Field("forwardFriction", &WheelCollider::forwardFriction)
         .Field("sidewaysFriction", &WheelCollider::sidewaysFriction)
         .Field("motorTorque", &WheelCollider::motorTorque)
@@ -356,7 +357,10 @@ void WheelCollider::Tyre(float dt, int groundedWheels, const Vector3& externalAc
     const float restBlendSide =
         driven ? 0.0f : std::clamp(1.0f - glm::length(Vector2(vxNow, vyNow)) / kStaticSpeed, 0.0f, 1.0f);
 
-    const float brake = std::max(brakeTorque, 0.0f);
+    // Rolling resistance acts as a brake that grows with the load: it slows the spin, never reverses it, and
+    // at a crawl it holds the wheel, so a vehicle left rolling on flat ground comes to rest.
+    const float rolling = std::max(rollingResistance, 0.0f) * load * r;
+    const float brake = std::max(brakeTorque, 0.0f) + rolling;
     float fx = 0.0f;
     bool locked = false;
     if (brake > 0.0f) {
