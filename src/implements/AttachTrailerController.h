@@ -27,8 +27,10 @@ class AttachTrailerController final : public engine::Behaviour {
     // Name of the vehicle's hitch child and tag of the collider that marks it for the attach zone.
     static constexpr const char* AttachPointName = "TractorAttachPoint";
     // The hitch's roll limit, degrees either way. The joint's own default (45°) would let the trailer lean
-    // freely; a few degrees hold it upright on Bullet without fighting the trailer's own tyres on uneven ground.
-    static constexpr float kRollLimitDegrees = 0.0f;
+    // freely; held at exactly 0 the roll stop made the parked pair statically overdetermined (the trailer's two
+    // tyres, the tractor's four and a rigid hitch all fighting over one lean), and it crept. A few degrees of play,
+    // like a real drawbar eye's, keep it upright on Bullet.
+    static constexpr float kRollLimitDegrees = 3.0f;
 
     engine::Ref<engine::Rigidbody> trailerRigidbody;  // the trailer body; the one on this object when not set
     engine::Ref<engine::Transform> attachPointTrailer;  // the trailer's hitch eye, a direct child of the root

@@ -118,7 +118,7 @@ bool ConfigurableJoint::Build(float) {
     const btTransform jointWorldB(objectA.getRotation(), connectedWorld);
     const btTransform frameB = rbB.getWorldTransform().inverse() * jointWorldB;
 
-    constraint_ = std::make_unique<btGeneric6DofSpring2Constraint>(rbA, rbB, frameA, frameB, RO_XZY);
+    constraint_ = std::make_unique<btGeneric6DofSpring2Constraint>(rbA, rbB, frameA, frameB, RO_YZX);
     auto linear = [this](ConfigurableJointMotion motion, int axis) {
         if (motion == ConfigurableJointMotion::Locked) {
             constraint_->setLimit(axis, 0, 0);
