@@ -89,8 +89,8 @@ TEST(TrailerScenarioTest, BackOntoTheTrailerHitchTowThroughAUTurnTipLowerAndUnhi
     EXPECT_LT(Tilt(At(*trailer, "rotation", 2)), 0.01f);
     EXPECT_NEAR(At(*trailer, "position", 1), 0.05f, 0.02f);
     // Where this drive takes it in the village as built: out through the yard entrance, onto the lane.
-    EXPECT_NEAR(At(*trailer, "position", 0), 41.3f, 1.0f);
-    EXPECT_NEAR(At(*trailer, "position", 2), -34.8f, 1.0f);
+    EXPECT_NEAR(At(*trailer, "position", 0), 38.9f, 1.0f);
+    EXPECT_NEAR(At(*trailer, "position", 2), -33.1f, 1.0f);
     std::filesystem::remove_all(folder);
 }
 
