@@ -59,8 +59,7 @@ int GameApp::Run() {
     const TourSnapshot start = TakeSnapshot();
     RunFrames();
     if (isTour_) ReportTour(start);
-    WriteOutputs();
-    return 0;
+    return WriteOutputs() ? 0 : 1;
 }
 
 void GameApp::AddFacilities() {
@@ -242,13 +241,20 @@ void GameApp::ReportTour(const TourSnapshot& start) const {
     }
 }
 
-void GameApp::WriteOutputs() {
+bool GameApp::WriteOutputs() {
+    bool written = true;
+    if (std::string error; !injector_->FinishRecording(error)) {
+        if (!error.empty()) engine::log::Error("{0}", error);
+        written = false;
+    }
     if (!options_.screenshot.empty()) {
         if (!display_) {
             engine::log::Warning("No screenshot written to {0}: there is no window to take it from",
                                  options_.screenshot);
         } else if (display_->lastScreenshotSucceeded()) {
             engine::log::Info("Screenshot written to {0}", options_.screenshot);
+        } else {
+            written = false;  // the renderer has logged why
         }
     }
     if (!options_.dump.empty()) {
@@ -257,8 +263,10 @@ void GameApp::WriteOutputs() {
             engine::log::Info("State written to {0}", options_.dump);
         } else {
             engine::log::Error("State could not be written to {0}: {1}", options_.dump, error);
+            written = false;
         }
     }
+    return written;
 }
 
 }  // namespace village

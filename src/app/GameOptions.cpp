@@ -3,6 +3,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <charconv>
@@ -51,6 +52,10 @@ std::optional<int> ParseOptions(int argc, char** argv, GameOptions& options) {
     app.add_option("--assets", options.assets, "Content folder")->check(CLI::ExistingDirectory);
     try {
         app.parse(argc, argv);
+        // A range check lets NaN through (every comparison with it is false); a NaN limit would never end the run.
+        if (options.seconds && !std::isfinite(*options.seconds)) {
+            throw CLI::ValidationError("--seconds", "expected a finite number of seconds from 0.001 to 1e9");
+        }
         if (!size.empty() && !ParseSize(size, options.width, options.height)) {
             throw CLI::ValidationError("--size", "expected WxH, each 16 to 16384 pixels");
         }

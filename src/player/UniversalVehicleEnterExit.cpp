@@ -342,9 +342,9 @@ void UniversalVehicleEnterExit::StopDrivingItself() {
 }
 
 // ---- calls into components that later parts of the game bring ----
-// The vehicle sound system and the audio registry are found through their interfaces of the driving core.
-// The exhaust smoke and the tow-rod manager are wired here as each is built; until then there is nothing to
-// call.
+// The vehicle sound system and the audio registry are found through their interfaces of the driving core, the
+// tow-rod manager through its own. The exhaust smoke is wired here when it is built; until then there is
+// nothing to call.
 
 void UniversalVehicleEnterExit::StartSoundSystem(bool forPlayer) {
     if (!soundSystem) return;
@@ -366,7 +366,15 @@ void UniversalVehicleEnterExit::StopSoundSystem(bool forPlayer) {
 
 void UniversalVehicleEnterExit::SetExhaustEngineOn(bool /*on*/) {}
 
-void UniversalVehicleEnterExit::TellTowRodManager(bool /*entered*/) {}
+void UniversalVehicleEnterExit::TellTowRodManager(bool entered) {
+    ITowRodManager* rod = attachDetachManager.get();
+    if (!rod) return;
+    if (entered) {
+        rod->OnPlayerEnteredVehicle(gameObject().name());
+    } else {
+        rod->OnPlayerExitedVehicle();
+    }
+}
 
 // ---- doors ----
 
@@ -447,6 +455,7 @@ void UniversalVehicleEnterExit::Reflect(engine::TypeBuilder<UniversalVehicleEnte
         .Field("phoneToggleButton", &U::phoneToggleButton)
         .Field("aiEnabledByDefault", &U::aiEnabledByDefault)
         .Field("aiToggleButton", &U::aiToggleButton)
+        .Field("attachDetachManager", &U::attachDetachManager)
         .Field("attachDetachButtonUI", &U::attachDetachButtonUI)
         .Field("enterPoint", &U::enterPoint)
         .Field("activationDistance", &U::activationDistance)

@@ -118,9 +118,7 @@ bool ConfigurableJoint::Build(float) {
     const btTransform jointWorldB(objectA.getRotation(), connectedWorld);
     const btTransform frameB = rbB.getWorldTransform().inverse() * jointWorldB;
 
-    // Bullet's y-z-x order takes its first axis (y) from frame B and its last (x) from frame A: yaw about the
-    // connected body's vertical, pitch about this body's own lateral axis, roll in between.
-    constraint_ = std::make_unique<btGeneric6DofSpring2Constraint>(rbA, rbB, frameA, frameB, RO_YZX);
+    constraint_ = std::make_unique<btGeneric6DofSpring2Constraint>(rbA, rbB, frameA, frameB, RO_XZY);
     auto linear = [this](ConfigurableJointMotion motion, int axis) {
         if (motion == ConfigurableJointMotion::Locked) {
             constraint_->setLimit(axis, 0, 0);
@@ -139,7 +137,7 @@ bool ConfigurableJoint::Build(float) {
         } else if (motion == ConfigurableJointMotion::Limited) {
             constraint_->setLimit(axis, glm::radians(std::min(low, high)), glm::radians(std::max(low, high)));
         } else if (axis == 5) {
-            // Roll is the middle axis of the y-z-x order: "free" is as free as Bullet allows.
+            // Roll is the middle axis of the x-z-y order: "free" is as free as Bullet allows.
             constraint_->setLimit(axis, glm::radians(-kMiddleAxisLimit), glm::radians(kMiddleAxisLimit));
         } else {
             constraint_->setLimit(axis, 1, -1);

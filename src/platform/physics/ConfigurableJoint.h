@@ -39,9 +39,8 @@ struct EnumNames<ConfigurableJointMotion> {
 };
 
 // The joint frame is the body object's local frame placed at `anchor`: angular X is pitch (about x), angular Y
-// is yaw (about y), angular Z is roll (about z), as on a universal joint: yaw turns about the connected body's y
-// axis and pitch about this body's own x axis, whatever the yaw. Bullet limits the middle axis of its rotation
-// order to ±90°, so roll is the middle one and yaw (a hitch's turning) keeps its full range.
+// is yaw (about y), angular Z is roll (about z). Bullet limits the middle axis of its rotation order to ±90°, so
+// the order is x, z, y: yaw (a hitch's turning) keeps its full range and roll is the one held within ±90°.
 // Settings are read when the joint enters the world (the step after it is enabled); change them later with
 // Rebuild(). Breaking destroys the component.
 class ConfigurableJoint final : public Component {

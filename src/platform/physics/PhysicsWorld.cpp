@@ -55,6 +55,27 @@ private:
     const PhysicsWorld& world_;
 };
 
+// Bullet's dispatcher with a ceiling on its contact manifolds: a pair that has no collision algorithm yet is
+// not collided while the ceiling is reached (pairs already touching carry on).
+class PhysicsWorld::LimitedDispatcher final : public btCollisionDispatcher {
+public:
+    explicit LimitedDispatcher(btCollisionConfiguration* configuration) : btCollisionDispatcher(configuration) {
+        setNearCallback(&LimitedDispatcher::NearCallback);
+    }
+    int maxManifolds = PhysicsWorld::kDefaultMaxTouchingPairs;
+    bool limitReached = false;
+
+private:
+    static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+        auto& self = static_cast<LimitedDispatcher&>(dispatcher);
+        if (pair.m_algorithm == nullptr && self.getNumManifolds() >= self.maxManifolds) {
+            self.limitReached = true;
+            return;
+        }
+        btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+    }
+};
+
 struct PhysicsWorld::PendingEvent {
     enum Kind { TriggerEnter, TriggerStay, TriggerExit, CollisionEnter } kind;
     std::uint32_t a;
@@ -65,7 +86,7 @@ struct PhysicsWorld::PendingEvent {
 
 PhysicsWorld::PhysicsWorld(Engine& engine) : Subsystem(engine) {
     configuration_ = std::make_unique<btDefaultCollisionConfiguration>();
-    dispatcher_ = std::make_unique<btCollisionDispatcher>(configuration_.get());
+    dispatcher_ = std::make_unique<LimitedDispatcher>(configuration_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
@@ -106,6 +127,8 @@ void PhysicsWorld::SetGravity(const Vector3& gravity) {
 void PhysicsWorld::SetSolverIterations(int iterations) {
     world_->getSolverInfo().m_numIterations = std::max(1, iterations);
 }
+
+void PhysicsWorld::SetMaxTouchingPairs(int pairs) { dispatcher_->maxManifolds = std::max(1, pairs); }
 
 // ---- registration ----
 
@@ -681,6 +704,13 @@ void PhysicsWorld::OnPhysicsStep(float dt) {
     for (ConfigurableJoint* joint : joints_) joint->ApplyDrives(dt);
     StepWheels(dt);
     world_->stepSimulation(dt, 0, dt);
+    if (dispatcher_->limitReached && !touchingPairsWarned_) {
+        touchingPairsWarned_ = true;
+        log::Warning("Physics: more than {0} pairs of objects touch at once; new contacts are skipped until some "
+                     "part (too many bodies in one place)",
+                     dispatcher_->maxManifolds);
+    }
+    dispatcher_->limitReached = false;
     SyncToTransforms();
     CheckJointBreaks();
     CollectEvents();

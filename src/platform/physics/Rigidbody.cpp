@@ -40,7 +40,7 @@ void Rigidbody::OnEnable() {
         return;
     }
     compound_ = std::make_unique<btCompoundShape>(true, 0);
-    btRigidBody::btRigidBodyConstructionInfo info(std::max(mass, 1e-6f), nullptr, compound_.get(),
+    btRigidBody::btRigidBodyConstructionInfo info(UsableMass(), nullptr, compound_.get(),
                                                   btVector3(1, 1, 1));
     info.m_linearDamping = 0;   // our drag rule replaces Bullet's damping
     info.m_angularDamping = 0;
@@ -113,9 +113,20 @@ Vector3 Rigidbody::worldCenterOfMass() const {
 
 // ---- settings ----
 
+float Rigidbody::UsableMass() const {
+    if (mass > 0.0f && mass <= kMaxMass) return mass;
+    const float used = mass > kMaxMass ? kMaxMass : kMinMass;
+    if (!massWarned_) {
+        massWarned_ = true;
+        log::Warning("Rigidbody on '{0}': a mass of {1} kg is {2}; using {3} kg", gameObject().Path(), mass,
+                     mass > kMaxMass ? "above the heaviest the physics handles" : "not above 0", used);
+    }
+    return used;
+}
+
 void Rigidbody::ApplyMassProperties() {
     if (!body_) return;
-    const float m = std::max(mass, 1e-6f);
+    const float m = UsableMass();
     btVector3 inertia(0, 0, 0);
     if (compound_->getNumChildShapes() > 0) {
         compound_->calculateLocalInertia(m, inertia);
@@ -289,7 +300,7 @@ Vector3 Rigidbody::inertiaTensor() const {
 void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
     if (!body_ || isKinematic) return;
     body_->activate();
-    const float m = std::max(mass, 1e-6f);
+    const float m = UsableMass();
     switch (mode) {
         case ForceMode::Force: body_->applyCentralForce(ToBullet(force)); break;
         case ForceMode::Acceleration: body_->applyCentralForce(ToBullet(force * m)); break;
@@ -302,7 +313,7 @@ void Rigidbody::AddForceAtPosition(const Vector3& force, const Vector3& worldPoi
     if (!body_ || isKinematic) return;
     body_->activate();
     const btVector3 arm = ToBullet(worldPoint) - body_->getCenterOfMassPosition();
-    const float m = std::max(mass, 1e-6f);
+    const float m = UsableMass();
     switch (mode) {
         case ForceMode::Force: body_->applyForce(ToBullet(force), arm); break;
         case ForceMode::Acceleration: body_->applyForce(ToBullet(force * m), arm); break;

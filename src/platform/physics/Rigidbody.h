@@ -22,9 +22,14 @@ class WheelCollider;
 class Rigidbody final : public Component {
     ENGINE_COMPONENT(Rigidbody, Component)
 
+    // Heaviest body the solver handles, kg (a laden lorry is 4e4): far heavier ones make its inertia overflow.
+    static constexpr float kMaxMass = 1e7f;
+    // Lightest mass used for a body whose mass is set to 0 or below, kg.
+    static constexpr float kMinMass = 1e-6f;
+
     ~Rigidbody() override;
 
-    float mass = 1.0f;  // kg, > 0
+    float mass = 1.0f;  // kg, above 0 and at most kMaxMass (outside that: one warning, and the nearest usable mass)
     // Linear drag, 1/s: each step v ← v / (1 + drag·dt). Angular drag likewise on the angular velocity.
     float drag = 0.0f;
     float angularDrag = 0.05f;
@@ -143,6 +148,9 @@ private:
     CollisionDetectionMode appliedCcd_ = CollisionDetectionMode::Discrete;
     // Bumped whenever mass, centre of mass or the wheel set change: wheels recompute their sprung masses.
     std::uint64_t massVersion_ = 1;
+    // `mass` brought into kMinMass..kMaxMass; warns once per body when it had to be.
+    float UsableMass() const;
+    mutable bool massWarned_ = false;
 
     // Step bookkeeping.
     bool hasMoveTarget_ = false;

@@ -186,7 +186,7 @@ void WheelCollider::GetWorldPose(Vector3& position, Quaternion& rotation) const 
 void WheelCollider::ComputeSprungMasses(Rigidbody& body) {
     const auto& wheels = body.wheels_;
     const std::size_t n = wheels.size();
-    const float total = body.isKinematic ? 0.0f : std::max(body.mass, 0.0f);
+    const float total = body.isKinematic ? 0.0f : body.UsableMass();
     std::vector<float> x(n), z(n), m(n, total / static_cast<float>(n));
     const btTransform objectPose = body.ObjectTransform();
     const Vector3 com = body.comInBody_;
@@ -275,7 +275,7 @@ bool WheelCollider::Suspension(const btTransform& bodyObject) {
     wheelRotation_ = mountRotation * math::AngleAxis(steerAngle, kVector3Up);
 
     const float travel = std::max(suspensionDistance, 0.0f);
-    const float r = std::max(radius, 0.01f);
+    const float r = std::max(CheckedExtent(radius, "radius"), 0.01f);
     const float length = travel + r;
     const btVector3 from = ToBullet(mountWorld_);
     const btVector3 to = ToBullet(mountWorld_ + down_ * length);
@@ -342,7 +342,7 @@ float WheelCollider::EffectiveMass(const Vector3& point, const Vector3& directio
 void WheelCollider::Tyre(float dt, int groundedWheels, const Vector3& externalAcceleration) {
     Rigidbody& body = *wheelBody_;
     btRigidBody* rigid = body.body_.get();
-    const float r = std::max(radius, 0.01f);
+    const float r = std::max(CheckedExtent(radius, "radius"), 0.01f);
     const float inertia = std::max(0.5f * mass * r * r, 1e-4f);
     const float load = load_;
     const Vector3 forward = hit_.forwardDir;
@@ -443,7 +443,7 @@ void WheelCollider::Tyre(float dt, int groundedWheels, const Vector3& externalAc
 }
 
 void WheelCollider::SpinInAir(float dt) {
-    const float r = std::max(radius, 0.01f);
+    const float r = std::max(CheckedExtent(radius, "radius"), 0.01f);
     const float inertia = std::max(0.5f * mass * r * r, 1e-4f);
     angularVelocity_ /= 1.0f + std::max(wheelDampingRate, 0.0f) * dt / inertia;
     angularVelocity_ += motorTorque * dt / inertia;

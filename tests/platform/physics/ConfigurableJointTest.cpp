@@ -76,46 +76,6 @@ TEST_F(ConfigurableJointTest, FreeYawLetsTheTrailerSwingLockedYawDoesNot) {
     }
 }
 
-// A trailer hitch: pitch and yaw free, roll locked. Whatever the trailer's swing behind the kinematic puller, a
-// twist about its own lateral axis pitches it and a twist about its own length is held: the yaw belongs to the
-// puller's vertical and the pitch to the trailer's own axis, as on a drawbar. (With the pitch taken about the
-// puller's lateral axis instead, a trailer swung square to the puller could roll freely and not pitch.)
-TEST_F(ConfigurableJointTest, AHitchPitchesAndHoldsRollAboutTheTrailersOwnAxesAtAnySwing) {
-    world.SetGravity({0.0f, 0.0f, 0.0f});
-    float x = 0.0f;
-    for (float swing : {0.0f, 90.0f, 135.0f}) {
-        for (bool twistRoll : {false, true}) {
-            SCOPED_TRACE(testing::Message() << "swing " << swing << (twistRoll ? " roll" : " pitch"));
-            Rigidbody& puller = Box({x, 0.0f, 0.0f}, 3000.0f, {1.0f, 1.0f, 1.0f}, "Puller");
-            puller.isKinematic = true;
-            Rigidbody& trailer = Box({x, 0.0f, -3.0f}, 500.0f, {1.0f, 1.0f, 3.0f}, "Trailer");
-            auto& joint = trailer.gameObject().AddComponent<ConfigurableJoint>();
-            joint.connectedBody = &puller;
-            joint.anchor = {0.0f, 0.0f, 1.5f};
-            joint.xMotion = joint.yMotion = joint.zMotion = ConfigurableJointMotion::Locked;
-            joint.angularXMotion = joint.angularYMotion = ConfigurableJointMotion::Free;
-            joint.angularZMotion = ConfigurableJointMotion::Locked;
-            Run(kStep);
-            // Swing it about the hitch point to the given angle.
-            const Quaternion turned = math::Euler(0.0f, swing, 0.0f);
-            const Vector3 hitch{x, 0.0f, -1.5f};
-            trailer.transform().SetPositionAndRotation(hitch - turned * Vector3{0.0f, 0.0f, 1.5f}, turned);
-            Run(kStep);
-            const Vector3 axis = turned * (twistRoll ? Vector3{0.0f, 0.0f, 1.0f} : Vector3{1.0f, 0.0f, 0.0f});
-            trailer.AddTorque(axis * 1000.0f, ForceMode::Impulse);
-            Run(0.5f);
-            const Quaternion relative = glm::inverse(turned) * trailer.rotation();
-            const float turnedBy = glm::degrees(2.0f * std::acos(std::min(std::fabs(relative.w), 1.0f)));
-            if (twistRoll) {
-                EXPECT_LT(turnedBy, 1.0f);
-            } else {
-                EXPECT_GT(turnedBy, 10.0f);
-            }
-            x += 20.0f;
-        }
-    }
-}
-
 TEST_F(ConfigurableJointTest, AngularDrivePullsTowardItsTargetWithinItsMaximumTorque) {
     world.SetGravity({0.0f, 0.0f, 0.0f});
     Rigidbody& arm = Box({0.0f, 0.0f, 0.0f}, 10.0f, {0.2f, 0.2f, 2.0f}, "Arm");

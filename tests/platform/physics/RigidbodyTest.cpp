@@ -2,6 +2,8 @@
 #include "PhysicsFixture.h"
 #include "platform/physics/SphereCollider.h"
 
+#include "platform/core/Log.h"
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -305,6 +307,50 @@ TEST_F(RigidbodyTest, ContinuousDetectionStopsAFastBallAThinWallWouldLetThrough)
         EXPECT_EQ(body.position().z < 5.0f, c.stopped) << static_cast<int>(c.mode);
         y += 10.0f;
     }
+}
+
+// Settings no body can have: one warning naming the object, and the body still behaves (no NaN, no falling
+// through the ground).
+TEST_F(RigidbodyTest, MassesAndSizesOutsideWhatPhysicsHandlesWarnOnceAndStillRest) {
+    struct Case {
+        const char* what;
+        float mass;
+        Vector3 size;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {"zero mass", 0.0f, {1, 1, 1}, "Rigidbody on 'Box': a mass of 0 kg is not above 0"},
+        {"negative mass", -5.0f, {1, 1, 1}, "Rigidbody on 'Box': a mass of -5 kg is not above 0"},
+        {"mass near the float limit", 3e38f, {1, 1, 1}, "Rigidbody on 'Box': a mass of 3e+38 kg is above the heaviest"},
+        {"flat box", 1.0f, {1, 0, 1}, "BoxCollider on 'Box': size.y 0 m is not above 0"},
+        {"inside-out box", 1.0f, {1, -1, 1}, "BoxCollider on 'Box': size.y -1 m is not above 0"},
+        {"box larger than the world", 1.0f, {1e30f, 1, 1}, "BoxCollider on 'Box': size.x 1e+30 m is above the largest"},
+    };
+    Ground();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LogCapture capture;
+        Rigidbody& body = Box({0.0f, 3.0f, 0.0f}, c.mass, c.size);
+        Run(3.0f);
+        const Vector3 at = body.position();
+        EXPECT_TRUE(std::isfinite(at.x) && std::isfinite(at.y) && std::isfinite(at.z));
+        EXPECT_GT(at.y, -1.0f) << "fell through the ground";
+        ASSERT_EQ(capture.Lines().size(), 1u);
+        EXPECT_EQ(capture.Lines()[0].rfind(c.warning, 0), 0u) << capture.Lines()[0];
+        engine.Destroy(body.gameObject());
+        engine.Frame(kStep);
+    }
+}
+
+TEST_F(RigidbodyTest, BodiesPiledOnOnePointKeepTheirContactsBounded) {
+    world.SetMaxTouchingPairs(500);
+    LogCapture capture;
+    for (int i = 0; i < 120; ++i) Box({0.0f, 0.5f, 0.0f});  // 7140 pairs overlap
+    Run(0.1f);
+    EXPECT_LE(world.bulletWorld().getDispatcher()->getNumManifolds(), 500 + 10);
+    EXPECT_EQ(capture.Count("Physics: more than 500 pairs of objects touch at once; new contacts are skipped until "
+                            "some part (too many bodies in one place)"),
+              1u);
 }
 
 }  // namespace
