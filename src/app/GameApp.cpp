@@ -22,6 +22,7 @@
 #include "platform/services/FilePickerService.h"
 #include "platform/services/SettingsService.h"
 #include "platform/ui/EventSystem.h"
+#include "world/EveningLook.h"
 
 #include <cstdlib>
 #include <thread>
@@ -57,6 +58,7 @@ GameApp::~GameApp() {
 int GameApp::Run() {
     engine_ = std::make_unique<engine::Engine>();
     AddFacilities();
+    game::EveningLook::requested.Set(options_.evening);
     if (!SetUpRecordingAndReplay()) return 2;
     if (options_.seed) engine_->random().Seed(*options_.seed);
     if (!options_.headless) OpenWindow();
