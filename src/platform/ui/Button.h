@@ -31,6 +31,7 @@ class Button final : public Selectable, public IPointerDownHandler, public IPoin
 
     // Pointers that pressed this button and have not lifted yet.
     bool isHeld() const { return !heldPointers_.empty(); }
+    bool IsPressed() const override { return isHeld(); }
 
 protected:
     void OnDisable() override { heldPointers_.clear(); }

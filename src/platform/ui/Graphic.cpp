@@ -5,6 +5,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Selectable.h"
 
 namespace engine {
 
@@ -15,6 +16,9 @@ ENGINE_REGISTER(Graphic)
 
 Color Graphic::drawnColor() const {
     Color drawn = color;
+    if (const Selectable* control = gameObject().GetComponent<Selectable>(); control && control->IsPressed()) {
+        drawn = control->pressedColor;
+    }
     drawn.a *= CanvasGroup::GroupAlpha(gameObject());
     return drawn;
 }

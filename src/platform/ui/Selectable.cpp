@@ -7,7 +7,9 @@
 
 namespace engine {
 
-void Selectable::Reflect(TypeBuilder<Selectable>& type) { type.Field("interactable", &Selectable::interactable); }
+void Selectable::Reflect(TypeBuilder<Selectable>& type) {
+    type.Field("interactable", &Selectable::interactable).Field("pressedColor", &Selectable::pressedColor);
+}
 ENGINE_REGISTER(Selectable)
 
 bool Selectable::IsInteractable() const {
