@@ -2,10 +2,10 @@
 #include "platform/ui/Graphic.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectTransform.h"
-#include "platform/ui/Selectable.h"
 
 namespace engine {
 
@@ -16,8 +16,8 @@ ENGINE_REGISTER(Graphic)
 
 Color Graphic::drawnColor() const {
     Color drawn = color;
-    if (const Selectable* control = gameObject().GetComponent<Selectable>(); control && control->IsPressed()) {
-        drawn = control->pressedColor;
+    if (const Button* button = gameObject().GetComponent<Button>(); button && button->isHeld()) {
+        drawn = button->pressedColor;
     }
     drawn.a *= CanvasGroup::GroupAlpha(gameObject());
     return drawn;

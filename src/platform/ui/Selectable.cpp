@@ -7,9 +7,7 @@
 
 namespace engine {
 
-void Selectable::Reflect(TypeBuilder<Selectable>& type) {
-    type.Field("interactable", &Selectable::interactable).Field("pressedColor", &Selectable::pressedColor);
-}
+void Selectable::Reflect(TypeBuilder<Selectable>& type) { type.Field("interactable", &Selectable::interactable); }
 ENGINE_REGISTER(Selectable)
 
 bool Selectable::IsInteractable() const {
