@@ -37,12 +37,12 @@ void InputShortcut::Resolve() {
 
 void InputShortcut::OnEnable() {
     wasUsable_ = false;
-    if (EventSystem* events = engine().GetSubsystem<EventSystem>()) events->AddShortcut(*this);
+    if (EventSystem* events = Facility<EventSystem>()) events->AddShortcut(*this);
 }
 
 void InputShortcut::OnDisable() {
     if (isPressed_) Release(false);
-    if (EventSystem* events = engine().GetSubsystem<EventSystem>()) events->RemoveShortcut(*this);
+    if (EventSystem* events = Facility<EventSystem>()) events->RemoveShortcut(*this);
 }
 
 void InputShortcut::Poll(const Input& input) {
@@ -62,7 +62,7 @@ void InputShortcut::Poll(const Input& input) {
     if (!isPressed_ && (wentDown || becameUsableUnderHeldKey)) {
         isPressed_ = true;
         pressCarriedOver_ = !wentDown;
-        if (EventSystem* events = engine().GetSubsystem<EventSystem>()) events->SendPress(gameObject(), pointerId_);
+        if (EventSystem* events = Facility<EventSystem>()) events->SendPress(gameObject(), pointerId_);
     } else if (isPressed_ && !held) {
         Release(!pressCarriedOver_);
     }
@@ -83,7 +83,7 @@ bool InputShortcut::ControlIsUsable() const {
 
 void InputShortcut::Release(bool click) {
     isPressed_ = false;
-    if (EventSystem* events = engine().GetSubsystem<EventSystem>()) {
+    if (EventSystem* events = Facility<EventSystem>()) {
         events->SendRelease(gameObject(), pointerId_, click);
     }
 }
