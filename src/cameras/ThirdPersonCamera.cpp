@@ -62,7 +62,7 @@ void ThirdPersonCamera::LateUpdate() {
     engine::Vector3 position = focus + engine::math::Rotate(orbit, offset);
     // A hillside or a wall between the vehicle and the camera pulls the camera in front of it, so the view never
     // looks out from inside the ground (the terrain is not drawn from below) or through a building.
-    if (auto* physics = engine().GetSubsystem<engine::PhysicsWorld>()) {
+    if (auto* physics = Facility<engine::PhysicsWorld>()) {
         position = CameraCollision::PullIn(*physics, lookAt, position);
     }
     transform().SetPosition(position);
