@@ -20,6 +20,7 @@
 #include "platform/scenes/SceneManager.h"
 #include "platform/services/FilePickerService.h"
 #include "platform/ui/EventSystem.h"
+#include "world/EveningLook.h"
 
 #include <cstdlib>
 #include <thread>
@@ -51,6 +52,7 @@ GameApp::~GameApp() {
 int GameApp::Run() {
     engine_ = std::make_unique<engine::Engine>();
     AddFacilities();
+    game::EveningLook::requested.Set(options_.evening);
     if (!SetUpRecordingAndReplay()) return 2;
     if (options_.seed) engine_->random().Seed(*options_.seed);
     if (!options_.headless) OpenWindow();

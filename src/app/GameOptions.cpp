@@ -49,6 +49,7 @@ std::optional<int> ParseOptions(int argc, char** argv, GameOptions& options) {
     app.add_option("--replay", options.replay, "Replay an input stream recorded with --record")
         ->check(CLI::ExistingFile);
     app.add_option("--dump", options.dump, "Write the state of every loaded object as JSON at exit");
+    app.add_flag("--evening", options.evening, "Start scenes that have an evening look in it (dusk, headlights matter)");
     app.add_option("--assets", options.assets, "Content folder")->check(CLI::ExistingDirectory);
     try {
         app.parse(argc, argv);

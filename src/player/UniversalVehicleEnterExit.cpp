@@ -3,6 +3,7 @@
 
 #include "cameras/CameraManager.h"
 #include "cameras/FirstPersonVehicleCamera.h"
+#include "core/IExhaustSmoke.h"
 #include "core/ILiftRouter.h"
 #include "core/IVehicleAudioRegistry.h"
 #include "core/ISwitchedWithEngine.h"
@@ -27,6 +28,9 @@
 namespace game {
 
 namespace {
+
+// Puffs per pipe when the engine starts under the player.
+constexpr int kColdStartPuffs = 10;
 
 // The one exit handler of every vehicle: it always gets the player out of the vehicle they are in, so
 // vehicles sharing one exit button on a shared driving canvas leave a single working handler on it.
@@ -356,9 +360,8 @@ void UniversalVehicleEnterExit::StopDrivingItself() {
 }
 
 // ---- calls into components that later parts of the game bring ----
-// The vehicle sound system and the audio registry are found through their interfaces of the driving core, the
-// tow-rod manager through its own. The exhaust smoke is wired here when it is built; until then there is
-// nothing to call.
+// The vehicle sound system, the audio registry and the exhaust smoke are found through their interfaces of
+// the driving core, the tow-rod manager through its own.
 
 void UniversalVehicleEnterExit::StartSoundSystem(bool forPlayer) {
     if (!soundSystem) return;
@@ -378,7 +381,13 @@ void UniversalVehicleEnterExit::StopSoundSystem(bool forPlayer) {
     if (auto* behaviour = dynamic_cast<engine::Behaviour*>(soundSystem.get())) behaviour->SetEnabled(false);
 }
 
-void UniversalVehicleEnterExit::SetExhaustEngineOn(bool /*on*/) {}
+void UniversalVehicleEnterExit::SetExhaustEngineOn(bool on) {
+    IExhaustSmoke* smoke = gameObject().GetComponent<IExhaustSmoke>();
+    if (!smoke) return;
+    smoke->SetEngineOn(on);
+    smoke->UpdateEmissionState();
+    if (on) smoke->EmitColdStartBurst(kColdStartPuffs);
+}
 
 void UniversalVehicleEnterExit::TellTowRodManager(bool entered) {
     ITowRodManager* rod = attachDetachManager.get();
