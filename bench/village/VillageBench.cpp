@@ -1,5 +1,7 @@
 // The village as a player plays it: the cost of one frame in steady play on foot and driving, with the heap
 // allocations made per frame counted by a counting allocator, and the load of the village to its first frame.
+#include "effects/AllocationCounter.h"
+
 #include "app/GameFacilities.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -10,36 +12,8 @@
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
-#include <atomic>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <string>
-
-// ---- the counting allocator: every operator new of the process while counting is on ----
-
-namespace {
-std::atomic<bool> counting{false};
-std::atomic<long long> allocations{0};
-
-void* Allocate(std::size_t size) {
-    if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* block = std::malloc(size ? size : 1)) return block;
-    throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new[](std::size_t size) { return Allocate(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
-void operator delete(void* block) noexcept { std::free(block); }
-void operator delete[](void* block) noexcept { std::free(block); }
-void operator delete(void* block, std::size_t) noexcept { std::free(block); }
-void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
 
 namespace {
 
@@ -92,12 +66,10 @@ void BM_VillageFrame(benchmark::State& state) {
     }
     // Getting going: walking up, getting in, the first gears; then every cache and pool has its size.
     while (engine->time().time < 10.0) engine->Frame(kFrame);
-    allocations = 0;
-    counting = true;
+    const long long before = bench::HeapAllocations();
     for (auto _ : state) engine->Frame(kFrame);
-    counting = false;
     state.counters["allocs_per_frame"] =
-        static_cast<double>(allocations.load()) / static_cast<double>(state.iterations());
+        static_cast<double>(bench::HeapAllocations() - before) / static_cast<double>(state.iterations());
     log::SetConsoleEnabled(true);
 }
 

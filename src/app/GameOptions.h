@@ -25,6 +25,7 @@ struct GameOptions {
     std::string replay;            // play an input stream written by --record
     std::string dump;              // write the state of every loaded object here at exit
     bool hash = false;             // print the world hash at exit (every physics step chained into it)
+    bool evening = false;          // scenes that have an evening look start in it
     std::string assets;            // the content folder
 };
 
