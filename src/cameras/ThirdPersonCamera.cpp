@@ -1,11 +1,15 @@
 // Placement and drag control of the third-person orbit camera.
 #include "cameras/ThirdPersonCamera.h"
 
+#include "cameras/CameraCollision.h"
+
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
 #include "platform/math/MathUtil.h"
 #include "platform/math/Rotations.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/ui/EventSystem.h"
 
 #include <cmath>
@@ -13,14 +17,14 @@
 namespace game {
 
 void ThirdPersonCamera::OnEnable() {
-    if (engine::Input* input = engine::Input::Current()) {
+    if (engine::Input* input = Facility<engine::Input>()) {
         input->EnableTouchTracking();
         trackingTouches_ = true;
     }
 }
 
 void ThirdPersonCamera::OnDisable() {
-    if (engine::Input* input = engine::Input::Current(); input && trackingTouches_) input->DisableTouchTracking();
+    if (engine::Input* input = Facility<engine::Input>(); input && trackingTouches_) input->DisableTouchTracking();
     trackingTouches_ = false;
     blockedTouchIds.Clear();
 }
@@ -34,7 +38,7 @@ void ThirdPersonCamera::SetTarget(engine::Transform* newTarget) {
 void ThirdPersonCamera::SetZoom(float newZoom) { offset.z = -std::fabs(newZoom); }
 
 bool ThirdPersonCamera::IsPointerOverUI(engine::Vector2 screenPosition) const {
-    const engine::EventSystem* events = engine::EventSystem::current();
+    const engine::EventSystem* events = Facility<engine::EventSystem>();
     return events && !events->RaycastAll(screenPosition).empty();
 }
 
@@ -54,14 +58,21 @@ void ThirdPersonCamera::LateUpdate() {
     pitch_ = engine::math::Clamp(pitch_, pitchMin, pitchMax);
     const engine::Quaternion orbit = engine::math::Euler(pitch_, yaw_, 0.0f);
     const engine::Vector3 focus = target->position();
-    transform().SetPosition(focus + engine::math::Rotate(orbit, offset));
-    transform().LookAt(focus + engine::Vector3{0.0f, 1.5f, 0.0f}, engine::kVector3Up);
+    const engine::Vector3 lookAt = focus + engine::Vector3{0.0f, 1.5f, 0.0f};
+    engine::Vector3 position = focus + engine::math::Rotate(orbit, offset);
+    // A hillside or a wall between the vehicle and the camera pulls the camera in front of it, so the view never
+    // looks out from inside the ground (the terrain is not drawn from below) or through a building.
+    if (auto* physics = Facility<engine::PhysicsWorld>()) {
+        position = CameraCollision::PullIn(*physics, lookAt, position);
+    }
+    transform().SetPosition(position);
+    transform().LookAt(lookAt, engine::kVector3Up);
 }
 
 // A touch that began over the UI stays blocked until it ends, wherever it slides; only the first moving,
 // unblocked touch of a frame turns the camera.
 void ThirdPersonCamera::RotateByTouches() {
-    engine::Input* input = engine::Input::Current();
+    engine::Input* input = Facility<engine::Input>();
     if (!input) return;
     for (const engine::Touch& touch : input->activeTouches()) {
         if (!blockedTouchIds.Passes(touch, [this](engine::Vector2 at) { return IsPointerOverUI(at); })) continue;

@@ -90,6 +90,11 @@ bool Input::keyboardPresent() {
     return input && input->keyboardPresent_;
 }
 
+bool Input::focusLostThisFrame() {
+    const Input* input = Current();
+    return input && input->focusLost_;
+}
+
 bool Input::touchscreenPresent() {
     const Input* input = Current();
     return input && input->touchscreenPresent_;
@@ -292,6 +297,8 @@ void Input::OnFrameBegin(float /*realDt*/) {
     pendingMouseMotion_ = {0.0f, 0.0f};
     secondaryPressed_ = pendingSecondary_ && !secondaryHeld_;
     secondaryHeld_ = pendingSecondary_;
+    focusLost_ = hasFocus_ && !pendingFocus_;
+    hasFocus_ = pendingFocus_;
 
     // Events in order; one that would undo this frame's change of the same touch, key or button waits for the
     // next frame, and so does everything after it for that same control, so that its order is kept.

@@ -7,9 +7,9 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/math/Rotations.h"
-#include "platform/physics/BulletMath.h"
+#include "platform/physics/internal/BulletMath.h"
 #include "platform/physics/PhysicsWorld.h"
-#include "platform/physics/RayRefinement.h"
+#include "platform/physics/internal/RayRefinement.h"
 #include "platform/physics/Rigidbody.h"
 
 #include <algorithm>
@@ -26,6 +26,10 @@ constexpr float kSlipSpeedFloor = 0.5f;
 // Below this speed without drive torque the tyre holds by static friction instead of by the slip curve (m/s).
 constexpr float kStaticSpeed = 0.5f;
 constexpr float kTwoPi = 6.28318530718f;
+// A face turned further than this from the suspension axis is no ground for the tyre (cosine of 60°): the side
+// of a kerb, a ramp's lip or a wall, met edge-on by the ray. Taken as ground, its steep plane made the ray's hit
+// distance shrink many times faster than the body moved, and the damper threw the body off it.
+constexpr float kGroundFacing = 0.5f;
 
 // The suspension ray. Boxes and spheres (most of what wheels stand on besides terrain) are tested exactly here,
 // in the broadphase callback, so Bullet's slower and less precise convex cast never runs for them; other shapes go
@@ -34,6 +38,12 @@ struct WheelRayCallback final : btCollisionWorld::ClosestRayResultCallback {
     WheelRayCallback(const PhysicsWorld& world, const WheelCollider& wheel, const btCollisionObject* own,
                      const btVector3& from, const btVector3& to)
         : ClosestRayResultCallback(from, to), world(world), wheel(wheel), own(own) {}
+
+    // The face the ray meets is one the tyre can stand on.
+    bool Faces(const btVector3& normal) const {
+        const btVector3 axis = (m_rayFromWorld - m_rayToWorld).normalized();
+        return std::fabs(normal.dot(axis)) >= kGroundFacing * normal.length();
+    }
 
     bool Accepts(const Collider* found) const {
         if (!found) return true;
@@ -53,7 +63,7 @@ struct WheelRayCallback final : btCollisionWorld::ClosestRayResultCallback {
             *object, m_rayFromWorld, m_rayToWorld,
             [&](int index) { return Accepts(world.ColliderOf(object, index)); }, fraction, normal, child);
         if (result == ExactRay::NotHandled) return true;
-        if (result == ExactRay::Hit && fraction < exactFraction) {
+        if (result == ExactRay::Hit && fraction < exactFraction && Faces(normal)) {
             exactFraction = fraction;
             exactNormal = normal;
             exactObject = object;
@@ -67,6 +77,10 @@ struct WheelRayCallback final : btCollisionWorld::ClosestRayResultCallback {
         if (!PrepareRayResult(result, normalInWorldSpace, m_rayFromWorld, m_rayToWorld, m_closestHitFraction)) {
             return m_closestHitFraction;
         }
+        const btVector3 normal = normalInWorldSpace ? result.m_hitNormalLocal
+                                                    : result.m_collisionObject->getWorldTransform().getBasis() *
+                                                          result.m_hitNormalLocal;
+        if (!Faces(normal)) return m_closestHitFraction;
         collider = found;
         return ClosestRayResultCallback::addSingleResult(result, normalInWorldSpace);
     }
@@ -252,9 +266,9 @@ bool WheelCollider::Suspension(const btTransform& bodyObject) {
         // The mount's place on the body, taken from the transforms (which move together with the body).
         mountVersion_ = transform().version();
         const btTransform bodyShown = ToBullet(body.transform().position(), body.transform().rotation());
-        mountInBody_ = bodyShown.inverse() * ToBullet(transform().TransformPoint(center), transform().rotation());
+        mountInBody_ = ToPose(bodyShown.inverse() * ToBullet(transform().TransformPoint(center), transform().rotation()));
     }
-    const btTransform mount = bodyObject * mountInBody_;
+    const btTransform mount = bodyObject * ToBullet(mountInBody_);
     mountWorld_ = ToEngine(mount.getOrigin());
     const Quaternion mountRotation = ToEngine(mount.getRotation());
     down_ = mountRotation * kVector3Down;

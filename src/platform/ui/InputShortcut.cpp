@@ -36,12 +36,13 @@ void InputShortcut::Resolve() {
 }
 
 void InputShortcut::OnEnable() {
-    if (EventSystem* events = engine().GetSubsystem<EventSystem>()) events->AddShortcut(*this);
+    wasUsable_ = false;
+    if (EventSystem* events = Facility<EventSystem>()) events->AddShortcut(*this);
 }
 
 void InputShortcut::OnDisable() {
     if (isPressed_) Release(false);
-    if (EventSystem* events = engine().GetSubsystem<EventSystem>()) events->RemoveShortcut(*this);
+    if (EventSystem* events = Facility<EventSystem>()) events->RemoveShortcut(*this);
 }
 
 void InputShortcut::Poll(const Input& input) {
@@ -53,13 +54,17 @@ void InputShortcut::Poll(const Input& input) {
     if (!ControlIsUsable()) {
         // A control that cannot be touched takes no key either; one that stops being usable while held lets go.
         if (isPressed_) Release(false);
+        wasUsable_ = false;
         return;
     }
-    if (!isPressed_ && wentDown) {
+    const bool becameUsableUnderHeldKey = !wasUsable_ && held && !wentDown;
+    wasUsable_ = true;
+    if (!isPressed_ && (wentDown || becameUsableUnderHeldKey)) {
         isPressed_ = true;
-        if (EventSystem* events = engine().GetSubsystem<EventSystem>()) events->SendPress(gameObject(), pointerId_);
+        pressCarriedOver_ = !wentDown;
+        if (EventSystem* events = Facility<EventSystem>()) events->SendPress(gameObject(), pointerId_);
     } else if (isPressed_ && !held) {
-        Release(true);
+        Release(!pressCarriedOver_);
     }
 }
 
@@ -78,7 +83,7 @@ bool InputShortcut::ControlIsUsable() const {
 
 void InputShortcut::Release(bool click) {
     isPressed_ = false;
-    if (EventSystem* events = engine().GetSubsystem<EventSystem>()) {
+    if (EventSystem* events = Facility<EventSystem>()) {
         events->SendRelease(gameObject(), pointerId_, click);
     }
 }
