@@ -117,7 +117,7 @@ void PlayerSettings::WriteTo(SettingsStore& store) const {
 }
 
 void PlayerSettings::ApplyTo(engine::Engine& engine, const std::vector<engine::Ref<engine::Canvas>>& controlCanvases,
-                             bool bindingsToo) const {
+                             std::vector<engine::Ref<engine::CanvasGroup>>& ownGroups, bool bindingsToo) const {
     for (DesktopOnFootControls* controls : engine.FindObjectsOfType<DesktopOnFootControls>(true)) {
         controls->lookSensitivityScale = lookSensitivity;
         controls->invertLook = invertLook;
@@ -132,14 +132,18 @@ void PlayerSettings::ApplyTo(engine::Engine& engine, const std::vector<engine::R
         display->frameRateCap = frameRateCap;
         display->renderScale = static_cast<float>(renderScalePercent) / 100.0f;
     }
-    for (const engine::Ref<engine::Canvas>& ref : controlCanvases) {
-        engine::Canvas* canvas = ref.get();
-        if (!canvas) continue;
-        canvas->sizeMultiplier = controlsSize;
-        engine::GameObject& object = canvas->gameObject();
-        engine::CanvasGroup* group = object.GetComponent<engine::CanvasGroup>();
-        if (!group) group = &object.AddComponent<engine::CanvasGroup>();
-        group->alpha = controlsOpacity;
+    // Each canvas gets an opacity group of the settings' own, made once and kept by the caller: the driving
+    // canvas's fader keeps its own group, and groups on one object multiply.
+    if (ownGroups.size() != controlCanvases.size()) {
+        ownGroups.clear();
+        for (const engine::Ref<engine::Canvas>& ref : controlCanvases) {
+            engine::CanvasGroup* group = ref ? &ref->gameObject().AddComponent<engine::CanvasGroup>() : nullptr;
+            ownGroups.emplace_back(group);
+        }
+    }
+    for (size_t i = 0; i < controlCanvases.size(); ++i) {
+        if (engine::Canvas* canvas = controlCanvases[i].get()) canvas->sizeMultiplier = controlsSize;
+        if (engine::CanvasGroup* group = ownGroups[i].get()) group->alpha = controlsOpacity;
     }
     if (bindingsToo) {
         if (engine::Input* input = engine.GetSubsystem<engine::Input>()) bindings.ApplyTo(*input);

@@ -12,6 +12,7 @@
 
 namespace engine {
 class Canvas;
+class CanvasGroup;
 class Engine;
 class SettingsStore;
 }  // namespace engine
@@ -45,10 +46,11 @@ struct PlayerSettings {
     void WriteTo(engine::SettingsStore& store) const;
 
     // Writes the settings into the running game: the on-foot and pad controls, the volumes, the display
-    // options and the on-screen control canvases given (their size and, through an opacity group, their
-    // opacity). The bindings reach the input only with `bindingsToo`, as that lets go of held keys.
+    // options and the on-screen control canvases given (their size and, through an opacity group of the
+    // settings' own that is made on the first call and kept in `ownGroups`, their opacity). The bindings reach
+    // the input only with `bindingsToo`, as that lets go of held keys.
     void ApplyTo(engine::Engine& engine, const std::vector<engine::Ref<engine::Canvas>>& controlCanvases,
-                 bool bindingsToo) const;
+                 std::vector<engine::Ref<engine::CanvasGroup>>& ownGroups, bool bindingsToo) const;
 };
 
 }  // namespace game

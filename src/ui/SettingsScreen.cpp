@@ -59,7 +59,7 @@ std::string Times(float scale) { return fmt::format("{0:.2f}×", scale); }
 
 void SettingsScreen::Start() {
     if (engine::SettingsStore* store = engine::SettingsService::CurrentStore()) settings_ = PlayerSettings::Load(*store);
-    settings_.ApplyTo(engine(), controlCanvases, true);
+    settings_.ApplyTo(engine(), controlCanvases, opacityGroups_, true);
     BuildOptionRows();
     BuildBindingRows();
     if (panel) panel->SetActive(false);
@@ -138,7 +138,7 @@ void SettingsScreen::TakeWaitingInput() {
 
 void SettingsScreen::Changed(bool bindings) {
     settings_.renderScalePercent = static_cast<int>(std::lround(renderScaleShown_));
-    settings_.ApplyTo(engine(), controlCanvases, bindings);
+    settings_.ApplyTo(engine(), controlCanvases, opacityGroups_, bindings);
     engine::SettingsStore* store = engine::SettingsService::CurrentStore();
     if (!store) return;  // a game without a settings store plays on what is set now and keeps nothing
     settings_.WriteTo(*store);

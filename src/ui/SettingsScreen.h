@@ -7,6 +7,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "ui/PlayerSettings.h"
@@ -85,6 +86,7 @@ private:
     float timeScaleBefore_ = 1.0f;
     std::vector<engine::Ref<engine::Text>> bindingLabels_;  // one per shown binding row, in row order
     float renderScaleShown_ = 100.0f;
+    std::vector<engine::Ref<engine::CanvasGroup>> opacityGroups_;  // the settings' own, one per control canvas
     std::vector<std::function<void()>> refreshers_;  // put each row's shown value back from settings_
 };
 

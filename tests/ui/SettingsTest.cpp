@@ -6,6 +6,7 @@
 #include "platform/input/Input.h"
 #include "platform/render/DisplayOptions.h"
 #include "platform/services/SettingsStore.h"
+#include "platform/ui/CanvasGroup.h"
 #include "ui/PlayerSettings.h"
 
 #include <gtest/gtest.h>
@@ -141,7 +142,8 @@ TEST(PlayerSettings, ApplyingReachesSoundAndDisplay) {
     settings.effectsVolume = 0.8f;
     settings.renderScalePercent = 75;
     settings.frameRateCap = 30;
-    settings.ApplyTo(world, {}, false);
+    std::vector<engine::Ref<engine::CanvasGroup>> groups;
+    settings.ApplyTo(world, {}, groups, false);
     EXPECT_FLOAT_EQ(audio.MixGain(engine::AudioMixGroup::Music), 0.25f);
     EXPECT_FLOAT_EQ(audio.MixGain(engine::AudioMixGroup::Effects), 0.4f);
     EXPECT_FLOAT_EQ(display.EffectiveRenderScale(), 0.75f);
