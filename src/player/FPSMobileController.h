@@ -39,6 +39,10 @@ class FPSMobileController final : public engine::Behaviour {
     // only); nothing happens when it finds no ground.
     void AlignToGround();
 
+    // Share (0..1] of the walking or running speed for this frame's move: a gamepad stick walks slower when
+    // pushed part of the way. The on-foot keys and pad set it every frame before the move; touch leaves it 1.
+    void SetSpeedShare(float share);
+
     // Vertical speed of the fall or jump, m/s (positive up).
     float verticalVelocity() const { return velocity.y; }
     bool grounded() const { return isGrounded; }
@@ -60,6 +64,7 @@ private:
     bool isGrounded = false;
     bool canJump = true;
     std::vector<engine::Collider*> groundHits_;  // kept between frames: the probe allocates nothing
+    float speedShare_ = 1.0f;
 };
 
 }  // namespace game
