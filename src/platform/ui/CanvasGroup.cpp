@@ -13,8 +13,10 @@ template <typename F>
 void ForEachGroup(const GameObject& object, F&& visit) {
     for (const Transform* t = &object.transform(); t; t = t->parent()) {
         bool stop = false;
-        for (const CanvasGroup* group : t->gameObject().GetComponents<CanvasGroup>()) {
-            if (!group->IsLive()) continue;
+        // Asked every frame for every control: the components are read in place, no list is built.
+        for (const auto& component : t->gameObject().components()) {
+            const auto* group = dynamic_cast<const CanvasGroup*>(component.get());
+            if (!group || !group->IsAlive() || !group->IsLive()) continue;
             visit(*group);
             stop = stop || group->ignoreParentGroups;
         }
