@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the game builds and tests with; installs nothing when all are present.
+# `install-deps.sh fuzz` also installs what the fuzz targets build with (clang and its libFuzzer runtime).
 set -euo pipefail
 
 packages=(
@@ -12,6 +13,12 @@ packages=(
   fonts-dejavu-core fonts-noto-color-emoji
   xvfb xauth libgl1-mesa-dri libegl-mesa0
 )
+for group in "$@"; do
+  case "$group" in
+    fuzz) packages+=(clang libclang-rt-14-dev) ;;
+    *) echo "install-deps.sh: unknown group '$group' (known: fuzz)" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for package in "${packages[@]}"; do

@@ -292,9 +292,11 @@ GameObject& Engine::Instantiate(const GameObject& original, Transform* parent, b
     };
     GameObject& root = copyObject(original, nullptr);
     root.name_ += "(Clone)";
-    for (auto& [source, target] : clone.components) {
-        source->GetType().ForEachField(
-            [&](const FieldInfo& field) { field.copy(source, target, clone); });
+    // Plain names rather than a structured binding: clang before 16 cannot capture those in a lambda.
+    for (const auto& copied : clone.components) {
+        const Component* source = copied.first;
+        Component* target = copied.second;
+        source->GetType().ForEachField([&](const FieldInfo& field) { field.copy(source, target, clone); });
     }
     if (parent) {
         const Vector3 worldPosition = original.transform().position();
