@@ -52,6 +52,10 @@ public:
     // Once a frame with the real time elapsed (seconds): the headless clock advances by it; OpenAL, which mixes
     // on its own clock, reaps finished one-shots and frees buffers no clip needs any more.
     virtual void Update(float deltaSeconds) = 0;
+
+    // The sound device went away (unplugged, its server stopped) and this backend can play nothing more. Read
+    // after Update; the audio system then moves every voice to the headless backend.
+    virtual bool deviceLost() const { return false; }
 };
 
 // Opens the default sound device. When that fails (a machine without sound), logs one warning and returns the

@@ -129,6 +129,29 @@ void AudioSystem::OnLateFrame(float dt) {
     for (AudioSource* source : sources_) source->Sync(dt);
     // Sound plays in real time, as a device does: a game paused by time scale 0 still hears its music.
     backend_->Update(engine().time().unscaledDeltaTime);
+    if (backend_->deviceLost()) ContinueWithoutDevice();
+}
+
+// What was playing goes on playing, silently, on the same clock: the game sees no difference but the sound.
+void AudioSystem::ContinueWithoutDevice() {
+    log::Warning("Sound device '{0}' lost: the game goes on without sound", backend_->name());
+    auto headless = std::make_unique<HeadlessBackend>();
+    headless->SetListener(backend_->listener());
+    for (AudioSource* source : sources_) {
+        if (source->voice_ == kNoVoice) continue;
+        const VoiceState state = backend_->State(source->voice_);
+        const VoiceId voice = headless->CreateVoice();
+        headless->SetClip(voice, state.clip);
+        headless->SetSettings(voice, state.settings);
+        headless->SetPose(voice, source->lastPosition_, source->velocity_);
+        if (state.isPlaying || state.isPaused) {
+            headless->Play(voice);
+            headless->SetTime(voice, state.time);
+            if (state.isPaused) headless->Pause(voice);
+        }
+        source->voice_ = voice;
+    }
+    backend_ = std::move(headless);
 }
 
 void AudioSystem::UpdateListener(float dt) {

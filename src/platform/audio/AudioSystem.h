@@ -82,6 +82,8 @@ private:
     void RemoveListener(AudioListener& listener);
     void UpdateListener(float dt);
     void WarnOfExtraListeners();
+    // The device went away: every voice moves to a headless backend with its clip, settings, pose and time.
+    void ContinueWithoutDevice();
 
     std::unique_ptr<AudioBackend> backend_;
     AudioClipLibrary clips_;

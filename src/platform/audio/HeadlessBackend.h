@@ -31,6 +31,10 @@ public:
     ListenerPose listener() const override { return listener_; }
     void Update(float deltaSeconds) override;
 
+    // Internal, for tests: makes this backend report a lost device, as a real one does when it is unplugged.
+    void SimulateDeviceLoss() { deviceLost_ = true; }
+    bool deviceLost() const override { return deviceLost_; }
+
     // Voices alive now (tests check that destroyed sources give theirs back).
     size_t voiceCount() const { return voices_.size(); }
     // World position last given to the voice (m).
@@ -55,6 +59,7 @@ private:
     std::unordered_map<VoiceId, Voice> voices_;
     VoiceId nextVoice_ = 1;
     ListenerPose listener_;
+    bool deviceLost_ = false;
 };
 
 }  // namespace engine

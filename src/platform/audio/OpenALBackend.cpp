@@ -382,6 +382,15 @@ void OpenALBackend::PurgeBuffers() {
 }
 
 void OpenALBackend::Update(float /*deltaSeconds*/) {
+    if (deviceLost_) return;
+    if (alcIsExtensionPresent(device_.get(), "ALC_EXT_disconnect") == ALC_TRUE) {
+        ALCint connected = ALC_TRUE;
+        alcGetIntegerv(device_.get(), ALC_CONNECTED, 1, &connected);
+        if (connected == ALC_FALSE) {
+            deviceLost_ = true;
+            return;
+        }
+    }
     MakeCurrent();
     for (auto& [id, voice] : voices_) ReapOneShots(voice);
     PurgeBuffers();

@@ -58,6 +58,8 @@ public:
     void SetListener(const ListenerPose& pose) override;
     ListenerPose listener() const override { return listener_; }
     void Update(float deltaSeconds) override;
+    // From ALC_EXT_disconnect, checked at every Update: the device reports it is no longer connected.
+    bool deviceLost() const override { return deviceLost_; }
 
 private:
     struct DeviceCloser {
@@ -99,6 +101,7 @@ private:
     void PurgeBuffers();
 
     DeviceHandle device_;
+    bool deviceLost_ = false;
     ContextHandle context_;
     bool isLoopback_;
     int outputChannels_;

@@ -324,5 +324,41 @@ TEST_F(ClipLibraryTest, UnloadUnusedAssetsDropsOnlyClipsNobodyHolds) {
     EXPECT_NEAR(again->length(), 0.3f, 0.001f);
 }
 
+// A sound device that disappears mid-game (unplugged): one warning, and everything plays on silently on the
+// headless backend where it was, at its pitch, time and pause state; later calls reach the new voices.
+TEST_F(AudioSourceTest, ALostSoundDeviceLeavesOneLineAndTheSourcesPlayOnWhereTheyWere) {
+    AudioSource& engineSound = NewSource(MakeTone("engine", 10.0f));
+    engineSound.loop = true;
+    engineSound.pitch = 1.5f;
+    engineSound.Play();
+    AudioSource& music = NewSource(MakeTone("song", 10.0f));
+    music.Play();
+    world.Step(0.4f);
+    music.Pause();
+    world.Step(0.2f);
+    const float engineTime = engineSound.time();
+    const float musicTime = music.time();
+
+    LogCapture capture;
+    headless().SimulateDeviceLoss();
+    HeadlessBackend* lost = &headless();
+    world.engine.Frame(0.02f);
+    ASSERT_EQ(capture.Entries().size(), 1u);
+    EXPECT_TRUE(capture.ContainsFragment("Sound device 'headless' lost"));
+    EXPECT_NE(&headless(), lost);
+    EXPECT_FALSE(headless().deviceLost());
+    EXPECT_TRUE(engineSound.isPlaying());
+    EXPECT_NEAR(engineSound.time(), engineTime + 0.02f * 1.5f, 1e-3f);  // the new clock ran this frame
+    EXPECT_FLOAT_EQ(headless().State(engineSound.voice()).settings.pitch, 1.5f);
+    EXPECT_FALSE(music.isPlaying());
+    EXPECT_NEAR(music.time(), musicTime, 1e-4f);  // still paused where it was
+
+    music.Play();
+    world.Step(0.1f);
+    EXPECT_TRUE(music.isPlaying());
+    EXPECT_NEAR(music.time(), musicTime + 0.1f, 1e-3f);
+    EXPECT_EQ(capture.Entries().size(), 1u);  // the game runs on without another word
+}
+
 }  // namespace
 }  // namespace engine
