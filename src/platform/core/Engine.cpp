@@ -101,11 +101,13 @@ void Engine::PhysicsStep() {
 template <typename F>
 void Engine::ForEachLiveStarted(std::uint8_t callback, F&& call) {
     // Components added during the walk wait for the next merge; destroyed ones stay listed until freed.
-    // Most components (meshes, colliders) have no frame callbacks: they are passed over before any other test.
-    const size_t count = components_.size();
+    // Only the components whose class has this callback are walked: in a scene of many vehicles most components
+    // (meshes, colliders) have none, and reading each of them once per walk would cost a cache miss apiece.
+    const std::vector<Component*>& list = callbackLists_[CallbackListIndex(callback)];
+    const size_t count = list.size();
     for (size_t i = 0; i < count; ++i) {
-        Component* component = components_[i];
-        if ((component->frameCallbacks_ & callback) && component->started_ && component->IsLive()) call(*component);
+        Component* component = list[i];
+        if (component->started_ && component->IsLive()) call(*component);
     }
 }
 
@@ -119,6 +121,16 @@ void Engine::MergePendingComponents() {
         if (orderA != orderB) return orderA < orderB;
         return a->creationSequence_ < b->creationSequence_;
     });
+    RebuildCallbackLists();
+}
+
+void Engine::RebuildCallbackLists() {
+    for (std::vector<Component*>& list : callbackLists_) list.clear();
+    for (Component* component : components_) {
+        for (const std::uint8_t callback : {kCallsFixedUpdate, kCallsUpdate, kCallsLateUpdate}) {
+            if (component->frameCallbacks_ & callback) callbackLists_[CallbackListIndex(callback)].push_back(component);
+        }
+    }
 }
 
 void Engine::RunStarts() {
@@ -364,6 +376,7 @@ void Engine::FreeDestroyed() {
     for (auto& [tag, tagged] : objectsByTag_) std::erase_if(tagged, [](const GameObject* o) { return o->destroyed_; });
     auto isDead = [](const Component* c) { return c->destroyed_; };
     std::erase_if(components_, isDead);
+    for (std::vector<Component*>& list : callbackLists_) std::erase_if(list, isDead);
     std::erase_if(pendingComponents_, isDead);
     std::erase_if(startQueue_, isDead);
     std::erase_if(building_, [](const GameObject* o) { return o->destroyed_; });

@@ -12,6 +12,7 @@
 #include "platform/math/Random.h"
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -203,6 +204,11 @@ private:
     void PhysicsStep();
     void RunStarts();
     void MergePendingComponents();
+    void RebuildCallbackLists();
+    // Which of callbackLists_ holds the components with one frame callback bit.
+    static constexpr std::size_t CallbackListIndex(std::uint8_t callback) {
+        return callback == kCallsFixedUpdate ? 0 : callback == kCallsUpdate ? 1 : 2;
+    }
     template <typename F>
     void ForEachLiveStarted(std::uint8_t callback, F&& call);
     void RunInvocations();
@@ -244,6 +250,8 @@ private:
     mutable ComponentIndex index_;
     mutable std::vector<ComponentIndex::Entry> findScratch_;  // the matches of several classes, to be sorted               // scene components by class, for finds by type
     std::vector<Component*> components_;         // frame-step order: (executionOrder, creation)
+    // The frame-step list split by callback (physics step, frame step, late frame step), each in the same order.
+    std::array<std::vector<Component*>, 3> callbackLists_;
     std::vector<Component*> pendingComponents_;  // added since the last merge
     std::vector<Component*> startQueue_;
     std::vector<GameObject*> building_;          // created while a build is open
