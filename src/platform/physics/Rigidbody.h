@@ -48,9 +48,22 @@ class Rigidbody final : public Component {
     float sleepThreshold = 0.005f;
     // Largest angular speed, rad/s.
     float maxAngularVelocity = 50.0f;
+    // Mass properties a scene can pin, so that colliders added to match what is drawn (a cab, wheel arches) do
+    // not change how the body handles. While automatic they follow the solid colliders. Changed at run time,
+    // they take effect from the next physics step.
+    bool automaticCenterOfMass = true;
+    // Scene field "centerOfMass": used while automaticCenterOfMass is false; object frame, metres. A centre set
+    // with SetCenterOfMass wins over it until ResetCenterOfMass.
+    Vector3 sceneCenterOfMass{0.0f};
+    bool automaticInertiaTensor = true;
+    // Scene field "inertiaTensor": used while automaticInertiaTensor is false; principal moments about the
+    // centre of mass along the object's axes, kg·m² (each at least kMinInertia). Kept as given when the mass
+    // changes.
+    Vector3 sceneInertiaTensor{1.0f};
+    static constexpr float kMinInertia = 1e-6f;
 
-    // Centre of mass in the object's local frame, metres. Until set, the volume-weighted centre of the
-    // solid colliders. Setting it keeps the object where it is and shifts the shapes around the new centre.
+    // Centre of mass in the object's local frame, metres. Until set, the scene's pinned centre or else the
+    // volume-weighted centre of the solid colliders. Setting it keeps the object where it is and shifts the shapes around the new centre.
     // Valid as soon as the object is active: reading it builds what the world has not built yet.
     Vector3 centerOfMass() const;
     void SetCenterOfMass(const Vector3& localPoint);
@@ -149,6 +162,10 @@ private:
     bool appliedGravity_ = true;
     std::uint32_t appliedConstraints_ = 0xffffffffu;
     float appliedSleepThreshold_ = -1.0f;
+    bool appliedAutomaticCenterOfMass_ = true;
+    Vector3 appliedSceneCenterOfMass_{0.0f};
+    bool appliedAutomaticInertia_ = true;
+    Vector3 appliedSceneInertia_{1.0f};
     CollisionDetectionMode appliedCcd_ = CollisionDetectionMode::Discrete;
     // Bumped whenever mass, centre of mass or the wheel set change: wheels recompute their sprung masses.
     std::uint64_t massVersion_ = 1;
