@@ -564,9 +564,9 @@ bool PhysicsWorld::ColliderPassesQuery(const Collider* collider, std::uint32_t l
 namespace {
 
 struct QueryRayCallback final : btCollisionWorld::ClosestRayResultCallback {
-    QueryRayCallback(const PhysicsWorld& world, const btVector3& from, const btVector3& to, std::uint32_t mask,
-                     QueryTriggers triggers)
-        : ClosestRayResultCallback(from, to), world(world), mask(mask), triggers(triggers) {}
+    QueryRayCallback(const PhysicsWorld& inWorld, const btVector3& from, const btVector3& to, std::uint32_t inMask,
+                     QueryTriggers inTriggers)
+        : ClosestRayResultCallback(from, to), world(inWorld), mask(inMask), triggers(inTriggers) {}
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
@@ -627,9 +627,9 @@ btScalar QueryRayCallback::addSingleResult(btCollisionWorld::LocalRayResult& res
 }
 
 struct OverlapCallback final : btCollisionWorld::ContactResultCallback {
-    OverlapCallback(const PhysicsWorld& world, const btCollisionObject& probe, std::uint32_t mask,
-                    QueryTriggers triggers)
-        : world(world), probe(probe), mask(mask), triggers(triggers) {}
+    OverlapCallback(const PhysicsWorld& inWorld, const btCollisionObject& inProbe, std::uint32_t inMask,
+                    QueryTriggers inTriggers)
+        : world(inWorld), probe(inProbe), mask(inMask), triggers(inTriggers) {}
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
@@ -745,8 +745,9 @@ void PhysicsWorld::StepWheels(float dt) {
 namespace {
 
 struct SweepCallback final : btCollisionWorld::ClosestConvexResultCallback {
-    SweepCallback(const PhysicsWorld& world, const btCollisionObject* self, const btVector3& from, const btVector3& to)
-        : ClosestConvexResultCallback(from, to), world(world), self(self) {}
+    SweepCallback(const PhysicsWorld& inWorld, const btCollisionObject* inSelf, const btVector3& from,
+                  const btVector3& to)
+        : ClosestConvexResultCallback(from, to), world(inWorld), self(inSelf) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         if (object == self || !object->hasContactResponse()) return false;
