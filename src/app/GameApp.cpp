@@ -2,6 +2,7 @@
 // scene. Headless runs use a fixed 60 Hz frame so that the same flags always give the same game.
 #include "app/GameApp.h"
 
+#include "app/GameFacilities.h"
 #include "app/InputRecording.h"
 #include "app/SdlInputPump.h"
 #include "platform/audio/AudioSystem.h"
@@ -17,6 +18,7 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/scenes/SceneDump.h"
 #include "platform/scenes/SceneManager.h"
+#include "platform/services/FilePickerService.h"
 #include "platform/ui/EventSystem.h"
 
 #include <cstdlib>
@@ -34,7 +36,6 @@ constexpr float kShortestFrameSeconds = 1.0f / 144.0f;
 constexpr const char* kFirstScene = "Village";
 // Played by a headless run given neither a script nor a limit.
 constexpr const char* kTourScript = "scripts/Tour.json";
-constexpr double kTourSettleSeconds = 2.0;
 }  // namespace
 
 GameApp::GameApp(GameOptions options, std::string assetsRoot, std::string soundsRoot)
@@ -43,6 +44,7 @@ GameApp::GameApp(GameOptions options, std::string assetsRoot, std::string sounds
 GameApp::~GameApp() {
     // The engine's objects may still talk to the window's subsystems while they are destroyed.
     pump_.reset();
+    injector_.reset();  // it listens to the engine's input
     engine_.reset();
 }
 
@@ -57,23 +59,15 @@ int GameApp::Run() {
     const TourSnapshot start = TakeSnapshot();
     RunFrames();
     if (isTour_) ReportTour(start);
-    WriteOutputs();
-    return 0;
+    return WriteOutputs() ? 0 : 1;
 }
 
 void GameApp::AddFacilities() {
-    engine::Engine& engine = *engine_;
-    engine::SceneManagerOptions scenes;
-    scenes.assetRoot = assetsRoot_;
-    engine.AddSubsystem<engine::SceneManager>(scenes);
-    engine.AddSubsystem<engine::Input>();
-    engine.AddSubsystem<engine::EventSystem>();
-    engine.AddSubsystem<engine::PhysicsWorld>();
-    engine.AddSubsystem<engine::RenderSystem>();
-    engine::AudioSettings audio;
-    audio.backend = options_.headless ? engine::AudioBackendKind::Headless : engine::AudioBackendKind::Auto;
-    audio.soundFolders.push_back(soundsRoot_);
-    engine.AddSubsystem<engine::AudioSystem>(audio);
+    GameFacilityOptions facilities;
+    facilities.assetRoot = assetsRoot_;
+    facilities.headlessAudio = options_.headless;
+    facilities.soundFolders.push_back(soundsRoot_);
+    AddGameFacilities(*engine_, facilities);
 }
 
 // SDL falls back to an off-screen driver when there is no display; the game then says so and runs headless,
@@ -186,15 +180,15 @@ void GameApp::RunFrames() {
 bool GameApp::FinishedByFlags(int framesRun) const {
     if (options_.frames && framesRun >= *options_.frames) return true;
     if (options_.seconds && engine_->time().time >= *options_.seconds) return true;
+    // A replay plays every recorded frame, and no more.
+    if (replay_) return replay_->finished();
     // Headless without limits plays until the script ends, or a short while when there is none.
-    if (replay_ && replay_->finished()) return true;
     if (options_.headless && !options_.frames && !options_.seconds) {
         if (script_) {
             if (!script_->finished() || framesRun == 0) return false;
-            // The tour watches a little longer than its script, so what the last input started can finish.
-            if (!isTour_) return true;
+            // The run watches a little longer than its script, so what the last input started can finish.
             if (scriptDoneAt_ < 0) scriptDoneAt_ = engine_->time().time;
-            return engine_->time().time >= scriptDoneAt_ + kTourSettleSeconds;
+            return engine_->time().time >= scriptDoneAt_ + kScriptSettleSeconds;
         }
         return engine_->time().time >= 10.0;
     }
@@ -247,13 +241,20 @@ void GameApp::ReportTour(const TourSnapshot& start) const {
     }
 }
 
-void GameApp::WriteOutputs() {
+bool GameApp::WriteOutputs() {
+    bool written = true;
+    if (std::string error; !injector_->FinishRecording(error)) {
+        if (!error.empty()) engine::log::Error("{0}", error);
+        written = false;
+    }
     if (!options_.screenshot.empty()) {
         if (!display_) {
             engine::log::Warning("No screenshot written to {0}: there is no window to take it from",
                                  options_.screenshot);
         } else if (display_->lastScreenshotSucceeded()) {
             engine::log::Info("Screenshot written to {0}", options_.screenshot);
+        } else {
+            written = false;  // the renderer has logged why
         }
     }
     if (!options_.dump.empty()) {
@@ -262,8 +263,10 @@ void GameApp::WriteOutputs() {
             engine::log::Info("State written to {0}", options_.dump);
         } else {
             engine::log::Error("State could not be written to {0}: {1}", options_.dump, error);
+            written = false;
         }
     }
+    return written;
 }
 
 }  // namespace village

@@ -28,7 +28,8 @@ public:
     GameApp(GameOptions options, std::string assetsRoot, std::string soundsRoot);
     ~GameApp();
 
-    // Runs the game; the process exit status: 0 done, 2 when the first scene cannot be loaded.
+    // Runs the game; the process exit status: 0 done, 2 when content given on the command line (the scene, a
+    // script, a recording) cannot be used, 1 when an output (--record, --dump, --screenshot) was not written whole.
     int Run();
 
 private:
@@ -41,7 +42,8 @@ private:
     void RunFrames();
     bool FinishedByFlags(int framesRun) const;
     float NextFrameSeconds();
-    void WriteOutputs();
+    // Finishes the recording and writes the screenshot and the dump; false when any of them failed.
+    bool WriteOutputs();
     // Where the view and every body stand, for the tour's report.
     struct TourSnapshot {
         engine::Vector3 view{0.0f};

@@ -3,6 +3,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <charconv>
@@ -37,7 +38,10 @@ std::optional<int> ParseOptions(int argc, char** argv, GameOptions& options) {
     app.add_flag("--headless", options.headless, "Run without a window or sound device");
     app.add_option("--frames", options.frames, "Stop after N frames")->check(CLI::Range(1, 1'000'000'000));
     app.add_option("--seconds", options.seconds, "Stop after S seconds of game time")->check(CLI::Range(0.001, 1e9));
-    app.add_option("--script", options.script, "Scripted input file (JSON)")->check(CLI::ExistingFile);
+    app.add_option("--script", options.script,
+                   "Scripted input file (JSON); headless without --frames or --seconds the run ends " +
+                       std::to_string(static_cast<int>(kScriptSettleSeconds)) + " s of game time after its last event")
+        ->check(CLI::ExistingFile);
     app.add_option("--screenshot", options.screenshot, "Write a PNG of the last frame");
     app.add_option("--size", size, "Window size, WxH (default 1280x720)");
     app.add_option("--seed", options.seed, "Seed of the game's random source");
@@ -48,6 +52,10 @@ std::optional<int> ParseOptions(int argc, char** argv, GameOptions& options) {
     app.add_option("--assets", options.assets, "Content folder")->check(CLI::ExistingDirectory);
     try {
         app.parse(argc, argv);
+        // A range check lets NaN through (every comparison with it is false); a NaN limit would never end the run.
+        if (options.seconds && !std::isfinite(*options.seconds)) {
+            throw CLI::ValidationError("--seconds", "expected a finite number of seconds from 0.001 to 1e9");
+        }
         if (!size.empty() && !ParseSize(size, options.width, options.height)) {
             throw CLI::ValidationError("--size", "expected WxH, each 16 to 16384 pixels");
         }

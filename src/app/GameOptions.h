@@ -7,6 +7,10 @@
 
 namespace village {
 
+// A headless scripted run with no --frames or --seconds goes on this long (game seconds) after the script's last
+// event, so that what that event starts (a tap that begins a sequence) happens before the run ends.
+inline constexpr double kScriptSettleSeconds = 2.0;
+
 struct GameOptions {
     std::string scene;             // a name from the scene list or a path to a scene file; empty: the first scene
     bool headless = false;         // no window, no sound device

@@ -1,6 +1,8 @@
 // Placement and drag control of the third-person orbit camera.
 #include "cameras/ThirdPersonCamera.h"
 
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 #include "platform/input/Input.h"
 #include "platform/math/MathUtil.h"
 #include "platform/math/Rotations.h"
@@ -38,6 +40,16 @@ bool ThirdPersonCamera::IsPointerOverUI(engine::Vector2 screenPosition) const {
 
 void ThirdPersonCamera::LateUpdate() {
     if (!target) return;
+    // Orbiting itself (or something it carries) would move the camera by its offset every frame, away for ever.
+    if (target.get() == &transform() || target->IsChildOf(transform())) {
+        if (!selfTargetWarned_) {
+            selfTargetWarned_ = true;
+            engine::log::Warning("ThirdPersonCamera on '{0}': the target is the camera itself or below it; the "
+                                 "camera stays where it is",
+                                 gameObject().Path());
+        }
+        return;
+    }
     RotateByTouches();
     pitch_ = engine::math::Clamp(pitch_, pitchMin, pitchMax);
     const engine::Quaternion orbit = engine::math::Euler(pitch_, yaw_, 0.0f);

@@ -56,6 +56,7 @@ private:
     float pitch_ = 20.0f;  // orbit pitch, degrees (positive looks down from above)
     BlockedTouchSet blockedTouchIds;
     bool trackingTouches_ = false;
+    bool selfTargetWarned_ = false;
 };
 
 }  // namespace game

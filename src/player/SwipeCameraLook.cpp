@@ -45,8 +45,10 @@ void SwipeCameraLook::LateUpdate() {
             const engine::Vector2 delta = slot.position - previous->second;
             xRotation = engine::math::Clamp(xRotation - delta.y * sensitivity, minY, maxY);
             yRotation += delta.x * sensitivity;
-            transform().SetRotation(engine::math::Euler(xRotation, yRotation, 0.0f));
+            // The body turns first: the camera may be its child, and turning the body after would turn the
+            // camera a second time.
             playerBody->SetRotation(engine::math::Euler(0.0f, yRotation, 0.0f));
+            transform().SetRotation(engine::math::Euler(xRotation, yRotation, 0.0f));
         }
         lastTouchPositions[id] = slot.position;
     }

@@ -4,6 +4,7 @@
 #include "cameras/CameraManager.h"
 #include "cameras/FirstPersonVehicleCamera.h"
 #include "core/ILiftRouter.h"
+#include "core/IVehicleAudioRegistry.h"
 #include "core/ISwitchedWithEngine.h"
 #include "core/ReplaceHandlers.h"
 #include "platform/core/Engine.h"
@@ -47,6 +48,9 @@ VehicleManager* Roster() { return VehicleManager::Instance->get(); }
 
 // The scene's lift router, the single one there is (a second removes itself when created).
 ILiftRouter* LiftRouter(const engine::Engine& engine) { return engine.FindObjectOfType<ILiftRouter>(true); }
+IVehicleAudioRegistry* AudioRegistry(const engine::Engine& engine) {
+    return engine.FindObjectOfType<IVehicleAudioRegistry>();
+}
 
 }  // namespace
 
@@ -56,6 +60,7 @@ void UniversalVehicleEnterExit::Start() {
     FillPlayerReferences();
     ivc.Reset(gameObject().GetComponent<IVehicleController>());
     engineSwitchedController.Reset(dynamic_cast<engine::Behaviour*>(gameObject().GetComponent<ISwitchedWithEngine>()));
+    soundSystem.Reset(gameObject().GetComponent<IVehicleSoundSystem>());
 
     if (exitButton) {
         exitButton->gameObject().SetActive(false);
@@ -337,16 +342,39 @@ void UniversalVehicleEnterExit::StopDrivingItself() {
 }
 
 // ---- calls into components that later parts of the game bring ----
-// The vehicle sound system with the audio registry, the exhaust smoke and the tow-rod manager are wired here
-// as each is built; no vehicle carries them yet, so there is nothing to call.
+// The vehicle sound system and the audio registry are found through their interfaces of the driving core, the
+// tow-rod manager through its own. The exhaust smoke is wired here when it is built; until then there is
+// nothing to call.
 
-void UniversalVehicleEnterExit::StartSoundSystem(bool /*forPlayer*/) {}
+void UniversalVehicleEnterExit::StartSoundSystem(bool forPlayer) {
+    if (!soundSystem) return;
+    if (auto* behaviour = dynamic_cast<engine::Behaviour*>(soundSystem.get())) behaviour->SetEnabled(true);
+    soundSystem->StartEngine();
+    if (!forPlayer) return;
+    if (IVehicleAudioRegistry* registry = AudioRegistry(engine())) registry->OnPlayerEnterVehicle(soundSystem.get());
+}
 
-void UniversalVehicleEnterExit::StopSoundSystem(bool /*forPlayer*/) {}
+// The registry hears first, so it can still tell this vehicle's sound system from the others.
+void UniversalVehicleEnterExit::StopSoundSystem(bool forPlayer) {
+    if (!soundSystem) return;
+    if (forPlayer) {
+        if (IVehicleAudioRegistry* registry = AudioRegistry(engine())) registry->OnPlayerExitVehicle(soundSystem.get());
+    }
+    soundSystem->StopEngine();
+    if (auto* behaviour = dynamic_cast<engine::Behaviour*>(soundSystem.get())) behaviour->SetEnabled(false);
+}
 
 void UniversalVehicleEnterExit::SetExhaustEngineOn(bool /*on*/) {}
 
-void UniversalVehicleEnterExit::TellTowRodManager(bool /*entered*/) {}
+void UniversalVehicleEnterExit::TellTowRodManager(bool entered) {
+    ITowRodManager* rod = attachDetachManager.get();
+    if (!rod) return;
+    if (entered) {
+        rod->OnPlayerEnteredVehicle(gameObject().name());
+    } else {
+        rod->OnPlayerExitedVehicle();
+    }
+}
 
 // ---- doors ----
 
@@ -427,6 +455,7 @@ void UniversalVehicleEnterExit::Reflect(engine::TypeBuilder<UniversalVehicleEnte
         .Field("phoneToggleButton", &U::phoneToggleButton)
         .Field("aiEnabledByDefault", &U::aiEnabledByDefault)
         .Field("aiToggleButton", &U::aiToggleButton)
+        .Field("attachDetachManager", &U::attachDetachManager)
         .Field("attachDetachButtonUI", &U::attachDetachButtonUI)
         .Field("enterPoint", &U::enterPoint)
         .Field("activationDistance", &U::activationDistance)

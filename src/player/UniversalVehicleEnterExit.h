@@ -5,7 +5,9 @@
 // button and the quieting of the other vehicles, and puts a vehicle that fell through the world back on top.
 #pragma once
 
+#include "core/ITowRodManager.h"
 #include "core/IVehicleController.h"
+#include "core/IVehicleSoundSystem.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
@@ -41,6 +43,7 @@ class UniversalVehicleEnterExit final : public engine::Behaviour {
     bool aiEnabledByDefault = false;                       // drive under AI from the first frame
     engine::Ref<engine::Button> aiToggleButton;            // the global AI on/off button, shown on foot
     // ---- Towing ----
+    engine::Ref<ITowRodManager> attachDetachManager;       // the tow rod, told the name of the vehicle driven
     engine::Ref<engine::GameObject> attachDetachButtonUI;  // tow-rod controls, shown while driving
     // ---- Entry Settings ----
     engine::Ref<engine::Transform> enterPoint;  // where the player gets in and is kept while inside
@@ -148,6 +151,8 @@ private:
     engine::Ref<IVehicleController> ivc;
     // The drive controller switched on and off with the engine (the tractor's: see ISwitchedWithEngine).
     engine::Ref<engine::Behaviour> engineSwitchedController;
+    // The vehicle's sound system, if any, taken at the first frame.
+    engine::Ref<IVehicleSoundSystem> soundSystem;
 };
 
 }  // namespace game

@@ -1,15 +1,13 @@
 // Two games in one process, the same village and the same scripted input: every body and wheel must agree
 // bit for bit at every physics step. A difference means hidden shared state or an order that is not fixed.
-#include "platform/audio/AudioSystem.h"
+#include "app/GameFacilities.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
-#include "platform/render/RenderSystem.h"
 #include "platform/scenes/SceneManager.h"
-#include "platform/ui/EventSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -25,23 +23,19 @@ constexpr float kFrame = 1.0f / 50.0f;  // one physics step per frame
 struct Game {
     Game() {
         engine.random().Seed(11);
-        engine::SceneManagerOptions scenes;
-        scenes.assetRoot = std::string(VILLAGE_SOURCE_DIR) + "/assets";
-        auto& manager = engine.AddSubsystem<engine::SceneManager>(scenes);
-        auto& input = engine.AddSubsystem<engine::Input>();
+        GameFacilityOptions facilities;
+        facilities.assetRoot = std::string(VILLAGE_SOURCE_DIR) + "/assets";
+        facilities.headlessAudio = true;
+        facilities.soundFolders = {VILLAGE_SOUND_DIR};
+        AddGameFacilities(engine, facilities);
+        auto& input = *engine.GetSubsystem<engine::Input>();
         input.SetScreenSize(1280, 720);
-        engine.AddSubsystem<engine::EventSystem>();
-        engine.AddSubsystem<engine::PhysicsWorld>();
-        engine.AddSubsystem<engine::RenderSystem>();
-        engine::AudioSettings audio;
-        audio.backend = engine::AudioBackendKind::Headless;
-        engine.AddSubsystem<engine::AudioSystem>(audio);
         std::string error;
         auto script = engine::ScriptedInput::LoadFile(
             std::string(VILLAGE_SOURCE_DIR) + "/assets/scripts/WalkEnterDriveExit.json", error);
         EXPECT_TRUE(script) << error;
         input.SetSource(std::move(script));
-        loaded = manager.LoadNow("Village").ok();
+        loaded = engine.GetSubsystem<engine::SceneManager>()->LoadNow("Village").ok();
     }
 
     // FNV-1a over the exact bits of every body's pose and velocity and every wheel's spin.

@@ -48,5 +48,47 @@ TEST(VillageScenarioTest, WalkEnterDriveAndExitThroughScriptedInput) {
     std::filesystem::remove_all(folder);
 }
 
+// Runs the game program headless with `flags` and returns its state dump.
+json RunGame(const std::filesystem::path& folder, const std::string& name, const std::string& flags) {
+    const std::string dumpFile = (folder / (name + ".json")).string();
+    const std::string command = std::string("'") + VILLAGE_BINARY + "' --headless " + flags + " --dump '" + dumpFile +
+                                "' > '" + (folder / (name + ".log")).string() + "' 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    std::ifstream in(dumpFile);
+    return json::parse(in, nullptr, false);
+}
+
+// With no time limit a scripted run ends a while after its last event: the exit tap at 11 s is seen through.
+TEST(VillageScenarioTest, AScriptedRunGoesOnUntilWhatItsLastEventStartedIsDone) {
+    const auto folder = std::filesystem::temp_directory_path() / ("village-settle-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const json dump = RunGame(folder, "settle",
+                              "--scene Village --script '" + std::string(VILLAGE_SOURCE_DIR) +
+                                  "/assets/scripts/WalkEnterDriveExit.json'");
+    const json* player = FindObject(dump, "Player");
+    const json* drivingCanvas = FindObject(dump, "DrivingCanvas");
+    ASSERT_TRUE(player && drivingCanvas);
+    EXPECT_TRUE((*player)["active"].get<bool>());
+    EXPECT_FALSE((*drivingCanvas)["active"].get<bool>());
+    std::filesystem::remove_all(folder);
+}
+
+// A recording of a scripted drive holds the script's input: its replay ends in the same state, object for object.
+TEST(VillageScenarioTest, ARecordedScriptedRunReplaysToTheSameState) {
+    const auto folder = std::filesystem::temp_directory_path() / ("village-replay-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string recording = (folder / "drive.rec").string();
+    const json played = RunGame(folder, "played",
+                                "--scene Village --script '" + std::string(VILLAGE_SOURCE_DIR) +
+                                    "/assets/scripts/WalkEnterDriveExit.json' --record '" + recording + "'");
+    const json replayed = RunGame(folder, "replayed", "--replay '" + recording + "'");
+    ASSERT_TRUE(played.contains("objects") && replayed.contains("objects"));
+    ASSERT_EQ(played["objects"].size(), replayed["objects"].size());
+    for (size_t i = 0; i < played["objects"].size(); ++i) {
+        EXPECT_EQ(played["objects"][i], replayed["objects"][i]) << played["objects"][i]["path"];
+    }
+    std::filesystem::remove_all(folder);
+}
+
 }  // namespace
 }  // namespace village

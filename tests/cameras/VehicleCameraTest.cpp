@@ -125,6 +125,21 @@ TEST_F(OrbitCamera, DragsTurnWithinThePitchLimitsAndUiTouchesStayBlocked) {
     EXPECT_NEAR(orbit->yaw(), 12.0f, 1e-4f);
 }
 
+TEST_F(OrbitCamera, TargetOnTheCameraItselfIsRefusedWithOneWarningAndTheCameraStays) {
+    engine::Transform& carried = world.CreateObject("Carried", &orbit->transform()).transform();
+    for (engine::Transform* self : {&orbit->transform(), &carried}) {
+        SCOPED_TRACE(self->gameObject().name());
+        engine::LogCapture capture;
+        orbit->transform().SetPosition({1.0f, 2.0f, 3.0f});
+        orbit->target.Reset(self);
+        for (int i = 0; i < 100; ++i) Frame();
+        EXPECT_EQ(orbit->transform().position(), engine::Vector3(1.0f, 2.0f, 3.0f));
+        EXPECT_LE(capture.Count("ThirdPersonCamera on 'VehicleCameraThirdPerson': the target is the camera itself or "
+                                "below it; the camera stays where it is"),
+                  1u);
+    }
+}
+
 TEST_F(OrbitCamera, WithoutATargetItStaysAndReadsNoTouches) {
     orbit->transform().SetPosition({1.0f, 2.0f, 3.0f});
     Drag(1, {800.0f, 600.0f}, {50.0f, 0.0f});

@@ -3,6 +3,7 @@
 // village wires it. The player walks to the tractor by the joystick, presses enter, drives, presses exit and
 // stands beside the tractor with the on-foot camera and controls back.
 #include "core/MobileInput.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
@@ -105,6 +106,14 @@ protected:
     engine::PhysicsWorld& physics = world.AddSubsystem<engine::PhysicsWorld>();
     engine::Input& input = world.AddSubsystem<engine::Input>();
     engine::EventSystem& events = world.AddSubsystem<engine::EventSystem>();
+    engine::AudioSystem& audio = world.AddSubsystem<engine::AudioSystem>(SoundLibrary());
+
+    static engine::AudioSettings SoundLibrary() {
+        engine::AudioSettings settings;
+        settings.backend = engine::AudioBackendKind::Headless;
+        settings.soundFolders = {VILLAGE_SOUND_DIR};
+        return settings;
+    }
 };
 
 TEST_F(ContentScenario, WalkEnterDriveExit) {

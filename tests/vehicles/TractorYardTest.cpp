@@ -1,5 +1,6 @@
 // The TractorYard content on the real engine: the scene and the tractor template load, the driven tractor
 // pulls away on its driving canvas's accelerate button and its speed label settles at the drive cut-off.
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/math/Rotations.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -21,6 +22,10 @@ class TractorYardTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine.AddSubsystem<engine::PhysicsWorld>();
+        engine::AudioSettings audio;
+        audio.backend = engine::AudioBackendKind::Headless;
+        audio.soundFolders = {VILLAGE_SOUND_DIR};
+        engine.AddSubsystem<engine::AudioSystem>(audio);
         engine::SceneManagerOptions options;
         options.assetRoot = std::string(VILLAGE_SOURCE_DIR) + "/assets";
         scenes = &engine.AddSubsystem<engine::SceneManager>(options);

@@ -18,6 +18,32 @@ double DieselWeight(int k) {
     return order * body / std::pow(k, 0.7);
 }
 
+// Straight-cut transmission gears meshing at 720 Hz with their second harmonic, breathing with the load at
+// 4 Hz; whole cycles in one second so the loop wraps without a seam.
+std::vector<float> GearWhineSamples() {
+    std::vector<float> out(static_cast<size_t>(Frames(1.0)));
+    for (size_t i = 0; i < out.size(); ++i) {
+        const double t = static_cast<double>(i) / kSampleRate;
+        const double level = 0.8 + 0.2 * std::sin(kTwoPi * 4.0 * t);
+        const double mesh = std::sin(kTwoPi * 720.0 * t + 0.4 * std::sin(kTwoPi * 12.0 * t));
+        out[i] = static_cast<float>(level * (mesh + 0.35 * std::sin(kTwoPi * 1440.0 * t + 0.3)));
+    }
+    Noise noise(141);
+    std::vector<float> hiss(out.size());
+    for (float& s : hiss) s = noise.Next();
+    Biquad::BandPass(720.0, 8.0).ProcessLoop(hiss);
+    Scale(hiss, 1.0f);
+    Mix(out, hiss, 0.25f);
+    return out;
+}
+
+Sound GearWhine() {
+    std::vector<float> out = GearWhineSamples();
+    Scale(out, 0.6f);
+    return {"gear_whine.wav", 1, out};
+}
+
+// The tractor's diesel with its transmission whine under it: both follow road speed through the loop's pitch.
 Sound EngineLoop() {
     constexpr double seconds = 1.0;
     std::vector<float> out = HarmonicSweep(seconds, [](double) { return 12.0; }, [](double) { return 1.0; },
@@ -35,8 +61,75 @@ Sound EngineLoop() {
     Scale(clatter, 1.0f);
     Mix(out, clatter, 0.18f);
     Biquad::LowPass(2500.0).ProcessLoop(out);
+    std::vector<float> whine = GearWhineSamples();
+    Scale(whine, 1.0f);
+    Scale(out, 1.0f);
+    Mix(out, whine, 0.07f);
     Scale(out, 0.8f);
     return {"engine_loop.wav", 1, out};
+}
+
+// A four-cylinder petrol engine at 1500 rpm: crank at 25 Hz, firing twice a turn (50 Hz), so the even orders
+// carry it and the odd ones only colour it. The exhaust resonance near 300 Hz gives the rasp; intake roar is
+// noise breathing with every firing. Smoother than a diesel: no injector clatter, more upper harmonics.
+double PetrolWeight(int k) {
+    const double f = 25.0 * k;
+    const double exhaust = 1.0 + 2.0 * std::exp(-std::pow((f - 300.0) / 120.0, 2.0));
+    const double order = (k % 2 == 0) ? 1.0 : 0.18;
+    return order * exhaust / std::pow(k, 0.55);
+}
+
+Sound CarEngineLoop() {
+    std::vector<float> out = HarmonicSweep(1.0, [](double) { return 25.0; }, [](double) { return 1.0; },
+                                           PetrolWeight, 100, 151);
+    Noise noise(152);
+    std::vector<float> intake(out.size());
+    for (float& s : intake) s = noise.Next();
+    Biquad::BandPass(1100.0, 0.9).ProcessLoop(intake);
+    for (size_t i = 0; i < intake.size(); ++i) {
+        const double phase = std::fmod(static_cast<double>(i) * 50.0 / kSampleRate, 1.0);
+        intake[i] *= static_cast<float>(0.5 + 0.5 * std::cos(kTwoPi * phase));
+    }
+    Scale(out, 1.0f);
+    Scale(intake, 1.0f);
+    Mix(out, intake, 0.12f);
+    Biquad::LowPass(4000.0).ProcessLoop(out);
+    Scale(out, 0.8f);
+    return {"engine_car_loop.wav", 1, out};
+}
+
+// A six-cylinder truck diesel at 600 rpm: crank at 10 Hz, three firings a turn (30 Hz), a deep chassis
+// resonance near 90 Hz, heavy injector knock on every firing and the turbo's faint whistle above it all.
+double TruckWeight(int k) {
+    const double f = 10.0 * k;
+    const double body = 1.0 + 2.0 * std::exp(-std::pow((f - 90.0) / 50.0, 2.0));
+    const double order = (k % 3 == 0) ? 1.0 : 0.25;
+    return order * body / std::pow(k, 0.8);
+}
+
+Sound TruckEngineLoop() {
+    std::vector<float> out = HarmonicSweep(1.0, [](double) { return 10.0; }, [](double) { return 1.0; },
+                                           TruckWeight, 120, 161);
+    Noise noise(162);
+    std::vector<float> knock(out.size());
+    for (float& s : knock) s = noise.Next();
+    Biquad::BandPass(1300.0, 1.5).ProcessLoop(knock);
+    for (size_t i = 0; i < knock.size(); ++i) {
+        const double phase = std::fmod(static_cast<double>(i) * 30.0 / kSampleRate, 1.0);
+        knock[i] *= static_cast<float>(std::exp(-phase / 0.08));
+    }
+    std::vector<float> turbo(out.size());
+    for (size_t i = 0; i < turbo.size(); ++i) {
+        const double t = static_cast<double>(i) / kSampleRate;
+        turbo[i] = static_cast<float>(std::sin(kTwoPi * 3200.0 * t + 0.8 * std::sin(kTwoPi * 2.0 * t)));
+    }
+    Scale(out, 1.0f);
+    Scale(knock, 1.0f);
+    Mix(out, knock, 0.22f);
+    Biquad::LowPass(2200.0).ProcessLoop(out);
+    Mix(out, turbo, 0.015f);
+    Scale(out, 0.8f);
+    return {"engine_truck_loop.wav", 1, out};
 }
 
 Sound EngineStart() {
@@ -338,7 +431,8 @@ Sound ButtonClick() {
 }  // namespace
 
 std::vector<Sound> AllSounds() {
-    return {EngineLoop(),    EngineStart(),    EngineStop(), GearShift(), Horn(),      BrakeSqueal(),
+    return {EngineLoop(),    CarEngineLoop(),  TruckEngineLoop(), GearWhine(),
+            EngineStart(),    EngineStop(), GearShift(), Horn(),      BrakeSqueal(),
             ReverseBeep(),   DriftScreech(),   LandingThump(), CollisionCrash(), DoorOpen(), DoorClose(),
             ButtonClick(),   MusicLoop()};
 }

@@ -1,6 +1,7 @@
 // Decodes audio files into clips with libsndfile.
 #include "platform/audio/AudioDecoder.h"
 
+#include "platform/audio/DecoderMessageCapture.h"
 #include "platform/core/Log.h"
 
 #include <sndfile.h>
@@ -84,6 +85,15 @@ DecodeResult AudioDecoder::DecodeFile(const std::filesystem::path& path, const D
         return Fail(DecodeFailure::Undecodable, fmt::format("Audio file '{0}' is empty", shown));
     }
 
+    // The MP3 decoder prints its complaints about bad data itself; they become one line of ours below.
+    DecoderMessageCapture decoderMessages;
+    const auto reportDecoderMessages = [&] {
+        decoderMessages.Finish();
+        if (decoderMessages.messageCount() == 0) return;
+        log::Warning("Audio file '{0}': the decoder reported {1} problem{2} with its data (first: {3})", shown,
+                     decoderMessages.messageCount(), decoderMessages.messageCount() == 1 ? "" : "s",
+                     decoderMessages.firstMessage());
+    };
     SF_INFO info{};
     SndFilePtr file(sf_open(shown.c_str(), SFM_READ, &info));
     if (!file) {
@@ -113,6 +123,7 @@ DecodeResult AudioDecoder::DecodeFile(const std::filesystem::path& path, const D
         }
     }
 
+    reportDecoderMessages();
     if (!withinLimit) {
         const double limitSeconds = static_cast<double>(options.maxSamples) / (48000.0 * 2.0);
         return Fail(DecodeFailure::Undecodable,
@@ -123,10 +134,12 @@ DecodeResult AudioDecoder::DecodeFile(const std::filesystem::path& path, const D
         return Fail(DecodeFailure::Undecodable, fmt::format("Audio file '{0}' contains no audio samples", shown));
     }
     if (HeaderOverclaims(file.get()) || (!IsMpeg(info) && info.frames > clip->frameCount())) {
+        const std::string truncated = fmt::format(
+            "Audio file '{0}' is truncated: its header claims more data than the file holds; decoded {1} frames",
+            shown, clip->frameCount());
+        if (!options.acceptTruncated) return Fail(DecodeFailure::Undecodable, truncated);
         // Keep what was intact: a cut-off copy still plays up to where it ends.
-        log::Warning("Audio file '{0}' is truncated: its header claims more data than the file holds; "
-                     "decoded {1} frames",
-                     shown, clip->frameCount());
+        log::Warning("{0}", truncated);
     }
     return DecodeResult{std::move(clip), DecodeFailure::None, {}};
 }

@@ -22,6 +22,9 @@ struct DecodeOptions {
     std::size_t maxSamples = kDefaultMaxSamples;
     // Clip name; empty means the file name without its extension.
     std::string name;
+    // A cut-off file (its header claims more than it holds) gives what is intact with one warning; when
+    // false it gives no clip and the truncation as its error (a song the player picked must be whole).
+    bool acceptTruncated = true;
 
     static constexpr std::size_t kDefaultMaxSamples = std::size_t{600} * 48000 * 2;
 };

@@ -104,6 +104,7 @@ void AudioFileRequest::Send(MainThreadQueue& queue, std::function<void()> onComp
 
     DecodeOptions options;
     options.format = streamAudio_ ? SampleFormat::Int16 : SampleFormat::Float32;
+    options.acceptTruncated = acceptTruncated_;
     // The worker writes only into `shared`; the queue's lock orders those writes before the main thread's reads.
     worker_ = std::thread([shared = shared_, &queue, complete, file = *path, options] {
         DecodeResult result = AudioDecoder::DecodeFile(file, options);

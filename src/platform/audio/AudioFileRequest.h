@@ -39,6 +39,9 @@ public:
 
     // Keep the decoded clip as 16-bit samples (half the memory) for long music; set before Send.
     void SetStreamAudio(bool stream) { streamAudio_ = stream; }
+    // Refuse a cut-off file (no clip, the truncation in decodeError()) instead of keeping what is intact; set
+    // before Send.
+    void SetAcceptTruncated(bool accept) { acceptTruncated_ = accept; }
 
     // Starts the load. The completion (status, clip, texts set, then `onComplete`) runs inside queue.Drain() on
     // the draining thread. A refused address completes the same way, never inside this call. Sending twice is
@@ -69,6 +72,7 @@ private:
 
     std::string url_;
     bool streamAudio_ = false;
+    bool acceptTruncated_ = true;
     std::shared_ptr<Shared> shared_;
     std::thread worker_;
 };

@@ -64,6 +64,7 @@ void Engine::Frame(float realDt) {
         PhysicsStep();
     }
     time_.deltaTime = frameDelta;
+    for (auto& entry : subsystems_) entry.subsystem->OnPhysicsDone();
 
     MergePendingComponents();
     RunStarts();
@@ -71,6 +72,10 @@ void Engine::Frame(float realDt) {
     sequences_.ResumeAfterFrameStep();
     RunInvocations();
     RunDelayedDestroys();
+    // What the frame step, sequences and delayed calls switched on gets its Start now, so that its first late
+    // frame step runs in this frame: a camera switched on by a sequence is placed before the frame is drawn.
+    MergePendingComponents();
+    RunStarts();
     ForEachLiveStarted(kCallsLateUpdate, [](Component& c) { c.LateUpdate(); });
     for (auto& entry : subsystems_) entry.subsystem->OnLateFrame(time_.deltaTime);
     for (auto& entry : subsystems_) entry.subsystem->OnRender();

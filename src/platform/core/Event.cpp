@@ -13,11 +13,52 @@ bool ArgumentFits(ArgKind wanted, const Value& value) {
     return wanted == ArgKind::Float && given == ArgKind::Int;
 }
 
+// The objects of the scene-set calls running now, innermost last: an event invoked again from inside its own
+// call is found on one of them to name it.
+thread_local std::vector<const GameObject*> runningCallTargets;
+
+struct RunningCall {
+    explicit RunningCall(const GameObject* target) { runningCallTargets.push_back(target); }
+    ~RunningCall() { runningCallTargets.pop_back(); }
+    RunningCall(const RunningCall&) = delete;
+    RunningCall& operator=(const RunningCall&) = delete;
+};
+
+// "Button.onClick of 'Canvas/Go'" for an event field of a component on `object`; empty when not found there.
+std::string NameEventOn(const GameObject& object, const void* event) {
+    for (const auto& component : object.components()) {
+        std::string found;
+        component->GetType().ForEachField([&](const FieldInfo& field) {
+            if (found.empty() && field.address && field.address(component.get()) == event) {
+                found = component->GetType().name + "." + field.name + " of '" + object.Path() + "'";
+            }
+        });
+        if (!found.empty()) return found;
+    }
+    return {};
+}
+
 }  // namespace
+
+namespace detail {
+
+void ReportReentry(const void* event) {
+    std::string name;
+    for (auto it = runningCallTargets.rbegin(); it != runningCallTargets.rend() && name.empty(); ++it) {
+        name = NameEventOn(**it, event);
+    }
+    if (name.empty()) name = "An event";
+    log::Warning("{0} was invoked again from inside its own call (a handler presses what sent it); the nested "
+                 "call is refused",
+                 name);
+}
+
+}  // namespace detail
 
 void InvokePersistentCall(const PersistentCall& call, const Value& eventValue) {
     GameObject* target = call.target.get();
     if (!target) return;
+    const RunningCall running(target);
     const Value& argument = call.passEventValue ? eventValue : call.argument;
     if (call.component == "GameObject") {
         if (call.method == "SetActive") {

@@ -25,6 +25,11 @@ void InvokePersistentCall(const PersistentCall& call, const Value& eventValue);
 // The method a call names, validated against the reflection tables; empty `error` when fine.
 std::string ValidatePersistentCall(const PersistentCall& call, ArgKind eventArg);
 
+namespace detail {
+// Logs the one warning of an event invoked again from inside its own invocation (see Event::Invoke).
+void ReportReentry(const void* event);
+}  // namespace detail
+
 template <typename... Args>
 class Event {
 public:
@@ -45,7 +50,17 @@ public:
     size_t PersistentCallCount() const { return persistentCalls.size(); }
 
     // Scene-set calls first, then run-time listeners, each on a copy of the lists taken before calling.
+    // An event never runs inside its own invocation: a button whose click presses itself (or two buttons
+    // that press each other) would recurse until the stack overflows, so the nested call is refused, with
+    // one warning per event naming it and its object.
     void Invoke(Args... args) {
+        if (invoking_) {
+            if (!reentryReported_) detail::ReportReentry(this);
+            reentryReported_ = true;
+            return;
+        }
+        invoking_ = true;
+        const InvokingReset reset{invoking_};
         const Value eventValue = ToValue(args...);
         const auto persistent = persistentCalls;
         for (const PersistentCall& call : persistent) InvokePersistentCall(call, eventValue);
@@ -77,8 +92,15 @@ private:
         }
     }
 
+    struct InvokingReset {
+        bool& flag;
+        ~InvokingReset() { flag = false; }
+    };
+
     std::vector<std::pair<int, Listener>> listeners_;
     int nextId_ = 1;
+    bool invoking_ = false;
+    bool reentryReported_ = false;
 };
 
 // Scene files write persistent calls as [{"target": path, "component": type, "method": name,

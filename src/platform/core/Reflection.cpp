@@ -5,6 +5,7 @@
 #include "platform/math/Rotations.h"
 
 #include <cmath>
+#include <limits>
 #include <map>
 #include <mutex>
 
@@ -50,9 +51,16 @@ Json ValueToJson(const Value& value) {
 }
 
 bool ValueFromJson(const Json& json, Value& value) {
+    float number = 0.0f;
     if (json.is_boolean()) value = json.get<bool>();
-    else if (json.is_number_integer()) value = json.get<int>();
-    else if (json.is_number()) value = json.get<float>();
+    else if (json.is_number_integer()) {
+        // Out of int range is refused rather than wrapped.
+        if (!detail::IntegerFits(json, std::numeric_limits<int>::min(), std::numeric_limits<int>::max())) return false;
+        value = json.get<int>();
+    } else if (json.is_number()) {
+        if (!detail::ReadFloat(json, number)) return false;
+        value = number;
+    }
     else if (json.is_string()) value = json.get<std::string>();
     else if (json.is_null()) value = std::monostate{};
     else return false;
@@ -118,9 +126,19 @@ namespace detail {
 bool ReadFloat(const Json& json, float& value) {
     if (!json.is_number()) return false;
     const double number = json.get<double>();
-    if (!std::isfinite(number)) return false;
+    // 1e300 is a fine double but an infinite float: a box that size makes bodies fall through the ground.
+    if (!std::isfinite(number) || std::fabs(number) > static_cast<double>(std::numeric_limits<float>::max())) {
+        return false;
+    }
     value = static_cast<float>(number);
     return true;
+}
+
+bool IntegerFits(const Json& json, long double min, long double max) {
+    if (json.is_number_unsigned()) return static_cast<long double>(json.get<std::uint64_t>()) <= max;
+    if (!json.is_number_integer()) return false;
+    const auto number = static_cast<long double>(json.get<std::int64_t>());
+    return number >= min && number <= max;
 }
 
 bool ReadVector(const Json& json, float* values, int count) {

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -74,6 +75,8 @@ struct FieldInfo {
     // Reads the value into the holder; false after calling ctx.Fail with what was expected.
     std::function<bool(void* holder, const Json& json, LoadContext& ctx)> fromJson;
     std::function<void(const void* source, void* target, const CloneContext& ctx)> copy;
+    // Where the field lives inside `holder` (to name a field found by its address in messages).
+    std::function<const void*(const void* holder)> address;
 };
 
 struct MethodInfo {
@@ -134,6 +137,7 @@ public:
         field.copy = [member](const void* source, void* target, const CloneContext& ctx) {
             FieldTraits<M>::Copy(Holder(source)->*member, Holder(target)->*member, ctx);
         };
+        field.address = [member](const void* holder) -> const void* { return &(Holder(holder)->*member); };
         info_.fields.push_back(std::move(field));
         return *this;
     }
@@ -261,8 +265,13 @@ concept ReflectedStruct = requires(TypeBuilder<T>& builder) { T::Reflect(builder
                           !std::is_base_of_v<Component, T>;
 
 namespace detail {
+// What a float field expects, for errors.
+inline constexpr const char* kFiniteNumber = "a finite number within float range";
+// A JSON number that fits a float without becoming infinite; false for anything else.
 bool ReadFloat(const Json& json, float& value);
 bool ReadVector(const Json& json, float* values, int count);
+// A JSON integer from `min` to `max`.
+bool IntegerFits(const Json& json, long double min, long double max);
 }  // namespace detail
 
 template <>
@@ -281,8 +290,14 @@ template <typename T>
 struct FieldTraits<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
     static const char* TypeName() { return "int"; }
     static Json ToJson(T v) { return v; }
+    // Whole numbers within the range of T only: a larger one would wrap (2^63 - 1 as an int is -1).
     static bool FromJson(const Json& j, T& v, LoadContext& ctx) {
-        if (!j.is_number_integer()) return ctx.Fail("an integer"), false;
+        if (!detail::IntegerFits(j, static_cast<long double>(std::numeric_limits<T>::min()),
+                                 static_cast<long double>(std::numeric_limits<T>::max()))) {
+            return ctx.Fail("an integer from " + std::to_string(std::numeric_limits<T>::min()) + " to " +
+                            std::to_string(std::numeric_limits<T>::max())),
+                   false;
+        }
         v = j.get<T>();
         return true;
     }
@@ -295,7 +310,7 @@ struct FieldTraits<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     static Json ToJson(T v) { return v; }
     static bool FromJson(const Json& j, T& v, LoadContext& ctx) {
         float f = 0;
-        if (!detail::ReadFloat(j, f)) return ctx.Fail("a finite number"), false;
+        if (!detail::ReadFloat(j, f)) return ctx.Fail(detail::kFiniteNumber), false;
         v = static_cast<T>(f);
         return true;
     }
@@ -325,7 +340,8 @@ struct VectorFieldTraits {
     static bool FromJson(const Json& j, V& v, LoadContext& ctx) {
         float values[4] = {};
         if (!detail::ReadVector(j, values, N)) {
-            return ctx.Fail(std::string("an array of ") + std::to_string(N) + " finite numbers"), false;
+            return ctx.Fail(std::string("an array of ") + std::to_string(N) + " finite numbers within float range"),
+                   false;
         }
         for (int i = 0; i < N; ++i) v[i] = values[i];
         return true;
@@ -387,6 +403,18 @@ struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
     }
     static bool FromJson(const Json& j, E& v, LoadContext& ctx) {
         if (j.is_number_integer()) {
+            // A number outside the named values would be a value the code never handles.
+            long double highest = static_cast<long double>(std::numeric_limits<int>::max());
+            long double lowest = static_cast<long double>(std::numeric_limits<int>::min());
+            if constexpr (HasEnumNames<E>::value) {
+                highest = static_cast<long double>(std::size(EnumNames<E>::names) - 1);
+                lowest = 0;
+            }
+            if (!detail::IntegerFits(j, lowest, highest)) {
+                return ctx.Fail("an enum value from " + std::to_string(static_cast<long long>(lowest)) + " to " +
+                                std::to_string(static_cast<long long>(highest))),
+                       false;
+            }
             v = static_cast<E>(j.get<int>());
             return true;
         }

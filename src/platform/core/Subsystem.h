@@ -18,6 +18,9 @@ public:
     // In every physics step, after every component's FixedUpdate: simulate `dt` seconds and deliver the
     // trigger and collision callbacks.
     virtual void OnPhysicsStep(float /*dt*/) {}
+    // After the frame's physics steps (none or several), before Start and Update: the shown poses of moving
+    // things (interpolated bodies) are written here, so that every frame and late frame step sees them.
+    virtual void OnPhysicsDone() {}
     // After every LateUpdate: per-frame simulation of effects and sound, `dt` in game seconds.
     virtual void OnLateFrame(float /*dt*/) {}
     // Drawing (backends that have a screen).

@@ -143,6 +143,11 @@ bool Input::IsGamepadButtonHeld(GamepadButton button) const {
 // ---- injection ----
 
 void Input::InjectTouch(int id, TouchPhase phase, Vector2 position) {
+    if (observer_) observer_->OnTouch(id, phase, position);
+    QueueTouch(id, phase, position);
+}
+
+void Input::QueueTouch(int id, TouchPhase phase, Vector2 position) {
     if (phase == TouchPhase::Stationary) return;
     PendingEvent event{EventKind::Touch, id};
     event.phase = phase;
@@ -151,18 +156,21 @@ void Input::InjectTouch(int id, TouchPhase phase, Vector2 position) {
 }
 
 void Input::InjectMouseButton(bool down, Vector2 position) {
+    if (observer_) observer_->OnMouseButton(down, position);
     pendingMousePosition_ = position;
     if (down == mouseDown_) return;
     mouseDown_ = down;
-    InjectTouch(kMouseTouchId, down ? TouchPhase::Began : TouchPhase::Ended, position);
+    QueueTouch(kMouseTouchId, down ? TouchPhase::Began : TouchPhase::Ended, position);
 }
 
 void Input::InjectMouseMove(Vector2 position) {
+    if (observer_) observer_->OnMouseMove(position);
     pendingMousePosition_ = position;
-    if (mouseDown_) InjectTouch(kMouseTouchId, TouchPhase::Moved, position);
+    if (mouseDown_) QueueTouch(kMouseTouchId, TouchPhase::Moved, position);
 }
 
 void Input::InjectKey(Key key, bool down) {
+    if (observer_) observer_->OnKey(key, down);
     if (key == Key::None || key == Key::Count) return;
     PendingEvent event{EventKind::Key, static_cast<int>(key)};
     event.down = down;
@@ -170,6 +178,7 @@ void Input::InjectKey(Key key, bool down) {
 }
 
 void Input::ConnectGamepad(int instanceId, std::string name) {
+    if (observer_) observer_->OnConnectGamepad(instanceId, name);
     if (gamepad(instanceId)) return;
     Gamepad pad;
     pad.instanceId = instanceId;
@@ -178,6 +187,7 @@ void Input::ConnectGamepad(int instanceId, std::string name) {
 }
 
 void Input::DisconnectGamepad(int instanceId) {
+    if (observer_) observer_->OnDisconnectGamepad(instanceId);
     std::erase_if(gamepads_, [instanceId](const Gamepad& pad) { return pad.instanceId == instanceId; });
     std::erase_if(pending_, [instanceId](const PendingEvent& e) {
         return e.kind == EventKind::GamepadButton && e.id == instanceId;
@@ -185,6 +195,7 @@ void Input::DisconnectGamepad(int instanceId) {
 }
 
 void Input::InjectGamepadButton(int instanceId, GamepadButton button, bool down) {
+    if (observer_) observer_->OnGamepadButton(instanceId, button, down);
     if (button == GamepadButton::Count) return;
     PendingEvent event{EventKind::GamepadButton, instanceId};
     event.button = static_cast<int>(button);
@@ -193,6 +204,7 @@ void Input::InjectGamepadButton(int instanceId, GamepadButton button, bool down)
 }
 
 void Input::InjectGamepadAxis(int instanceId, GamepadAxis axis, float value) {
+    if (observer_) observer_->OnGamepadAxis(instanceId, axis, value);
     Gamepad* pad = FindGamepad(instanceId);
     if (!pad || axis == GamepadAxis::Count || !std::isfinite(value)) return;
     const bool isTrigger = axis == GamepadAxis::LeftTrigger || axis == GamepadAxis::RightTrigger;
@@ -205,6 +217,7 @@ void Input::SetScreenSize(float width, float height) {
                      screenSize_.y);
         return;
     }
+    if (observer_ && screenSize_ != Vector2(width, height)) observer_->OnScreenSize(width, height);
     screenSize_ = {width, height};
 }
 

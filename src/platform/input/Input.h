@@ -5,6 +5,7 @@
 
 #include "platform/core/Subsystem.h"
 #include "platform/input/Gamepad.h"
+#include "platform/input/InputObserver.h"
 #include "platform/input/InputSource.h"
 #include "platform/input/Key.h"
 #include "platform/input/Touch.h"
@@ -109,6 +110,8 @@ public:
     // A feeder that injects at the start of every frame (the scripted-input player); replaces any earlier one.
     void SetSource(std::unique_ptr<InputSource> source) { source_ = std::move(source); }
     InputSource* source() const { return source_.get(); }
+    // Hears every injection from now on (null: none); not owned, must outlive its registration.
+    void SetObserver(InputObserver* observer) { observer_ = observer; }
 
     void OnFrameBegin(float realDt) override;
 
@@ -130,6 +133,7 @@ private:
 
     static size_t Index(Key key) { return static_cast<size_t>(key); }
     void BeginFrameState();
+    void QueueTouch(int id, TouchPhase phase, Vector2 position);
     // Applies one event; false when it must wait for the next frame (it would undo this frame's change).
     bool ApplyTouch(const PendingEvent& event);
     bool ApplyKey(const PendingEvent& event);
@@ -162,6 +166,7 @@ private:
     bool touchscreenPresent_ = true;
     uint64_t frameIndex_ = 0;
     std::unique_ptr<InputSource> source_;
+    InputObserver* observer_ = nullptr;
 };
 
 }  // namespace engine

@@ -3,11 +3,10 @@
 
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
+#include "platform/scenes/JsonFileReader.h"
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 namespace engine {
 namespace {
@@ -25,7 +24,7 @@ public:
     explicit ScriptReader(std::string sourceName) : source_(std::move(sourceName)) {}
 
     bool Fail(const std::string& path, const std::string& expected) {
-        if (error_.empty()) error_ = "input script '" + source_ + "': " + path + ": expected " + expected;
+        if (error_.empty()) error_ = ClipMessage("input script '" + source_ + "': " + path + ": expected " + expected);
         return false;
     }
     const std::string& error() const { return error_; }
@@ -33,7 +32,10 @@ public:
     bool Seconds(const Json& j, const std::string& path, double& out) {
         if (!j.is_number()) return Fail(path, "a number of seconds");
         out = j.get<double>();
-        if (!std::isfinite(out) || out < 0) return Fail(path, "a finite number of seconds, not below 0");
+        if (!std::isfinite(out) || out < 0 || out > ScriptedInput::kMaxSeconds) {
+            return Fail(path, "a finite number of seconds from 0 to " +
+                                  std::to_string(static_cast<int>(ScriptedInput::kMaxSeconds)));
+        }
         return true;
     }
     bool Point(const Json& j, const std::string& path, Vector2& out) {
@@ -69,30 +71,17 @@ private:
 }  // namespace
 
 std::unique_ptr<ScriptedInput> ScriptedInput::LoadFile(const std::filesystem::path& path, std::string& error) {
-    std::error_code code;
-    const uintmax_t size = std::filesystem::file_size(path, code);
-    if (code) {
-        error = "input script '" + path.string() + "': cannot be read: " + code.message();
+    JsonLimits limits;
+    limits.maxFileBytes = kMaxFileBytes;
+    const std::string name = path.string();
+    JsonReadResult read = JsonFileReader::ReadFile(name, limits);
+    if (!read.ok()) {
+        // The reader's line starts with the file name; say which kind of file it is, as the checks below do.
+        std::string detail = read.error.rfind(name + ": ", 0) == 0 ? read.error.substr(name.size() + 2) : read.error;
+        error = ClipMessage("input script '" + name + "': " + detail);
         return nullptr;
     }
-    if (size > kMaxFileBytes) {
-        error = "input script '" + path.string() + "': " + std::to_string(size) + " bytes is larger than the " +
-                std::to_string(kMaxFileBytes) + " bytes a script may have";
-        return nullptr;
-    }
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        error = "input script '" + path.string() + "': cannot be opened";
-        return nullptr;
-    }
-    std::stringstream text;
-    text << file.rdbuf();
-    Json script = Json::parse(text.str(), nullptr, false);
-    if (script.is_discarded()) {
-        error = "input script '" + path.string() + "': not valid JSON";
-        return nullptr;
-    }
-    return Parse(script, path.string(), error);
+    return Parse(read.json, name, error);
 }
 
 std::unique_ptr<ScriptedInput> ScriptedInput::Parse(const Json& script, const std::string& sourceName,

@@ -39,10 +39,14 @@ public:
 
     // Largest script file read, bytes: a larger file is refused rather than read into memory.
     static constexpr uintmax_t kMaxFileBytes = 16u * 1024u * 1024u;
+    // Latest time a script may name ("at", and each "for"), seconds on its clock: a script plays for at most
+    // about an hour, so a mistyped time cannot keep a headless run going for days.
+    static constexpr double kMaxSeconds = 3600.0;
     // Instance id of the scripted gamepad (real pads have ids from 0).
     static constexpr int kGamepadId = -2;
 
-    // Reads and checks a script. On bad content returns nullptr and sets `error` to one line naming the
+    // Reads and checks a script (a regular file, one JSON value within the size and nesting limits of content
+    // files, nothing after it). On bad content returns nullptr and sets `error` to one line naming the
     // file, the JSON path and what was expected there.
     static std::unique_ptr<ScriptedInput> LoadFile(const std::filesystem::path& path, std::string& error);
     static std::unique_ptr<ScriptedInput> Parse(const nlohmann::json& script, const std::string& sourceName,

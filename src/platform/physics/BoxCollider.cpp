@@ -13,7 +13,9 @@ void BoxCollider::Reflect(TypeBuilder<BoxCollider>& type) {
 
 std::unique_ptr<btCollisionShape> BoxCollider::BuildShape(const Vector3& scale, Vector3& offset) {
     offset = center * scale;
-    const Vector3 half = glm::max(glm::abs(size * scale) * 0.5f, Vector3{kMinimumExtent});
+    const Vector3 checked{CheckedExtent(size.x, "size.x"), CheckedExtent(size.y, "size.y"),
+                          CheckedExtent(size.z, "size.z")};
+    const Vector3 half = glm::max(glm::abs(checked * scale) * 0.5f, Vector3{kMinimumExtent});
     return std::make_unique<btBoxShape>(ToBullet(half));
 }
 

@@ -26,7 +26,7 @@ std::unique_ptr<btCollisionShape> CapsuleCollider::BuildShape(const Vector3& sca
     offset = center * scale;
     const int axis = std::clamp(direction, 0, 2);
     const float across = std::max(scale[(axis + 1) % 3], scale[(axis + 2) % 3]);
-    return MakeCapsule(axis, radius * across, height * scale[axis]);
+    return MakeCapsule(axis, CheckedExtent(radius, "radius") * across, CheckedExtent(height, "height") * scale[axis]);
 }
 
 }  // namespace engine

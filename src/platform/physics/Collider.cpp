@@ -46,6 +46,17 @@ void Collider::OnDisable() {
     world_ = nullptr;
 }
 
+float Collider::CheckedExtent(float value, const char* what) const {
+    if (value > 0.0f && value <= kMaximumExtent) return std::max(value, kMinimumExtent);
+    const float used = value > kMaximumExtent ? kMaximumExtent : kMinimumExtent;
+    if (!extentWarned_) {
+        extentWarned_ = true;
+        log::Warning("{0} on '{1}': {2} {3} m is {4}; using {5} m", GetType().name, gameObject().Path(), what, value,
+                     value > kMaximumExtent ? "above the largest the physics handles" : "not above 0", used);
+    }
+    return used;
+}
+
 Rigidbody* Collider::attachedRigidbody() const {
     if (body_) return body_;
     if (!world_ || StandsAlone()) return nullptr;

@@ -17,6 +17,9 @@ class Rigidbody;
 
 // Smallest dimension of a built shape, metres: degenerate settings still give a valid Bullet shape.
 inline constexpr float kMinimumExtent = 0.001f;
+// Largest size or radius a collider setting may give, metres: the village is 400 m across, and Bullet loses
+// its precision on far larger shapes (bodies fall through them).
+inline constexpr float kMaximumExtent = 10000.0f;
 
 // A collider is solid, or a trigger volume that reports overlaps and is passed through. Solid colliders on or
 // below a Rigidbody form that body's compound shape; others are static. Settings are read when the physics
@@ -52,6 +55,9 @@ protected:
     void OnDisable() override;
 
     PhysicsWorld* world() const { return world_; }
+    // A size or radius setting (`what`, metres) as a shape can use it, within kMinimumExtent..kMaximumExtent.
+    // A value of 0 or below, or above the largest, gets one warning per collider naming its object.
+    float CheckedExtent(float value, const char* what) const;
 
 private:
     friend class PhysicsWorld;
@@ -72,6 +78,7 @@ private:
     btTransform localInBody_ = btTransform::getIdentity();  // collider frame in the body frame
     std::size_t worldIndex_ = 0;                 // slot in the world's collider list
     bool dirty_ = true;
+    mutable bool extentWarned_ = false;
 };
 
 }  // namespace engine

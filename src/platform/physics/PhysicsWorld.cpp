@@ -54,6 +54,27 @@ private:
     const PhysicsWorld& world_;
 };
 
+// Bullet's dispatcher with a ceiling on its contact manifolds: a pair that has no collision algorithm yet is
+// not collided while the ceiling is reached (pairs already touching carry on).
+class PhysicsWorld::LimitedDispatcher final : public btCollisionDispatcher {
+public:
+    explicit LimitedDispatcher(btCollisionConfiguration* configuration) : btCollisionDispatcher(configuration) {
+        setNearCallback(&LimitedDispatcher::NearCallback);
+    }
+    int maxManifolds = PhysicsWorld::kDefaultMaxTouchingPairs;
+    bool limitReached = false;
+
+private:
+    static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+        auto& self = static_cast<LimitedDispatcher&>(dispatcher);
+        if (pair.m_algorithm == nullptr && self.getNumManifolds() >= self.maxManifolds) {
+            self.limitReached = true;
+            return;
+        }
+        btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+    }
+};
+
 struct PhysicsWorld::PendingEvent {
     enum Kind { TriggerEnter, TriggerStay, TriggerExit, CollisionEnter } kind;
     std::uint32_t a;
@@ -64,7 +85,7 @@ struct PhysicsWorld::PendingEvent {
 
 PhysicsWorld::PhysicsWorld(Engine& engine) : Subsystem(engine) {
     configuration_ = std::make_unique<btDefaultCollisionConfiguration>();
-    dispatcher_ = std::make_unique<btCollisionDispatcher>(configuration_.get());
+    dispatcher_ = std::make_unique<LimitedDispatcher>(configuration_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
@@ -105,6 +126,8 @@ void PhysicsWorld::SetGravity(const Vector3& gravity) {
 void PhysicsWorld::SetSolverIterations(int iterations) {
     world_->getSolverInfo().m_numIterations = std::max(1, iterations);
 }
+
+void PhysicsWorld::SetMaxTouchingPairs(int pairs) { dispatcher_->maxManifolds = std::max(1, pairs); }
 
 // ---- registration ----
 
@@ -680,6 +703,13 @@ void PhysicsWorld::OnPhysicsStep(float dt) {
     for (ConfigurableJoint* joint : joints_) joint->ApplyDrives(dt);
     StepWheels(dt);
     world_->stepSimulation(dt, 0, dt);
+    if (dispatcher_->limitReached && !touchingPairsWarned_) {
+        touchingPairsWarned_ = true;
+        log::Warning("Physics: more than {0} pairs of objects touch at once; new contacts are skipped until some "
+                     "part (too many bodies in one place)",
+                     dispatcher_->maxManifolds);
+    }
+    dispatcher_->limitReached = false;
     SyncToTransforms();
     CheckJointBreaks();
     CollectEvents();
@@ -795,22 +825,13 @@ void PhysicsWorld::SyncToTransforms() {
     }
 }
 
-void PhysicsWorld::OnLateFrame(float) {
+void PhysicsWorld::OnPhysicsDone() {
     const Time& time = engine().time();
     if (!(time.fixedDeltaTime > 0.0f)) return;
     const float alpha =
         std::clamp(static_cast<float>((time.time - time.fixedTime) / time.fixedDeltaTime), 0.0f, 1.0f);
     for (Rigidbody* body : bodies_) {
-        if (!body->inBulletWorld_ || body->interpolation != RigidbodyInterpolation::Interpolate ||
-            body->isKinematic) {
-            continue;
-        }
-        const btTransform pose = body->ObjectTransform();
-        const Vector3 position = glm::mix(body->previousPosition_, ToEngine(pose.getOrigin()), alpha);
-        const Quaternion rotation = glm::slerp(body->previousRotation_, ToEngine(pose.getRotation()), alpha);
-        body->transform().SetPositionAndRotation(position, rotation);
-        body->writtenPosition_ = body->transform().position();
-        body->writtenRotation_ = body->transform().rotation();
+        if (body->inBulletWorld_) body->WriteShownPose(alpha);
     }
 }
 

@@ -37,8 +37,9 @@ public:
 
     // One physics step of `dt` seconds, no substeps: see docs/physics.md for the order.
     void OnPhysicsStep(float dt) override;
-    // Writes the interpolated shown pose of interpolating bodies.
-    void OnLateFrame(float dt) override;
+    // After the frame's physics steps: takes up Transform writes made since the last step (teleports) and
+    // writes the interpolated shown pose of interpolating bodies.
+    void OnPhysicsDone() override;
 
     // First hit along the ray within maxDistance (metres); `direction` need not be unit length.
     bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
@@ -63,6 +64,11 @@ public:
     void Flush();
     // Solver iterations of the whole world (Bullet's default is 10).
     void SetSolverIterations(int iterations);
+    // Most pairs of Bullet objects in contact at once (Bullet's contact manifolds). Beyond it pairs that start
+    // touching are not collided until others part, with one warning: 2000 bodies dropped on one point would
+    // otherwise build two million manifolds and several gigabytes. Default kDefaultMaxTouchingPairs.
+    static constexpr int kDefaultMaxTouchingPairs = 20000;
+    void SetMaxTouchingPairs(int pairs);
 
     // Whether two Bullet objects may meet: kinds of object, the layer matrix and ignored pairs.
     bool MayCollide(const btCollisionObject* a, const btCollisionObject* b) const;
@@ -76,6 +82,7 @@ private:
     friend class ConfigurableJoint;
     friend class CharacterController;
     class PairFilter;
+    class LimitedDispatcher;
     struct PendingEvent;
 
     enum ObjectKind : int { kStaticObject = 1, kBodyObject = 2, kTriggerObject = 3, kMoverObject = 4 };
@@ -116,7 +123,7 @@ private:
 
     Vector3 gravity_{0.0f, -9.81f, 0.0f};
     std::unique_ptr<btDefaultCollisionConfiguration> configuration_;
-    std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    std::unique_ptr<LimitedDispatcher> dispatcher_;
     std::unique_ptr<btBroadphaseInterface> broadphase_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     std::unique_ptr<btDiscreteDynamicsWorld> world_;
@@ -150,6 +157,7 @@ private:
     std::vector<PendingEvent> events_;
     std::vector<PendingEvent> deliveryScratch_;
     float lastDt_ = 0.02f;
+    bool touchingPairsWarned_ = false;
 };
 
 }  // namespace engine

@@ -40,7 +40,7 @@ void Rigidbody::OnEnable() {
         return;
     }
     compound_ = std::make_unique<btCompoundShape>(true, 0);
-    btRigidBody::btRigidBodyConstructionInfo info(std::max(mass, 1e-6f), nullptr, compound_.get(),
+    btRigidBody::btRigidBodyConstructionInfo info(UsableMass(), nullptr, compound_.get(),
                                                   btVector3(1, 1, 1));
     info.m_linearDamping = 0;   // our drag rule replaces Bullet's damping
     info.m_angularDamping = 0;
@@ -96,16 +96,37 @@ void Rigidbody::ResetCenterOfMass() {
     ++massVersion_;
 }
 
+void Rigidbody::EnsureBuilt() const {
+    if (world_ && (shapeDirty_ || world_->anyDirty_)) world_->Flush();
+}
+
+Vector3 Rigidbody::centerOfMass() const {
+    EnsureBuilt();
+    return centerOfMass_;
+}
+
 Vector3 Rigidbody::worldCenterOfMass() const {
+    EnsureBuilt();
     if (!body_) return transform().TransformPoint(centerOfMass_);
     return ToEngine(body_->getCenterOfMassPosition());
 }
 
 // ---- settings ----
 
+float Rigidbody::UsableMass() const {
+    if (mass > 0.0f && mass <= kMaxMass) return mass;
+    const float used = mass > kMaxMass ? kMaxMass : kMinMass;
+    if (!massWarned_) {
+        massWarned_ = true;
+        log::Warning("Rigidbody on '{0}': a mass of {1} kg is {2}; using {3} kg", gameObject().Path(), mass,
+                     mass > kMaxMass ? "above the heaviest the physics handles" : "not above 0", used);
+    }
+    return used;
+}
+
 void Rigidbody::ApplyMassProperties() {
     if (!body_) return;
-    const float m = std::max(mass, 1e-6f);
+    const float m = UsableMass();
     btVector3 inertia(0, 0, 0);
     if (compound_->getNumChildShapes() > 0) {
         compound_->calculateLocalInertia(m, inertia);
@@ -267,6 +288,7 @@ Vector3 Rigidbody::GetRelativePointVelocity(const Vector3& localPoint) const {
 }
 
 Vector3 Rigidbody::inertiaTensor() const {
+    EnsureBuilt();
     if (!body_) return Vector3{0.0f};
     const btVector3 inv = body_->getInvInertiaDiagLocal();
     auto invert = [](float x) { return x > 0 ? 1.0f / x : 0.0f; };
@@ -278,7 +300,7 @@ Vector3 Rigidbody::inertiaTensor() const {
 void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
     if (!body_ || isKinematic) return;
     body_->activate();
-    const float m = std::max(mass, 1e-6f);
+    const float m = UsableMass();
     switch (mode) {
         case ForceMode::Force: body_->applyCentralForce(ToBullet(force)); break;
         case ForceMode::Acceleration: body_->applyCentralForce(ToBullet(force * m)); break;
@@ -291,7 +313,7 @@ void Rigidbody::AddForceAtPosition(const Vector3& force, const Vector3& worldPoi
     if (!body_ || isKinematic) return;
     body_->activate();
     const btVector3 arm = ToBullet(worldPoint) - body_->getCenterOfMassPosition();
-    const float m = std::max(mass, 1e-6f);
+    const float m = UsableMass();
     switch (mode) {
         case ForceMode::Force: body_->applyForce(ToBullet(force), arm); break;
         case ForceMode::Acceleration: body_->applyForce(ToBullet(force * m), arm); break;
@@ -349,17 +371,7 @@ bool Rigidbody::IsSleeping() const { return body_ && !body_->isActive(); }
 
 void Rigidbody::PreStep(float dt) {
     ApplySettings();
-    // An outside write of the transform (a teleport) wins over the simulated pose.
-    const Vector3 shownPosition = transform().position();
-    const Quaternion shownRotation = transform().rotation();
-    if (shownPosition != writtenPosition_ || shownRotation != writtenRotation_) {
-        SetObjectTransform(ToBullet(shownPosition, shownRotation));
-        body_->activate();
-        writtenPosition_ = shownPosition;
-        writtenRotation_ = shownRotation;
-        previousPosition_ = shownPosition;
-        previousRotation_ = shownRotation;
-    } else {
+    if (!TakeTransformWrite()) {
         const btTransform pose = ObjectTransform();
         previousPosition_ = ToEngine(pose.getOrigin());
         previousRotation_ = ToEngine(pose.getRotation());
@@ -390,6 +402,32 @@ void Rigidbody::PreStep(float dt) {
     velocityBeforeStep_ = ToEngine(body_->getLinearVelocity());
     angularVelocityBeforeStep_ = ToEngine(body_->getAngularVelocity());
     comBeforeStep_ = ToEngine(body_->getCenterOfMassPosition());
+}
+
+bool Rigidbody::TakeTransformWrite() {
+    // An outside write of the transform (a teleport) wins over the simulated pose, and the interpolation
+    // starts afresh from there instead of sliding back to the old pose.
+    const Vector3 shownPosition = transform().position();
+    const Quaternion shownRotation = transform().rotation();
+    if (shownPosition == writtenPosition_ && shownRotation == writtenRotation_) return false;
+    SetObjectTransform(ToBullet(shownPosition, shownRotation));
+    body_->activate();
+    writtenPosition_ = shownPosition;
+    writtenRotation_ = shownRotation;
+    previousPosition_ = shownPosition;
+    previousRotation_ = shownRotation;
+    return true;
+}
+
+void Rigidbody::WriteShownPose(float alpha) {
+    if (TakeTransformWrite()) return;
+    if (interpolation != RigidbodyInterpolation::Interpolate || isKinematic) return;
+    const btTransform pose = ObjectTransform();
+    const Vector3 position = glm::mix(previousPosition_, ToEngine(pose.getOrigin()), alpha);
+    const Quaternion rotation = glm::slerp(previousRotation_, ToEngine(pose.getRotation()), alpha);
+    transform().SetPositionAndRotation(position, rotation);
+    writtenPosition_ = transform().position();
+    writtenRotation_ = transform().rotation();
 }
 
 void Rigidbody::PostStep() {

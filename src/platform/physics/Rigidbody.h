@@ -22,9 +22,14 @@ class WheelCollider;
 class Rigidbody final : public Component {
     ENGINE_COMPONENT(Rigidbody, Component)
 
+    // Heaviest body the solver handles, kg (a laden lorry is 4e4): far heavier ones make its inertia overflow.
+    static constexpr float kMaxMass = 1e7f;
+    // Lightest mass used for a body whose mass is set to 0 or below, kg.
+    static constexpr float kMinMass = 1e-6f;
+
     ~Rigidbody() override;
 
-    float mass = 1.0f;  // kg, > 0
+    float mass = 1.0f;  // kg, above 0 and at most kMaxMass (outside that: one warning, and the nearest usable mass)
     // Linear drag, 1/s: each step v ← v / (1 + drag·dt). Angular drag likewise on the angular velocity.
     float drag = 0.0f;
     float angularDrag = 0.05f;
@@ -42,7 +47,8 @@ class Rigidbody final : public Component {
 
     // Centre of mass in the object's local frame, metres. Until set, the volume-weighted centre of the
     // solid colliders. Setting it keeps the object where it is and shifts the shapes around the new centre.
-    Vector3 centerOfMass() const { return centerOfMass_; }
+    // Valid as soon as the object is active: reading it builds what the world has not built yet.
+    Vector3 centerOfMass() const;
     void SetCenterOfMass(const Vector3& localPoint);
     void ResetCenterOfMass();
     Vector3 worldCenterOfMass() const;
@@ -107,8 +113,16 @@ private:
     void SetObjectTransform(const btTransform& objectTransform);
     void ApplyMassProperties();
     void ApplySettings();
+    // Builds the body's shape and mass properties now when the world has not yet (they are otherwise built at
+    // the next physics step), so that they can be read at any time after activation.
+    void EnsureBuilt() const;
     void PreStep(float dt);
     void PostStep();
+    // Takes up a write of the object's Transform made since the world last wrote it: the body is teleported
+    // there and its interpolation restarts. False when nothing was written.
+    bool TakeTransformWrite();
+    // The pose shown between steps: interpolated at `alpha` (0 = previous step, 1 = last step) when asked.
+    void WriteShownPose(float alpha);
     void ApplyTorqueMode(const Vector3& torque, ForceMode mode);
     bool IsDynamic() const { return body_ && !isKinematic; }
 
@@ -134,6 +148,9 @@ private:
     CollisionDetectionMode appliedCcd_ = CollisionDetectionMode::Discrete;
     // Bumped whenever mass, centre of mass or the wheel set change: wheels recompute their sprung masses.
     std::uint64_t massVersion_ = 1;
+    // `mass` brought into kMinMass..kMaxMass; warns once per body when it had to be.
+    float UsableMass() const;
+    mutable bool massWarned_ = false;
 
     // Step bookkeeping.
     bool hasMoveTarget_ = false;

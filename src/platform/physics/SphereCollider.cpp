@@ -14,7 +14,7 @@ void SphereCollider::Reflect(TypeBuilder<SphereCollider>& type) {
 std::unique_ptr<btCollisionShape> SphereCollider::BuildShape(const Vector3& scale, Vector3& offset) {
     offset = center * scale;
     const float s = std::max({scale.x, scale.y, scale.z});
-    return std::make_unique<btSphereShape>(std::max(radius * s, kMinimumExtent));
+    return std::make_unique<btSphereShape>(std::max(CheckedExtent(radius, "radius") * s, kMinimumExtent));
 }
 
 }  // namespace engine

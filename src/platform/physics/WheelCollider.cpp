@@ -124,6 +124,7 @@ void WheelCollider::Reflect(TypeBuilder<WheelCollider>& type) {
         .Field("suspensionSpring", &WheelCollider::suspensionSpring)
         .Field("forceAppPointDistance", &WheelCollider::forceAppPointDistance)
         .Field("wheelDampingRate", &WheelCollider::wheelDampingRate)
+        .Field("rollingResistance", &WheelCollider::rollingResistance)
         .Field("forwardFriction", &WheelCollider::forwardFriction)
         .Field("sidewaysFriction", &WheelCollider::sidewaysFriction)
         .Field("motorTorque", &WheelCollider::motorTorque)
@@ -171,7 +172,7 @@ void WheelCollider::GetWorldPose(Vector3& position, Quaternion& rotation) const 
 void WheelCollider::ComputeSprungMasses(Rigidbody& body) {
     const auto& wheels = body.wheels_;
     const std::size_t n = wheels.size();
-    const float total = body.isKinematic ? 0.0f : std::max(body.mass, 0.0f);
+    const float total = body.isKinematic ? 0.0f : body.UsableMass();
     std::vector<float> x(n), z(n), m(n, total / static_cast<float>(n));
     const btTransform objectPose = body.ObjectTransform();
     const Vector3 com = body.comInBody_;
@@ -260,7 +261,7 @@ bool WheelCollider::Suspension(const btTransform& bodyObject) {
     wheelRotation_ = mountRotation * math::AngleAxis(steerAngle, kVector3Up);
 
     const float travel = std::max(suspensionDistance, 0.0f);
-    const float r = std::max(radius, 0.01f);
+    const float r = std::max(CheckedExtent(radius, "radius"), 0.01f);
     const float length = travel + r;
     const btVector3 from = ToBullet(mountWorld_);
     const btVector3 to = ToBullet(mountWorld_ + down_ * length);
@@ -327,7 +328,7 @@ float WheelCollider::EffectiveMass(const Vector3& point, const Vector3& directio
 void WheelCollider::Tyre(float dt, int groundedWheels, const Vector3& externalAcceleration) {
     Rigidbody& body = *wheelBody_;
     btRigidBody* rigid = body.body_.get();
-    const float r = std::max(radius, 0.01f);
+    const float r = std::max(CheckedExtent(radius, "radius"), 0.01f);
     const float inertia = std::max(0.5f * mass * r * r, 1e-4f);
     const float load = load_;
     const Vector3 forward = hit_.forwardDir;
@@ -356,7 +357,10 @@ void WheelCollider::Tyre(float dt, int groundedWheels, const Vector3& externalAc
     const float restBlendSide =
         driven ? 0.0f : std::clamp(1.0f - glm::length(Vector2(vxNow, vyNow)) / kStaticSpeed, 0.0f, 1.0f);
 
-    const float brake = std::max(brakeTorque, 0.0f);
+    // Rolling resistance acts as a brake that grows with the load: it slows the spin, never reverses it, and
+    // at a crawl it holds the wheel, so a vehicle left rolling on flat ground comes to rest.
+    const float rolling = std::max(rollingResistance, 0.0f) * load * r;
+    const float brake = std::max(brakeTorque, 0.0f) + rolling;
     float fx = 0.0f;
     bool locked = false;
     if (brake > 0.0f) {
@@ -425,7 +429,7 @@ void WheelCollider::Tyre(float dt, int groundedWheels, const Vector3& externalAc
 }
 
 void WheelCollider::SpinInAir(float dt) {
-    const float r = std::max(radius, 0.01f);
+    const float r = std::max(CheckedExtent(radius, "radius"), 0.01f);
     const float inertia = std::max(0.5f * mass * r * r, 1e-4f);
     angularVelocity_ /= 1.0f + std::max(wheelDampingRate, 0.0f) * dt / inertia;
     angularVelocity_ += motorTorque * dt / inertia;

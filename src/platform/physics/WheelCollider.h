@@ -36,6 +36,9 @@ class WheelCollider final : public Collider {
     // Where suspension and tyre forces act: metres up the suspension from the base of the resting wheel.
     float forceAppPointDistance = 0.0f;
     float wheelDampingRate = 0.25f;    // spin damping, N·m·s/rad
+    // Rolling resistance coefficient (dimensionless): a torque of coefficient × load × radius opposes the spin of
+    // a grounded wheel, like a light brake, so a coasting vehicle slows by about coefficient × g and stops.
+    float rollingResistance = 0.015f;
     WheelFrictionCurve forwardFriction{0.4f, 1.0f, 0.8f, 0.5f, 1.0f};
     WheelFrictionCurve sidewaysFriction{0.2f, 1.0f, 0.5f, 0.75f, 1.0f};
     // Drive torque, N·m, positive rolls the wheel forward. Non-zero keeps the body awake.

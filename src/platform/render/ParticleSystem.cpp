@@ -68,7 +68,8 @@ void ParticleSystem::Stop(ParticleSystemStopBehavior behavior) {
 void ParticleSystem::Clear() { particles_.clear(); }
 
 void ParticleSystem::Emit(int count) {
-    for (int i = 0; i < count; ++i) EmitOne();
+    const int room = std::max(maxParticles, 0) - static_cast<int>(particles_.size());
+    for (int i = 0; i < std::min(count, room); ++i) EmitOne();
 }
 
 void ParticleSystem::EmitOne() {
@@ -114,6 +115,10 @@ void ParticleSystem::Simulate(float dt) {
     if (looping && duration > 0.0f) cycleTime_ = std::fmod(cycleTime_, duration);
     if (!emissionEnabled) return;
     emitDebt_ += std::max(rateOverTime, 0.0f) * dt;
+    // Births beyond the free slots would never happen; dropping them keeps the count a small int however high
+    // the rate (a rate of 1e30 a second would overflow the cast).
+    const int room = std::max(std::max(maxParticles, 0) - static_cast<int>(particles_.size()), 0);
+    if (!(emitDebt_ < static_cast<float>(room) + 1.0f)) emitDebt_ = static_cast<float>(room);
     const int births = static_cast<int>(emitDebt_);
     emitDebt_ -= static_cast<float>(births);
     Emit(births);

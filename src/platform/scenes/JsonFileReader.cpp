@@ -2,10 +2,13 @@
 // level is built and the JSON path of a syntax error is known.
 #include "platform/scenes/JsonFileReader.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <cerrno>
+#include <cstring>
 #include <vector>
 
 namespace engine {
@@ -154,40 +157,104 @@ std::string JsonPathShort(const std::string& path) {
     return path.substr(0, kHead) + " ... " + path.substr(path.size() - kTail);
 }
 
+std::string ClipMessage(std::string text, size_t maxChars) {
+    constexpr std::string_view kGap = " ... ";
+    if (text.size() <= maxChars || maxChars <= kGap.size() + 2) return text;
+    const size_t tail = (maxChars - kGap.size()) / 3;
+    const size_t head = maxChars - kGap.size() - tail;
+    return text.substr(0, head) + std::string(kGap) + text.substr(text.size() - tail);
+}
+
 std::string JsonPathText(const std::string& joined) {
     if (!joined.empty() && joined[0] == '.') return joined.substr(1);
     return joined;
 }
 
+JsonFileReader::ByteRead JsonFileReader::ReadBytes(const std::string& path, std::uintmax_t maxBytes,
+                                                   std::string& text, std::string& error) {
+    text.clear();
+    // Non-blocking, so that a FIFO put where a file was expected cannot hang the open; links are followed
+    // (content folders may link files), but what they lead to must be a regular file.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        error = path + ": expected a readable file (" + std::strerror(errno) + ")";
+        return ByteRead::Unreadable;
+    }
+    struct FdCloser {
+        int fd;
+        ~FdCloser() { ::close(fd); }
+    } closer{fd};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        error = path + ": expected a readable file (" + std::strerror(errno) + ")";
+        return ByteRead::Unreadable;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        error = path + ": expected a regular file, not a " + (S_ISDIR(info.st_mode) ? "folder" : "device, pipe or socket");
+        return ByteRead::Unreadable;
+    }
+    const auto declared = static_cast<std::uintmax_t>(info.st_size);
+    if (declared > maxBytes) {
+        error = path + ": expected at most " + std::to_string(maxBytes) + " bytes, the file has " +
+                std::to_string(declared);
+        return ByteRead::TooLarge;
+    }
+    text.resize(static_cast<size_t>(declared));
+    size_t done = 0;
+    char probe = 0;
+    while (true) {
+        // Read what fstat declared, then one byte more to see whether the file grew past the limit meanwhile.
+        char* into = done < text.size() ? text.data() + done : &probe;
+        const size_t room = done < text.size() ? text.size() - done : 1;
+        const ssize_t got = ::read(fd, into, room);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            error = path + ": expected a readable file (" + std::strerror(errno) + ")";
+            text.clear();
+            return ByteRead::Unreadable;
+        }
+        if (got == 0) break;
+        if (into == &probe) {
+            if (text.size() >= maxBytes) {
+                error = path + ": expected at most " + std::to_string(maxBytes) + " bytes, the file grew past that";
+                text.clear();
+                return ByteRead::TooLarge;
+            }
+            text.push_back(probe);
+            ++done;
+            continue;
+        }
+        done += static_cast<size_t>(got);
+    }
+    text.resize(done);
+    return ByteRead::Read;
+}
+
 JsonReadResult JsonFileReader::ReadFile(const std::string& path, const JsonLimits& limits) {
     JsonReadResult result;
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) {
-        result.error = path + ": expected a readable file (it does not exist or is not a file)";
+    std::string text;
+    const ByteRead read = ReadBytes(path, limits.maxFileBytes, text, result.error);
+    if (read != ByteRead::Read) {
+        // A file too large is bad content, not an unreadable file.
+        result.unreadable = read == ByteRead::Unreadable;
+        result.error = ClipMessage(std::move(result.error));
         return result;
     }
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
-    if (error) {
-        result.error = path + ": expected a readable file (" + error.message() + ")";
-        return result;
-    }
-    if (size > limits.maxFileBytes) {
-        result.error = path + ": expected at most " + std::to_string(limits.maxFileBytes) + " bytes, the file has " +
-                       std::to_string(size);
-        return result;
-    }
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!in.good() && !in.eof()) {
-        result.error = path + ": expected a readable file (read failed)";
-        return result;
-    }
-    return Parse(text.str(), path, limits);
+    return Parse(text, path, limits);
 }
 
 JsonReadResult JsonFileReader::Parse(std::string_view text, const std::string& fileName, const JsonLimits& limits) {
     JsonReadResult result;
+    // nlohmann's lexer takes a NUL byte for the end of the input and would accept whatever follows it; no
+    // valid JSON text holds one (inside strings it must be escaped), so refuse it where it stands.
+    if (const size_t nul = text.find('\0'); nul != std::string_view::npos) {
+        size_t line = 0;
+        size_t column = 0;
+        LineAndColumn(text, nul + 1, line, column);
+        result.error = fileName + ": (line " + std::to_string(line) + ", column " + std::to_string(column) +
+                       "): invalid JSON, a NUL byte; expected one JSON value and nothing after it";
+        return result;
+    }
     LimitedDomBuilder builder(limits.maxDepth);
     const bool parsed = Json::sax_parse(text, &builder);
     if (parsed) {
@@ -207,8 +274,10 @@ JsonReadResult JsonFileReader::Parse(std::string_view text, const std::string& f
     size_t column = 0;
     LineAndColumn(text, builder.errorPosition_, line, column);
     const std::string path = builder.CurrentPath();
-    result.error = fileName + ": " + (path.empty() ? "" : JsonPathShort(path) + " ") + "(line " + std::to_string(line) +
-                   ", column " + std::to_string(column) + "): invalid JSON, " + SyntaxDetail(builder.syntaxError_);
+    // The parser quotes what it last read, which can be a whole megabyte-long string: keep the line short.
+    result.error = ClipMessage(fileName + ": " + (path.empty() ? "" : JsonPathShort(path) + " ") + "(line " +
+                               std::to_string(line) + ", column " + std::to_string(column) + "): invalid JSON, " +
+                               SyntaxDetail(builder.syntaxError_));
     return result;
 }
 

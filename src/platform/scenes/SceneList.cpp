@@ -1,6 +1,7 @@
 // Reading and querying the scene list.
 #include "platform/scenes/SceneList.h"
 
+#include "platform/scenes/ContentPath.h"
 #include "platform/scenes/JsonFileReader.h"
 
 #include <filesystem>
@@ -33,6 +34,11 @@ bool SceneList::Load(const std::string& listFile, const std::string& assetRoot, 
         if (!item.is_object() || name == item.end() || !name->is_string() || file == item.end() ||
             !file->is_string()) {
             error = where + ": expected a scene {\"name\": string, \"file\": path, \"aliases\": [names]}";
+            return false;
+        }
+        if (!IsInsideContentFolder(file->get<std::string>())) {
+            error = ClipMessage(where + ".file: expected a relative path inside the asset folder, not '" +
+                                file->get<std::string>() + "'");
             return false;
         }
         SceneListEntry entry;

@@ -4,12 +4,14 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Log.h"
+#include "platform/scenes/ContentPath.h"
 
 #include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <initializer_list>
 #include <map>
+#include <set>
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -46,14 +48,6 @@ std::string FieldList(const TypeInfo& type) {
     if (count > kMaxListedFields) list += ", ...";
     if (list.empty()) return type.name + " has no fields";
     return "one of " + list;
-}
-
-// A template path in a scene file must stay inside the asset folder.
-bool IsSafeInclude(const std::string& include) {
-    if (include.empty()) return false;
-    const fs::path path(include);
-    if (path.is_absolute() || path.has_root_name() || path.has_root_directory()) return false;
-    return std::none_of(path.begin(), path.end(), [](const fs::path& part) { return part == ".."; });
 }
 
 bool SplitPath(const std::string& path, std::vector<std::string>& segments) {
@@ -130,7 +124,7 @@ public:
     void Fail(const std::string& expected, const std::string& path = {}) override {
         if (errors_.size() >= kMaxErrors) return;
         const std::string where = JsonPathShort(path.empty() ? Path() : path);
-        errors_.push_back(scope_->file + ": " + (where.empty() ? "" : where + ": ") + "expected " + expected);
+        errors_.push_back(ClipMessage(scope_->file + ": " + (where.empty() ? "" : where + ": ") + "expected " + expected));
     }
     std::string Path() const override {
         std::string joined;
@@ -712,6 +706,9 @@ SceneSource SceneLoaderJson::Read(const std::string& file, const SceneLoadOption
         source.errors.push_back(file + ": templates: expected a list of template file paths");
         return source;
     }
+    // A file listed again is read once: a scene naming one template thirty thousand times must not cost
+    // thirty thousand reads and parses.
+    std::set<std::string> listed;
     for (size_t i = 0; i < includes->size(); ++i) {
         const Json& include = (*includes)[i];
         const std::string where = file + ": templates[" + std::to_string(i) + "]: expected ";
@@ -720,13 +717,14 @@ SceneSource SceneLoaderJson::Read(const std::string& file, const SceneLoadOption
             continue;
         }
         const std::string path = include.get<std::string>();
-        if (!IsSafeInclude(path)) {
+        if (!IsInsideContentFolder(path)) {
             source.errors.push_back(where + "a relative path inside the asset folder, not '" + path + "'");
             continue;
         }
         SceneSource::TemplateFile templateFile;
         templateFile.include = path;
         templateFile.file = (fs::path(source.options.assetRoot) / path).lexically_normal().string();
+        if (!listed.insert(templateFile.file).second) continue;
         JsonReadResult templateRead = JsonFileReader::ReadFile(templateFile.file, options.json);
         templateFile.json = std::move(templateRead.json);
         templateFile.error = std::move(templateRead.error);

@@ -99,6 +99,8 @@ SceneManager::Target SceneManager::Resolve(std::string_view nameOrPath) const {
         target.file = target.requested;
         if (const SceneListEntry* entry = sceneList_.FindByFile(target.file)) {
             target.identity = SceneIdentity{entry->name, entry->buildIndex};
+        } else {
+            target.ownAssetRoot = true;
         }
         return target;
     }
@@ -118,6 +120,12 @@ SceneManager::Target SceneManager::Resolve(int buildIndex) const {
     target.error = "the scene list (" + sceneList_.listFile() + ") has no build index " + std::to_string(buildIndex) +
                    " (it lists " + std::to_string(sceneList_.entries().size()) + " scenes)";
     return target;
+}
+
+SceneLoadOptions SceneManager::LoadOptionsFor(const Target& target) const {
+    SceneLoadOptions options = options_.load;
+    if (target.ownAssetRoot) options.assetRoot.clear();  // the loader then takes the scene file's own
+    return options;
 }
 
 void SceneManager::ReportFailure(const Target& target, const std::string& summary) const {
@@ -143,7 +151,7 @@ std::shared_ptr<AsyncOperation> SceneManager::StartAsync(Target target) {
     job->target = std::move(target);
     job->operation = operation;
     Job* running = job.get();
-    const SceneLoadOptions loadOptions = options_.load;
+    const SceneLoadOptions loadOptions = LoadOptionsFor(job->target);
     // The worker touches only its job and the operation's atomics; the main thread reads the source after
     // `ready` is set.
     job->worker = std::thread([running, loadOptions] {
@@ -168,7 +176,7 @@ SceneLoadResult SceneManager::LoadTargetNow(const Target& target) {
         result.errors.push_back(target.error);
         return result;
     }
-    return Perform(target, SceneLoaderJson::Read(target.file, options_.load));
+    return Perform(target, SceneLoaderJson::Read(target.file, LoadOptionsFor(target)));
 }
 
 Scene SceneManager::ActiveScene() const {
@@ -203,7 +211,7 @@ void SceneManager::OnFrameEnd() {
         if (!target.error.empty()) {
             ReportFailure(target, target.error);
         } else {
-            Perform(target, SceneLoaderJson::Read(target.file, options_.load));
+            Perform(target, SceneLoaderJson::Read(target.file, LoadOptionsFor(target)));
         }
     }
     ServiceFrontJob();

@@ -88,6 +88,9 @@ private:
         std::string file;
         SceneIdentity identity;
         std::string error;
+        // A scene file loaded by path alone reads its templates beside its own folder (the parent of it);
+        // listed scenes read them from the content folder.
+        bool ownAssetRoot = false;
     };
     struct Job {
         Target target;
@@ -106,6 +109,7 @@ private:
     Target Resolve(int buildIndex) const;
     std::shared_ptr<AsyncOperation> StartAsync(Target target);
     SceneLoadResult LoadTargetNow(const Target& target);
+    SceneLoadOptions LoadOptionsFor(const Target& target) const;
     SceneLoadResult Perform(const Target& target, const SceneSource& source);
     void ReportFailure(const Target& target, const std::string& summary) const;
     void RaiseSceneLoaded(Scene& scene);

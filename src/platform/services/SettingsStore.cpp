@@ -3,6 +3,7 @@
 #include "platform/services/SettingsStore.h"
 
 #include "platform/core/Log.h"
+#include "platform/scenes/JsonFileReader.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -13,9 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <fstream>
 #include <limits>
-#include <sstream>
 #include <system_error>
 
 namespace engine {
@@ -25,12 +24,6 @@ constexpr const char* kFileName = "settings.json";
 constexpr const char* kTempSuffix = ".tmp";
 
 std::string ErrnoText(int error) { return std::strerror(error); }
-
-// nlohmann's messages start with "[json.exception.parse_error.101] "; the player-facing part follows.
-std::string ParseErrorText(const std::string& what) {
-    const size_t end = what.find("] ");
-    return end == std::string::npos ? what : what.substr(end + 2);
-}
 
 std::string UtcStamp() {
     const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
@@ -108,33 +101,33 @@ SettingsStore::SettingsStore(std::filesystem::path folder)
 
 void SettingsStore::Load() {
     std::error_code error;
-    if (!std::filesystem::exists(filePath_, error)) return;
+    // A missing file is a first run. Anything else that is there (a dangling link, a folder, a pipe) is kept.
+    if (!std::filesystem::exists(std::filesystem::symlink_status(filePath_, error))) return;
 
-    std::ifstream in(filePath_, std::ios::binary);
-    std::ostringstream buffer;
-    if (in) buffer << in.rdbuf();
-    if (!in || in.bad()) {
-        log::Warning("Cannot read settings file {0}: {1}; using defaults", filePath_.string(), ErrnoText(errno));
+    JsonLimits limits;
+    limits.maxFileBytes = kMaxFileBytes;
+    limits.maxDepth = kMaxDepth;
+    JsonReadResult read = JsonFileReader::ReadFile(filePath_.string(), limits);
+    const std::string prefix = filePath_.string() + ": ";
+    std::string why = read.error.rfind(prefix, 0) == 0 ? read.error.substr(prefix.size()) : read.error;
+    if (read.unreadable) {
+        // Its contents are unknown, so a save must not replace them: a permission slip or a mount hiccup would
+        // otherwise cost the player every setting.
+        keepUnreadableFile_ = true;
+        log::Warning("Cannot read settings file {0}: {1}; using defaults, and the file is left as it is (settings "
+                     "are not saved over it)",
+                     filePath_.string(), why);
         return;
     }
-    const std::string text = buffer.str();
-    if (text.empty()) {
-        MoveCorruptFileAside("the file is empty");
+    if (!read.ok()) {
+        MoveCorruptFileAside(why);
         return;
     }
-
-    nlohmann::json parsed;
-    try {
-        parsed = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        MoveCorruptFileAside(ParseErrorText(e.what()));
+    if (!read.json.is_object()) {
+        MoveCorruptFileAside(std::string("the top level is ") + read.json.type_name() + ", not an object");
         return;
     }
-    if (!parsed.is_object()) {
-        MoveCorruptFileAside(std::string("the top level is ") + parsed.type_name() + ", not an object");
-        return;
-    }
-    values_ = std::move(parsed);
+    values_ = std::move(read.json);
 }
 
 void SettingsStore::MoveCorruptFileAside(const std::string& what) {
@@ -229,6 +222,8 @@ void SettingsStore::DeleteAll() {
 }
 
 bool SettingsStore::Save() {
+    // The load has said once that this file is left alone; a save returns false without another line.
+    if (keepUnreadableFile_) return false;
     // Replace rather than throw on strings that are not valid UTF-8: a save must never abort the game.
     const std::string text = values_.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
     std::string reason;
@@ -256,7 +251,13 @@ bool SettingsStore::WriteAtomically(const std::string& text, std::string& reason
         return saveHook_ ? saveHook_(step) : SaveHookAction::Continue;
     };
 
-    FileHandle file(::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    // The temporary file is always a new file of ours: O_EXCL and O_NOFOLLOW refuse to open anything already
+    // there, a link planted under its name included. A leftover of a killed save (or such a link) is removed,
+    // which removes a link itself, never what it points at, and the create is tried once more.
+    constexpr int kCreateFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    int fd = ::open(tempPath.c_str(), kCreateFlags, 0644);
+    if (fd < 0 && errno == EEXIST && ::unlink(tempPath.c_str()) == 0) fd = ::open(tempPath.c_str(), kCreateFlags, 0644);
+    FileHandle file(fd);
     if (file.Get() < 0) {
         reason = "cannot create " + tempPath.string() + ": " + ErrnoText(errno);
         return false;

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -31,9 +32,15 @@ public:
     // else ./<appName>/ when neither variable is set.
     static std::filesystem::path DefaultFolder(std::string_view appName);
 
-    // Reads `<folder>/settings.json` at once. A missing file gives an empty store. A file that cannot be read
-    // as a JSON object is moved aside (settings.json.corrupt-<time>) with one warning and the store starts
-    // empty. Nothing is created on disk until Save().
+    // Largest settings file read (bytes) and deepest JSON nesting in it; beyond either the file is corrupt.
+    static constexpr std::uintmax_t kMaxFileBytes = 4u * 1024u * 1024u;
+    static constexpr size_t kMaxDepth = 64;
+
+    // Reads `<folder>/settings.json` at once. A missing file gives an empty store. A file whose bytes are read
+    // but are not one JSON object within the limits (trailing bytes included) is moved aside
+    // (settings.json.corrupt-<time>) with one warning and the store starts empty. A file that is there but
+    // cannot be read (no permission, not a regular file) is left as it is: one warning, the store runs on
+    // defaults, and Save() never replaces it. Nothing is created on disk until Save().
     explicit SettingsStore(std::filesystem::path folder);
 
     // Typed reads. A missing key, or a key whose stored value has another type (or an int out of range),
@@ -52,7 +59,8 @@ public:
     void DeleteKey(const std::string& key);
     void DeleteAll();
 
-    // Writes every key to disk atomically. Returns false and logs one error line naming the file and the reason
+    // Writes every key to disk atomically. Returns false at once when the file on disk could not be read at
+    // load (see above). Otherwise returns false and logs one error line naming the file and the reason
     // on any failure, a failed fsync included. A failure up to the rename leaves the old file untouched; a
     // failed fsync of the folder after it leaves the new file in place, but not yet safe from a power cut.
     bool Save();
@@ -76,6 +84,8 @@ private:
     SaveHook saveHook_;
     // Keys already reported as wrong-typed, so a value read every frame warns once.
     mutable std::set<std::string> warnedKeys_;
+    // The file was there but unreadable at load: it is never replaced.
+    bool keepUnreadableFile_ = false;
 };
 
 }  // namespace engine

@@ -4,7 +4,10 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/Selectable.h"
 
 namespace engine {
 
@@ -47,12 +50,30 @@ void InputShortcut::Poll(const Input& input) {
                           (boundButton_ != GamepadButton::Count && input.WasGamepadButtonPressedThisFrame(boundButton_));
     const bool held = (boundKey_ != Key::None && input.IsKeyHeld(boundKey_)) ||
                       (boundButton_ != GamepadButton::Count && input.IsGamepadButtonHeld(boundButton_));
+    if (!ControlIsUsable()) {
+        // A control that cannot be touched takes no key either; one that stops being usable while held lets go.
+        if (isPressed_) Release(false);
+        return;
+    }
     if (!isPressed_ && wentDown) {
         isPressed_ = true;
         if (EventSystem* events = engine().GetSubsystem<EventSystem>()) events->SendPress(gameObject(), pointerId_);
     } else if (isPressed_ && !held) {
         Release(true);
     }
+}
+
+bool InputShortcut::ControlIsUsable() const {
+    for (const Transform* t = &transform(); t; t = t->parent()) {
+        for (const Canvas* canvas : t->gameObject().GetComponents<Canvas>()) {
+            if (!canvas->enabled()) return false;  // a switched-off canvas hides everything below it
+        }
+    }
+    if (!CanvasGroup::AllowsInteraction(gameObject())) return false;
+    for (const Transform* t = &transform(); t; t = t->parent()) {
+        if (const Selectable* control = t->gameObject().GetComponent<Selectable>()) return control->IsInteractable();
+    }
+    return true;
 }
 
 void InputShortcut::Release(bool click) {

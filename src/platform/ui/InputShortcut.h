@@ -23,7 +23,8 @@ class InputShortcut final : public Behaviour {
     // A gamepad button name ("South", "RightShoulder"); empty for none.
     std::string gamepadButton;
 
-    // Presses or releases the control when the bound key or button went down or up this frame.
+    // Presses or releases the control when the bound key or button went down or up this frame, and only while
+    // the control is usable (see ControlIsUsable).
     void Poll(const Input& input);
     bool isPressed() const { return isPressed_; }
 
@@ -38,6 +39,9 @@ private:
     // object's path and is left unbound.
     void Resolve();
     void Release(bool click);
+    // Whether a finger could work the control now: every canvas above it switched on, no opacity group
+    // forbidding interaction, and the control (the nearest button, toggle or slider at or above) interactable.
+    bool ControlIsUsable() const;
 
     std::string resolvedKey_;
     std::string resolvedButton_;

@@ -86,11 +86,14 @@ void AdvancedTractorController::Brake(bool isBraking) {
 
 void AdvancedTractorController::StartEngine() { engineOn_ = true; }
 
+// The wheels lose their drive torque at once: the controller may be switched off (the player getting out)
+// before another physics step would clear them, and an engine that stopped drives nothing.
 void AdvancedTractorController::StopEngine() {
     engineOn_ = false;
     inputAccel_ = 0.0f;
     inputBrake_ = false;
     inputReverse_ = false;
+    ZeroMotorTorque();
 }
 
 float AdvancedTractorController::GetSpeed() const {
@@ -155,6 +158,9 @@ void AdvancedTractorController::Start() {
     // The drive-mode button shows the latest tractor to start until a vehicle is entered.
     if (auto* button = engine().FindObjectOfType<IDriveModeButton>()) button->SetVehicle(this);
 }
+
+// A switched-off controller leaves no drive torque behind on its wheels.
+void AdvancedTractorController::OnDisable() { ZeroMotorTorque(); }
 
 float AdvancedTractorController::Dt() const { return engine().time().fixedDeltaTime; }
 

@@ -161,6 +161,7 @@ class AdvancedTractorController final : public engine::Behaviour,
 
 protected:
     void Start() override;
+    void OnDisable() override;
     void FixedUpdate() override;
 
 private:

@@ -7,6 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+
 #include <cstring>
 
 #include <sys/stat.h>
@@ -168,6 +173,45 @@ TEST_F(AudioDecoderTest, TruncatedAndOverclaimingFilesKeepWhatIsThere) {
         EXPECT_LT(result.clip->memoryBytes(), std::size_t{1} << 20);
         EXPECT_TRUE(log.ContainsFragment(std::string("'") + File(c.file).string() + "' is truncated"));
     }
+}
+
+// MP3 frames whose headers are right and whose data is noise: libmpg123 complains about each one on the
+// process's standard error. The player sees one line of ours; standard error stays clean.
+TEST_F(AudioDecoderTest, JunkMp3DataGivesOneLogLineInsteadOfTheDecodersOwn) {
+    std::string junk = "ID3\x03";
+    junk += std::string(6, '\0');
+    std::uint32_t noise = 12345;
+    for (int frame = 0; frame < 3000; ++frame) {
+        junk += "\xff\xfb";
+        for (int i = 0; i < 102; ++i) {
+            noise = noise * 1103515245u + 12345u;
+            junk.push_back(static_cast<char>(noise >> 16));
+        }
+    }
+    testing::WriteBytes(File("junk.mp3"), junk);
+
+    const std::filesystem::path errorFile = File("stderr.txt");
+    std::fflush(stderr);
+    const int savedError = ::dup(STDERR_FILENO);
+    const int errorFd = ::open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ::dup2(errorFd, STDERR_FILENO);
+    LogCapture log;
+    const DecodeResult result = AudioDecoder::DecodeFile(File("junk.mp3"));
+    std::fflush(stderr);
+    ::dup2(savedError, STDERR_FILENO);
+    ::close(errorFd);
+    ::close(savedError);
+
+    EXPECT_EQ(testing::ReadBytes(errorFile).find("libmpg123"), std::string::npos);
+    size_t decoderLines = 0;
+    for (const std::string& line : log.Lines()) {
+        if (line.find("the decoder reported") == std::string::npos) continue;
+        ++decoderLines;
+        EXPECT_EQ(line.rfind("Audio file '" + File("junk.mp3").string() + "': the decoder reported ", 0), 0u) << line;
+        EXPECT_LT(line.size(), 400u);
+    }
+    EXPECT_EQ(decoderLines, 1u);
+    (void)result;  // whether any frame survives is the decoder's business
 }
 
 }  // namespace

@@ -111,7 +111,9 @@ TEST_F(LifecycleTest, ExecutionOrderRunsLaterClassesAfterOrdinaryOnes) {
     EXPECT_LT(at("Plain.Update"), at("Late.LateRunner"));
 }
 
-TEST_F(LifecycleTest, ComponentAddedDuringAFrameStepStartsBeforeItsOwnFirstFrameStep) {
+// Switched on in a frame step, it starts before that frame's late steps (a camera is placed before the frame is
+// drawn); its own first frame step is in the next frame.
+TEST_F(LifecycleTest, ComponentAddedDuringAFrameStepStartsBeforeItsFirstLateStep) {
     struct Spawner : engine::Behaviour {
         void Update() override {
             if (!spawned) gameObject().AddComponent<Recorder>();
@@ -123,9 +125,9 @@ TEST_F(LifecycleTest, ComponentAddedDuringAFrameStepStartsBeforeItsOwnFirstFrame
     GameObject& object = engine.CreateObject("S");
     object.AddComponent<Spawner>();
     engine.Frame(0.01f);
-    EXPECT_EQ(Take(), (Lines{"S.Awake", "S.OnEnable"}));  // no late step before its Start
+    EXPECT_EQ(Take(), (Lines{"S.Awake", "S.OnEnable", "S.Start", "S.LateUpdate"}));
     engine.Frame(0.01f);
-    EXPECT_EQ(Take(), (Lines{"S.Start", "S.Update", "S.LateUpdate"}));
+    EXPECT_EQ(Take(), (Lines{"S.FixedUpdate", "S.Update", "S.LateUpdate"}));
 }
 
 TEST_F(LifecycleTest, PhysicsStepsFollowGameTimeWithACapAndTimeScale) {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -110,6 +111,9 @@ TEST(ScriptedInputErrors, BadScriptsNameTheFileThePathAndWhatWasExpected) {
         {R"({"clock": "wall", "events": []})", "$.clock: expected \"game\" or \"real\""},
         // not a list
         {R"({"events": 3})", "$.events: expected a list of events"},
+        // times no run should wait for: they would keep a headless run going for days
+        {R"([{"at": 1e7, "tap": [0, 0]}])", "$[0].at: expected a finite number of seconds from 0 to 3600"},
+        {R"([{"at": 1, "hold": [0, 0], "for": 1e308}])", "$[0].for: expected a finite number of seconds from 0 to 3600"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
@@ -119,19 +123,37 @@ TEST(ScriptedInputErrors, BadScriptsNameTheFileThePathAndWhatWasExpected) {
     }
 }
 
-TEST(ScriptedInputErrors, MissingAndMalformedFilesAreReportedByName) {
+TEST(ScriptedInputErrors, MissingMalformedAndStrangeFilesAreReportedByName) {
     const auto folder = std::filesystem::temp_directory_path() / ("script-test-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
+    const auto write = [&](const char* name, const std::string& text) {
+        std::ofstream(folder / name, std::ios::binary) << text;
+        return folder / name;
+    };
+    ASSERT_EQ(::mkfifo((folder / "pipe.json").c_str(), 0644), 0);
+    struct Case {
+        std::filesystem::path file;
+        const char* message;
+    };
+    const Case cases[] = {
+        {folder / "none.json", "none.json': expected a readable file"},
+        {write("broken.json", "[{\"at\": 0, "), "broken.json': [0].at (line 1, column 12): invalid JSON"},
+        {write("trailing.json", R"([{"at": 0, "tap": [1, 2]}] [])"), "trailing.json': (line 1, column 28): invalid JSON"},
+        {write("nul.json", std::string("[]\0[{\"at\": 0, \"tap\": [1, 2]}]", 29)), "nul.json': (line 1, column 3): invalid JSON, a NUL byte"},
+        // a pipe would block the start-up until something wrote to it
+        {folder / "pipe.json", "pipe.json': expected a regular file"},
+        {"/dev/zero", "'/dev/zero': expected a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.string());
+        std::string error;
+        EXPECT_EQ(ScriptedInput::LoadFile(c.file, error), nullptr);
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+        EXPECT_EQ(error.rfind("input script '", 0), 0u) << error;
+    }
+
     std::string error;
-    EXPECT_EQ(ScriptedInput::LoadFile(folder / "none.json", error), nullptr);
-    EXPECT_NE(error.find("none.json': cannot be read"), std::string::npos) << error;
-
-    std::ofstream(folder / "broken.json") << "[{\"at\": 0, ";
-    EXPECT_EQ(ScriptedInput::LoadFile(folder / "broken.json", error), nullptr);
-    EXPECT_NE(error.find("broken.json': not valid JSON"), std::string::npos) << error;
-
-    std::ofstream(folder / "good.json") << R"([{"at": 0, "tap": [1, 2]}])";
-    EXPECT_NE(ScriptedInput::LoadFile(folder / "good.json", error), nullptr);
+    EXPECT_NE(ScriptedInput::LoadFile(write("good.json", R"([{"at": 0, "tap": [1, 2]}])"), error), nullptr) << error;
     std::filesystem::remove_all(folder);
 }
 

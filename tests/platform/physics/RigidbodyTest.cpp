@@ -2,7 +2,12 @@
 #include "PhysicsFixture.h"
 #include "platform/physics/SphereCollider.h"
 
+#include "platform/core/Log.h"
+
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <vector>
 
 namespace physicstest {
 namespace {
@@ -170,6 +175,115 @@ TEST_F(RigidbodyTest, InterpolationShowsAPoseBetweenTheLastTwoSteps) {
     EXPECT_NEAR(body.position().x, 0.04f, 1e-4f);
 }
 
+// Uneven frames around the 0.02 s step: frames with no step, one step and two steps.
+constexpr float kUnevenFrames[] = {1.0f / 144.0f, 1.0f / 60.0f, 1.0f / 30.0f};
+
+// Records where its object stands in each frame step and late frame step.
+struct PoseProbe : engine::Behaviour {
+    void Update() override { updateX.push_back(transform().position().x); }
+    void LateUpdate() override {
+        lateX.push_back(transform().position().x);
+        times.push_back(engine().time().time);
+    }
+    std::vector<float> updateX, lateX;
+    std::vector<double> times;
+    const engine::TypeInfo& GetType() const override { return Behaviour::StaticType(); }
+};
+
+TEST_F(RigidbodyTest, FrameAndLateStepsSeeTheSmoothShownPoseWhateverTheFrameTimes) {
+    world.SetGravity({0.0f, 0.0f, 0.0f});
+    Rigidbody& body = Box({0.0f, 0.0f, 0.0f});
+    body.interpolation = RigidbodyInterpolation::Interpolate;
+    body.sleepThreshold = 0.0f;
+    Run(kStep);
+    body.SetVelocity({2.0f, 0.0f, 0.0f});
+    auto& probe = body.gameObject().AddComponent<PoseProbe>();
+    Run(kStep);
+    for (int i = 0; i < 90; ++i) engine.Frame(kUnevenFrames[i % 3]);
+    ASSERT_GT(probe.lateX.size(), 80u);
+    // Shown one step behind the simulation, moving at 2 m/s: x − 2·t is the same in every frame.
+    const double offset = probe.lateX[0] - 2.0 * probe.times[0];
+    for (size_t i = 0; i < probe.lateX.size(); ++i) {
+        EXPECT_NEAR(probe.lateX[i] - 2.0 * probe.times[i], offset, 1e-3) << "frame " << i;
+        if (i + 1 < probe.updateX.size()) {
+            EXPECT_FLOAT_EQ(probe.updateX[i + 1], probe.lateX[i + 1]);
+        }
+    }
+}
+
+TEST_F(RigidbodyTest, MovesOfAnInterpolatedBodyStickWhateverTheFrameTimes) {
+    world.SetGravity({0.0f, 0.0f, 0.0f});
+    struct Case {
+        const char* move;
+        std::function<void(Rigidbody&, const Vector3&)> apply;
+    };
+    const Case cases[] = {
+        {"Transform write", [](Rigidbody& b, const Vector3& p) { b.transform().SetPosition(p); }},
+        {"SetPosition", [](Rigidbody& b, const Vector3& p) { b.SetPosition(p); }},
+        {"MovePosition", [](Rigidbody& b, const Vector3& p) { b.MovePosition(p); }},
+    };
+    const Vector3 target{10.0f, 5.0f, 0.0f};
+    for (const Case& c : cases) {
+        for (float frame : kUnevenFrames) {
+            Rigidbody& body = Box({0.0f, 0.0f, 0.0f});
+            body.interpolation = RigidbodyInterpolation::Interpolate;
+            Run(kStep);
+            engine.Frame(1.0f / 144.0f);  // between steps
+            c.apply(body, target);
+            for (int i = 0; i < 6; ++i) engine.Frame(frame);
+            EXPECT_NEAR(glm::distance(body.position(), target), 0.0f, 1e-3f) << c.move << " at " << frame;
+            EXPECT_NEAR(glm::distance(body.transform().position(), target), 0.0f, 1e-3f) << c.move << " at " << frame;
+            engine.Destroy(body.gameObject());
+        }
+    }
+}
+
+// The recovery of something fallen off the world: written from a late frame step, as the vehicles do it.
+struct FallRecovery : engine::Behaviour {
+    void LateUpdate() override {
+        const Vector3 p = transform().position();
+        lowest = std::min(lowest, p.y);
+        if (p.y >= -5.0f) return;
+        transform().SetPosition({p.x, 1.0f, p.z});
+        gameObject().GetComponent<Rigidbody>()->SetVelocity({0.0f, 0.0f, 0.0f});
+        ++recoveries;
+    }
+    float lowest = 0.0f;
+    int recoveries = 0;
+    const engine::TypeInfo& GetType() const override { return Behaviour::StaticType(); }
+};
+
+TEST_F(RigidbodyTest, AnInterpolatedBodyFallingOffTheWorldIsBroughtBackEachTime) {
+    for (float frame : kUnevenFrames) {
+        Rigidbody& body = Box({0.0f, -4.0f, 0.0f});
+        body.interpolation = RigidbodyInterpolation::Interpolate;
+        auto& recovery = body.gameObject().AddComponent<FallRecovery>();
+        for (int i = 0; i < static_cast<int>(4.0f / frame); ++i) engine.Frame(frame);
+        // From −4 it falls past −5 once, then 6 m from y = 1 in about 1.1 s each time.
+        EXPECT_GE(recovery.recoveries, 3) << frame;
+        EXPECT_GT(recovery.lowest, -5.5f) << frame;
+        engine.Destroy(body.gameObject());
+    }
+}
+
+TEST_F(RigidbodyTest, MassPropertiesAreValidAsSoonAsTheObjectIsActive) {
+    // Two equal boxes side by side under one body, built in one go: no physics step has run yet.
+    GameObject& object = engine.CreateObject("Pair");
+    object.SetActive(false);
+    for (float x : {-1.0f, 3.0f}) {
+        GameObject& part = engine.CreateObject("Part", &object.transform());
+        part.transform().SetLocalPosition({x, 0.0f, 0.0f});
+        part.AddComponent<BoxCollider>();
+    }
+    Rigidbody& body = object.AddComponent<Rigidbody>();
+    body.mass = 2.0f;
+    object.SetActive(true);
+    EXPECT_NEAR(glm::distance(body.centerOfMass(), Vector3{1.0f, 0.0f, 0.0f}), 0.0f, 1e-5f);
+    EXPECT_NEAR(glm::distance(body.worldCenterOfMass(), Vector3{1.0f, 0.0f, 0.0f}), 0.0f, 1e-5f);
+    // Spread along x: the moments about y and z (two unit boxes 2 m from the centre) far exceed the one about x.
+    EXPECT_GT(body.inertiaTensor().y, 4.0f * body.inertiaTensor().x);
+}
+
 TEST_F(RigidbodyTest, ContinuousDetectionStopsAFastBallAThinWallWouldLetThrough) {
     world.SetGravity({0.0f, 0.0f, 0.0f});
     struct Case {
@@ -193,6 +307,50 @@ TEST_F(RigidbodyTest, ContinuousDetectionStopsAFastBallAThinWallWouldLetThrough)
         EXPECT_EQ(body.position().z < 5.0f, c.stopped) << static_cast<int>(c.mode);
         y += 10.0f;
     }
+}
+
+// Settings no body can have: one warning naming the object, and the body still behaves (no NaN, no falling
+// through the ground).
+TEST_F(RigidbodyTest, MassesAndSizesOutsideWhatPhysicsHandlesWarnOnceAndStillRest) {
+    struct Case {
+        const char* what;
+        float mass;
+        Vector3 size;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {"zero mass", 0.0f, {1, 1, 1}, "Rigidbody on 'Box': a mass of 0 kg is not above 0"},
+        {"negative mass", -5.0f, {1, 1, 1}, "Rigidbody on 'Box': a mass of -5 kg is not above 0"},
+        {"mass near the float limit", 3e38f, {1, 1, 1}, "Rigidbody on 'Box': a mass of 3e+38 kg is above the heaviest"},
+        {"flat box", 1.0f, {1, 0, 1}, "BoxCollider on 'Box': size.y 0 m is not above 0"},
+        {"inside-out box", 1.0f, {1, -1, 1}, "BoxCollider on 'Box': size.y -1 m is not above 0"},
+        {"box larger than the world", 1.0f, {1e30f, 1, 1}, "BoxCollider on 'Box': size.x 1e+30 m is above the largest"},
+    };
+    Ground();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LogCapture capture;
+        Rigidbody& body = Box({0.0f, 3.0f, 0.0f}, c.mass, c.size);
+        Run(3.0f);
+        const Vector3 at = body.position();
+        EXPECT_TRUE(std::isfinite(at.x) && std::isfinite(at.y) && std::isfinite(at.z));
+        EXPECT_GT(at.y, -1.0f) << "fell through the ground";
+        ASSERT_EQ(capture.Lines().size(), 1u);
+        EXPECT_EQ(capture.Lines()[0].rfind(c.warning, 0), 0u) << capture.Lines()[0];
+        engine.Destroy(body.gameObject());
+        engine.Frame(kStep);
+    }
+}
+
+TEST_F(RigidbodyTest, BodiesPiledOnOnePointKeepTheirContactsBounded) {
+    world.SetMaxTouchingPairs(500);
+    LogCapture capture;
+    for (int i = 0; i < 120; ++i) Box({0.0f, 0.5f, 0.0f});  // 7140 pairs overlap
+    Run(0.1f);
+    EXPECT_LE(world.bulletWorld().getDispatcher()->getNumManifolds(), 500 + 10);
+    EXPECT_EQ(capture.Count("Physics: more than 500 pairs of objects touch at once; new contacts are skipped until "
+                            "some part (too many bodies in one place)"),
+              1u);
 }
 
 }  // namespace

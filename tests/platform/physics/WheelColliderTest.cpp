@@ -24,6 +24,7 @@ TEST_F(WheelColliderTest, NewWheelHasTheDocumentedDefaults) {
     EXPECT_FLOAT_EQ(wheel.forwardFriction.asymptoteValue, 0.5f);
     EXPECT_FLOAT_EQ(wheel.sidewaysFriction.extremumSlip, 0.2f);
     EXPECT_FLOAT_EQ(wheel.sidewaysFriction.asymptoteValue, 0.75f);
+    EXPECT_FLOAT_EQ(wheel.rollingResistance, 0.015f);
 }
 
 TEST_F(WheelColliderTest, RestingBodySettlesAtTheTargetPositionCarryingItsWeight) {
@@ -114,6 +115,37 @@ TEST_F(WheelColliderTest, FullBrakeStopsWithinAPlausibleDistance) {
     EXPECT_GT(distance, 19.0f);
     EXPECT_LT(distance, 45.0f);
     EXPECT_NEAR(car.body->velocity().z, 0.0f, 0.01f);
+}
+
+TEST_F(WheelColliderTest, RollingResistanceSlowsACoastingBodyByCoefficientTimesGAndStopsIt) {
+    struct Case {
+        float coefficient;
+        float tolerance;  // m/s² on the deceleration: the spin damping adds a little
+    };
+    const Case cases[] = {
+        {0.0f, 0.02f},    // none: it coasts on almost unslowed
+        {0.015f, 0.03f},  // the default, a tyre on asphalt
+        {0.05f, 0.05f},   // soft ground
+    };
+    Ground();
+    for (const Case& c : cases) {
+        // Near one end of the ground: it rolls some 120 m before it stops.
+        Vehicle car = MakeVehicle({0.0f, RestHeight(), -150.0f});
+        for (WheelCollider* wheel : car.wheels) wheel->rollingResistance = c.coefficient;
+        Run(1.0f);
+        car.body->SetVelocity({0.0f, 0.0f, 6.0f});
+        Run(1.0f);  // the wheels spin up to the ground speed
+        const float before = car.body->velocity().z;
+        Run(2.0f);
+        const float deceleration = (before - car.body->velocity().z) / 2.0f;
+        EXPECT_NEAR(deceleration, c.coefficient * 9.81f, c.tolerance) << c.coefficient;
+        if (c.coefficient > 0.0f) {
+            Run(before / (c.coefficient * 9.81f));  // long enough to stop, and then some
+            EXPECT_LT(glm::length(car.body->velocity()), 0.01f) << c.coefficient;
+        }
+        engine.Destroy(car.body->gameObject());
+        Run(kStep);
+    }
 }
 
 TEST_F(WheelColliderTest, BrakeNeverReversesTheSpin) {

@@ -78,6 +78,15 @@ TEST_F(ParticleSystemTest, EmitIgnoresTheSwitchAndTheMaximumCaps) {
     EXPECT_EQ(smoke->particleCount(), 0);
 }
 
+TEST_F(ParticleSystemTest, AbsurdRateFillsTheMaximumAndNoMore) {
+    smoke->maxParticles = 50;
+    smoke->rateOverTime = 1e30f;  // a frame's births would overflow an int
+    Run(0.1f);
+    EXPECT_EQ(smoke->particleCount(), 50);
+    smoke->Emit(2'000'000'000);
+    EXPECT_EQ(smoke->particleCount(), 50);
+}
+
 TEST_F(ParticleSystemTest, WorldSpaceParticlesStayWhenTheEmitterMovesAndFallUnderGravity) {
     smoke->Stop(ParticleSystemStopBehavior::StopEmittingAndClear);
     smoke->startSpeed = 0.0f;

@@ -117,6 +117,29 @@ TEST_F(SceneTest, DeferredLoadsReplaceTheSceneAtFrameEndAndSurvivorsStay) {
     EXPECT_TRUE(engine.quitRequested());
 }
 
+TEST_F(SceneTest, SceneLoadedByPathReadsItsTemplatesBesideItsOwnFolder) {
+    // The manager's content folder is the fixtures'; this scene and its template live elsewhere.
+    TempFolder elsewhere;
+    elsewhere.Write("templates/Crate.json", R"({"template": "Crate", "root": {"name": "Crate"}})");
+    const std::string scene = elsewhere.Write(
+        "scenes/Yard.json", R"({"name": "Yard", "templates": ["templates/Crate.json"], "objects": [{"template": "Crate"}]})");
+    const SceneLoadResult result = manager.LoadNow(scene);
+    ASSERT_TRUE(result.ok()) << result.Summary();
+    EXPECT_NE(Object("Crate"), nullptr);
+}
+
+TEST_F(SceneTest, TemplateListedThousandsOfTimesIsReadOnce) {
+    TempFolder folder;
+    folder.Write("templates/Crate.json", R"({"template": "Crate", "root": {"name": "Crate"}})");
+    Json scene = {{"name", "Crates"}, {"templates", Json::array()}, {"objects", Json::array({{{"template", "Crate"}}})}};
+    for (int i = 0; i < 30000; ++i) scene["templates"].push_back(i % 2 ? "templates/Crate.json" : "templates/./Crate.json");
+    const std::string file = folder.Write("scenes/Crates.json", scene.dump());
+    const SceneSource source = SceneLoaderJson::Read(file);
+    ASSERT_TRUE(source.errors.empty());
+    EXPECT_EQ(source.templates.size(), 1u);
+    EXPECT_TRUE(manager.LoadNow(file).ok());
+}
+
 TEST(SceneListTest, TheGamesListHasItsScenesAndTheMainMenuAlias) {
     const std::string assets = std::string(VILLAGE_SOURCE_DIR) + "/assets";
     SceneList list;
@@ -140,6 +163,11 @@ TEST(SceneListTest, ABrokenListNamesTheFileAndEntry) {
          "scenes[1]: expected names used once in the list, but 'A' is used again"},
         {R"({"scenes": [{"name": "A"}]})", "scenes[0]: expected a scene"},
         {R"({"scenes": [)", "invalid JSON"},
+        // scene files outside the content folder
+        {R"({"scenes": [{"name": "A", "file": "/etc/passwd"}]})",
+         "scenes[0].file: expected a relative path inside the asset folder, not '/etc/passwd'"},
+        {R"({"scenes": [{"name": "A", "file": "scenes/../../../etc/hostname"}]})",
+         "scenes[0].file: expected a relative path inside the asset folder"},
     };
     for (const Case& item : cases) {
         TempFolder folder;

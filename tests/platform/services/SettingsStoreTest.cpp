@@ -6,7 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <functional>
 
 namespace engine {
 namespace {
@@ -77,6 +81,10 @@ TEST(SettingsStore, CorruptFileIsKeptAsideWithOneWarningAndDefaultsAreUsed) {
         {"garbage bytes", std::string("\x89PNG\r\n\x1a\n\0\xff", 10)},
         {"array at the top", "[\"steering\"]"},
         {"string at the top", "\"steering\""},
+        {"text after the object", "{\"controlType\": \"steering\"} {}"},
+        {"a NUL byte and more after the object", std::string("{\"controlType\": \"steering\"}\0junk", 34)},
+        {"nesting beyond the limit", std::string(100, '[') + std::string(100, ']')},
+        {"larger than the limit", std::string(SettingsStore::kMaxFileBytes + 1, ' ')},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -100,6 +108,60 @@ TEST(SettingsStore, CorruptFileIsKeptAsideWithOneWarningAndDefaultsAreUsed) {
         ASSERT_TRUE(store.Save());
         EXPECT_EQ(SettingsStore(dir.Path()).GetString("controlType"), "steering");
     }
+}
+
+TEST(SettingsStore, FileThatIsThereButCannotBeReadIsNeverReplaced) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::filesystem::path&)> make;
+    };
+    std::vector<Case> cases = {
+        // a pipe: reading it would wait for a writer forever
+        {"a FIFO", [](const std::filesystem::path& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0); }},
+        {"a folder", [](const std::filesystem::path& file) { std::filesystem::create_directory(file); }},
+        {"a link to a device", [](const std::filesystem::path& file) { std::filesystem::create_symlink("/dev/zero", file); }},
+    };
+    if (::geteuid() != 0) {  // root reads whatever the permissions say
+        cases.push_back({"a file without read permission", [](const std::filesystem::path& file) {
+                             WriteFile(file, R"({"controlType": "steering"})");
+                             std::filesystem::permissions(file, std::filesystem::perms::none);
+                         }});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::filesystem::path file = dir.Path() / "settings.json";
+        c.make(file);
+        const auto typeBefore = std::filesystem::symlink_status(file).type();
+
+        LogCapture capture;
+        SettingsStore store(dir.Path());
+        EXPECT_EQ(store.GetString("controlType", "buttons"), "buttons");
+        store.SetString("controlType", "touch");
+        EXPECT_FALSE(store.Save());
+        EXPECT_FALSE(store.Save());
+        // One line says so, and the file is still what it was.
+        ASSERT_EQ(capture.Lines().size(), 1u);
+        EXPECT_TRUE(capture.ContainsFragment("Cannot read settings file " + file.string()));
+        EXPECT_EQ(std::filesystem::symlink_status(file).type(), typeBefore);
+        EXPECT_TRUE(FilesStartingWith(dir.Path(), "settings.json.").empty());
+        std::error_code ignored;
+        std::filesystem::permissions(file, std::filesystem::perms::owner_all, ignored);
+    }
+}
+
+TEST(SettingsStore, SaveNeverWritesThroughALinkPutAtTheTemporaryName) {
+    TempDir dir;
+    const std::filesystem::path victim = dir.Path() / "precious.txt";
+    WriteFile(victim, "keep me");
+    std::filesystem::create_symlink(victim, dir.Path() / "settings.json.tmp");
+
+    SettingsStore store(dir.Path());
+    store.SetString("controlType", "steering");
+    ASSERT_TRUE(store.Save());
+    EXPECT_EQ(ReadFile(victim), "keep me");
+    EXPECT_EQ(SettingsStore(dir.Path()).GetString("controlType"), "steering");
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(store.FilePath())));
 }
 
 TEST(SettingsStore, WrongTypedKeyFallsBackAloneAndWarnsOncePerKey) {

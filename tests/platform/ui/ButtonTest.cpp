@@ -1,6 +1,7 @@
 // Buttons through injected touches: click, press and release of hold buttons, and what stops a click.
 #include "UiFixture.h"
 
+#include "platform/core/Log.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/EventTrigger.h"
@@ -111,6 +112,48 @@ TEST_F(ButtonTest, DeactivatedHoldButtonKeepsItsStateUntilShownAndReleasedAgain)
     object.SetActive(true);
     Tap(onButton);
     EXPECT_EQ(journal, (Journal{"down", "down", "up", "click"}));
+}
+
+}  // namespace
+
+namespace {
+
+// Scene-set clicks that press buttons again: the button itself, or two buttons in a ring.
+TEST_F(ButtonTest, ClickThatPressesItsOwnButtonRunsOnceAndWarnsOnceNamingTheEvent) {
+    struct Case {
+        const char* name;
+        bool throughSecondButton;
+    };
+    const Case cases[] = {{"Self", false}, {"Ring", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject& first = Widget(c.name, {0, 400}, {100, 100});
+        GameObject& second = Widget(std::string(c.name) + " partner", {-600, -400}, {100, 100});
+        Button& tapped = Listen(first.AddComponent<Button>(), "");
+        Button& partner = Listen(second.AddComponent<Button>(), "partner ");
+        GameObject& pressed = c.throughSecondButton ? second : first;
+        tapped.onClick.persistentCalls = {engine::PersistentCall{&pressed, "Button", "Press", {}, {}, false}};
+        partner.onClick.persistentCalls = {engine::PersistentCall{&first, "Button", "Press", {}, {}, false}};
+        engine::LogCapture capture;
+        journal.clear();
+
+        const Vector2 onFirst{960, 940};
+        Tap(onFirst);
+        Tap(onFirst);
+        const Journal click = c.throughSecondButton ? Journal{"partner click", "click"} : Journal{"click"};
+        Journal expected;
+        for (int tap = 0; tap < 2; ++tap) {
+            expected.insert(expected.end(), {"down", "up"});
+            expected.insert(expected.end(), click.begin(), click.end());
+        }
+        EXPECT_EQ(journal, expected);
+        ASSERT_EQ(capture.Lines().size(), 1u);
+        EXPECT_EQ(capture.Lines()[0].rfind("Button.onClick of 'Canvas/" + std::string(c.name) + "' was invoked again", 0), 0u)
+            << capture.Lines()[0];
+        world.Destroy(first);
+        world.Destroy(second);
+        Frame();
+    }
 }
 
 }  // namespace

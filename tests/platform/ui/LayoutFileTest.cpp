@@ -102,7 +102,7 @@ TEST_F(LayoutFileTest, ToggleHandsItsStateToASceneSetCallAndBadFieldsNameTheirPa
     EXPECT_FALSE(reader.Read(stick, Json::parse(R"({"axisOptions": "Diagonal", "deadZone": "big"})")));
     ASSERT_EQ(reader.errors.size(), 2u);
     EXPECT_EQ(reader.errors[0], "$.axisOptions: expected one of Both, Horizontal, Vertical");
-    EXPECT_EQ(reader.errors[1], "$.deadZone: expected a finite number");
+    EXPECT_EQ(reader.errors[1], "$.deadZone: expected a finite number within float range");
 }
 
 TEST_F(LayoutFileTest, ScriptedTapDrivesAButtonTheSameAsAnInjectedTouch) {

@@ -3,8 +3,13 @@
 
 #include "platform/core/Log.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/InputShortcut.h"
 #include "platform/ui/Toggle.h"
+
+
+#include <functional>
 
 namespace {
 
@@ -53,6 +58,43 @@ TEST_F(ShortcutTest, GamepadButtonWorksAToggleAndSwitchingOffWhileHeldReleasesWi
     input.InjectKey(Key::Space, true);
     Frame();
     shortcut.SetEnabled(false);
+    EXPECT_EQ(journal, (Journal{"down", "up"}));
+}
+
+// A control a finger cannot work takes no key either; once usable again the key works it.
+TEST_F(ShortcutTest, AControlThatCannotBeUsedTakesNoKey) {
+    struct Case {
+        const char* state;
+        std::function<void(bool)> make;  // true: unusable, false: usable again
+    };
+    auto& group = canvasObject.AddComponent<engine::CanvasGroup>();
+    const Case cases[] = {
+        {"canvas switched off", [&](bool off) { canvas.SetEnabled(!off); }},
+        {"button not interactable", [&](bool off) { button.interactable = !off; }},
+        {"opacity group not interactable", [&](bool off) { group.interactable = !off; }},
+    };
+    shortcut.key = "J";
+    for (const Case& c : cases) {
+        journal.clear();
+        c.make(true);
+        input.InjectKey(Key::J, true);
+        Frame();
+        input.InjectKey(Key::J, false);
+        Frame();
+        EXPECT_TRUE(journal.empty()) << c.state;
+        c.make(false);
+        input.InjectKey(Key::J, true);
+        Frame();
+        input.InjectKey(Key::J, false);
+        Frame();
+        EXPECT_EQ(journal, (Journal{"down", "up", "click"})) << c.state;
+    }
+    // Switched off while held: let go without a click.
+    journal.clear();
+    input.InjectKey(Key::J, true);
+    Frame();
+    canvas.SetEnabled(false);
+    Frame();
     EXPECT_EQ(journal, (Journal{"down", "up"}));
 }
 

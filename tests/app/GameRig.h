@@ -1,0 +1,68 @@
+// A whole headless game on the real content: the program's own facilities, a scene of assets/ and, when given, a
+// scripted-input file, stepped by frames of uneven length (1/144, 1/60, 1/30 s in turn) as a window would.
+#pragma once
+
+#include "app/GameFacilities.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/input/Input.h"
+#include "platform/input/ScriptedInput.h"
+#include "platform/scenes/SceneManager.h"
+#include "platform/ui/Button.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace village {
+
+inline constexpr float kUnevenFrames[] = {1.0f / 144.0f, 1.0f / 60.0f, 1.0f / 30.0f};
+
+struct GameRig {
+    explicit GameRig(const std::string& scene, const std::string& script = {}) {
+        engine.random().Seed(7);
+        GameFacilityOptions facilities;
+        facilities.assetRoot = std::string(VILLAGE_SOURCE_DIR) + "/assets";
+        facilities.soundFolders = {VILLAGE_SOUND_DIR};
+        AddGameFacilities(engine, facilities);
+        auto& input = *engine.GetSubsystem<engine::Input>();
+        input.SetScreenSize(1280, 720);
+        if (!script.empty()) {
+            std::string error;
+            auto source = engine::ScriptedInput::LoadFile(facilities.assetRoot + "/scripts/" + script, error);
+            EXPECT_TRUE(source) << error;
+            input.SetSource(std::move(source));
+        }
+        const engine::SceneLoadResult result = engine.GetSubsystem<engine::SceneManager>()->LoadNow(scene);
+        EXPECT_TRUE(result.ok()) << result.Summary();
+        loaded = result.ok();
+    }
+
+    // One frame of the next uneven length.
+    void Frame() { engine.Frame(kUnevenFrames[frames++ % 3]); }
+    // Frames until `seconds` more of game time have passed; `each` runs after every frame.
+    void Seconds(float seconds, const std::function<void()>& each = {}) {
+        const double until = engine.time().time + seconds;
+        while (engine.time().time < until) {
+            Frame();
+            if (each) each();
+        }
+    }
+    // An object of the scene by its path, active or not.
+    engine::GameObject& Object(const std::string& path) {
+        engine::GameObject* object = nullptr;
+        for (engine::GameObject* candidate : engine.AllObjects()) {
+            if (candidate->scene() && candidate->Path() == path) object = candidate;
+        }
+        if (!object) ADD_FAILURE() << "no object " << path;
+        return *object;
+    }
+    engine::Button& ButtonAt(const std::string& path) { return *Object(path).GetComponent<engine::Button>(); }
+
+    engine::Engine engine;
+    bool loaded = false;
+    int frames = 0;
+};
+
+}  // namespace village
