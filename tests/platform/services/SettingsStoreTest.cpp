@@ -82,7 +82,7 @@ TEST(SettingsStore, CorruptFileIsKeptAsideWithOneWarningAndDefaultsAreUsed) {
         {"array at the top", "[\"steering\"]"},
         {"string at the top", "\"steering\""},
         {"text after the object", "{\"controlType\": \"steering\"} {}"},
-        {"a NUL byte and more after the object", std::string("{\"controlType\": \"steering\"}\0junk", 34)},
+        {"a NUL byte and more after the object", std::string("{\"controlType\": \"steering\"}\0junk", 32)},
         {"nesting beyond the limit", std::string(100, '[') + std::string(100, ']')},
         {"larger than the limit", std::string(SettingsStore::kMaxFileBytes + 1, ' ')},
     };
