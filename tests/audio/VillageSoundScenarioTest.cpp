@@ -44,7 +44,7 @@ const nlohmann::json kScript = nlohmann::json::parse(R"({
     {"at": 11.0, "tap": [120, 1010]},
     {"at": 14.0, "tap": [345, 1010]},
     {"at": 16.0, "tap": [555, 1010]},
-    {"at": 17.0, "tap": [1790, 1000]}
+    {"at": 17.0, "tap": [1745, 805]}
   ]
 })");
 

@@ -394,6 +394,8 @@ void GlRenderer::DrawQuad(const OverlayQuad& quad) {
     PushRectangle(vertices, quad.center - half, quad.center + half, quad.center, quad.rotation, quad.uvMin, quad.uvMax,
                   quad.color);
     overlay_->Set("uTextured", quad.texture ? 1 : 0);
+    overlay_->Set("uQuadSize", quad.size);
+    overlay_->Set("uCornerRadius", std::min(quad.cornerRadius, std::min(quad.size.x, quad.size.y) * 0.5f));
     glBindTexture(GL_TEXTURE_2D, quad.texture ? quad.texture : whiteTexture_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(),
                  GL_STREAM_DRAW);
@@ -412,6 +414,7 @@ void GlRenderer::DrawText(const OverlayText& text) {
     // Text rows are stored from the top, so the bottom edge samples v = 1.
     PushRectangle(vertices, min, min + size, text.position, text.rotation, {0, 1}, {1, 0}, Color{1, 1, 1, text.color.a});
     overlay_->Set("uTextured", 1);
+    overlay_->Set("uCornerRadius", 0.0f);
     glBindTexture(GL_TEXTURE_2D, texture->id);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(),
                  GL_STREAM_DRAW);

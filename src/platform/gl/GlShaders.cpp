@@ -195,10 +195,18 @@ in vec2 vUv;
 in vec4 vColor;
 uniform int uTextured;
 uniform sampler2D uTexture;
+uniform vec2 uQuadSize;
+uniform float uCornerRadius;
 out vec4 fragColor;
 void main() {
     vec4 color = vColor;
     if (uTextured == 1) color *= texture(uTexture, vUv);
+    if (uCornerRadius > 0.0) {
+        // Distance outside a rounded rectangle, in pixels; one pixel of soft edge.
+        vec2 p = abs((vUv - 0.5) * uQuadSize) - (uQuadSize * 0.5 - vec2(uCornerRadius));
+        float d = length(max(p, vec2(0.0))) + min(max(p.x, p.y), 0.0) - uCornerRadius;
+        color.a *= clamp(0.5 - d, 0.0, 1.0);
+    }
     fragColor = color;
 }
 )";

@@ -22,6 +22,8 @@ struct OverlayQuad {
     // Part of the texture shown: uv of the bottom-left and top-right corners.
     Vector2 uvMin{0.0f, 0.0f};
     Vector2 uvMax{1.0f, 1.0f};
+    // Radius of rounded corners, pixels (0: square corners).
+    float cornerRadius = 0.0f;
 };
 
 struct OverlayText {

@@ -58,6 +58,8 @@ void AddImage(const Image& image, const ScreenBox& box, Overlay& overlay) {
     quad.size = Vector2(box.size.x * fill, box.size.y);
     quad.center = box.lowerLeft + box.right * (quad.size.x * 0.5f) + box.up * (box.size.y * 0.5f);
     quad.rotation = box.rotation;
+    const Canvas* canvas = image.canvas();
+    quad.cornerRadius = std::max(image.cornerRadius, 0.0f) * (canvas ? canvas->scaleFactor() : 1.0f);
     overlay.layers.push_back({false, static_cast<std::uint32_t>(overlay.quads.size())});
     overlay.quads.push_back(quad);
 }

@@ -15,6 +15,8 @@ class Image final : public Graphic {
     std::string sprite;
     // Share of the image shown, 0..1, for progress bars that fill from the left.
     float fillAmount = 1.0f;
+    // Rounded corners of the drawn box, layout units (0: square). Drawing only: the hit test keeps the box.
+    float cornerRadius = 0.0f;
 };
 
 }  // namespace engine

@@ -6,6 +6,7 @@ namespace engine {
 void Toggle::Reflect(TypeBuilder<Toggle>& type) {
     type.Field("isOn", &Toggle::isOn_)
         .Field("onValueChanged", &Toggle::onValueChanged)
+        .Field("graphic", &Toggle::graphic)
         .Method("SetIsOn", &Toggle::SetIsOn);
 }
 ENGINE_REGISTER(Toggle)
@@ -13,7 +14,17 @@ ENGINE_REGISTER(Toggle)
 void Toggle::SetIsOn(bool on) {
     if (isOn_ == on) return;
     isOn_ = on;
+    ShowState();
     onValueChanged.Invoke(on);
+}
+
+void Toggle::SetIsOnWithoutNotify(bool on) {
+    isOn_ = on;
+    ShowState();
+}
+
+void Toggle::ShowState() {
+    if (graphic) graphic->SetEnabled(isOn_);
 }
 
 void Toggle::OnPointerClick(const PointerEventData& /*data*/) {

@@ -13,6 +13,9 @@
 #include "platform/math/MathUtil.h"
 #include "platform/math/Rotations.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "vehicles/common/GaugeNeedle.h"
+#include "vehicles/common/TyreFriction.h"
+#include "vehicles/common/WheelVisuals.h"
 
 #include <glm/geometric.hpp>
 
@@ -337,16 +340,7 @@ void AdvancedTractorController::ZeroMotorTorque() {
 }
 
 void AdvancedTractorController::SetupFriction(engine::WheelCollider& wheel) const {
-    engine::WheelFrictionCurve forward = wheel.forwardFriction;
-    forward.extremumSlip = 0.35f;
-    forward.asymptoteSlip = 0.55f;
-    forward.stiffness = 2.8f;
-    wheel.forwardFriction = forward;
-    engine::WheelFrictionCurve sideways = wheel.sidewaysFriction;
-    sideways.extremumSlip = 0.25f;
-    sideways.asymptoteSlip = 0.5f;
-    sideways.stiffness = 3.5f;
-    wheel.sidewaysFriction = sideways;
+    TyreFriction::Apply(wheel, {0.35f, 0.55f, 2.8f}, {0.25f, 0.5f, 3.5f});
 }
 
 void AdvancedTractorController::ReduceFriction(engine::WheelCollider& wheel) const {
@@ -476,19 +470,11 @@ void AdvancedTractorController::PushWheelOutOfGround(const engine::WheelCollider
 // Cockpit visuals
 // ============================================================================================================
 
-void AdvancedTractorController::UpdateWheel(const engine::WheelCollider* wheel, engine::Transform* mesh) {
-    if (!wheel || !mesh) return;
-    Vector3 position{0.0f};
-    Quaternion rotation = engine::kQuaternionIdentity;
-    wheel->GetWorldPose(position, rotation);
-    mesh->SetPositionAndRotation(position, rotation);
-}
-
 void AdvancedTractorController::UpdateAllWheelVisuals() {
-    UpdateWheel(frontLeft.get(), frontLeftMesh.get());
-    UpdateWheel(frontRight.get(), frontRightMesh.get());
-    UpdateWheel(rearLeft.get(), rearLeftMesh.get());
-    UpdateWheel(rearRight.get(), rearRightMesh.get());
+    WheelVisuals::UpdateWheelPose(frontLeft.get(), frontLeftMesh.get());
+    WheelVisuals::UpdateWheelPose(frontRight.get(), frontRightMesh.get());
+    WheelVisuals::UpdateWheelPose(rearLeft.get(), rearLeftMesh.get());
+    WheelVisuals::UpdateWheelPose(rearRight.get(), rearRightMesh.get());
 }
 
 void AdvancedTractorController::UpdateSteeringWheel() {
@@ -499,19 +485,15 @@ void AdvancedTractorController::UpdateSteeringWheel() {
 
 void AdvancedTractorController::UpdateSpeedometer() {
     const float speed = GetSpeed();
-    if (speedNeedle) {
-        const float angle = Gauge::NeedleAngle(speed, maxSpeed, speedNeedleMinAngle, speedNeedleMaxAngle);
-        speedNeedle->SetLocalRotation(math::Euler(0.0f, 0.0f, -angle));
-    }
+    const float fraction = maxSpeed == 0.0f ? 0.0f : math::Clamp01(speed / maxSpeed);
+    GaugeNeedle::Point(speedNeedle.get(), speedNeedleMinAngle, speedNeedleMaxAngle, fraction);
     // The read-out is not capped: rolling downhill past maxSpeed shows the true speed.
     if (speedText) speedText->text = DisplayText::Rounded(speed, " km/h");
 }
 
 void AdvancedTractorController::UpdateFuelMeter() {
-    if (fuelNeedle) {
-        const float angle = Gauge::NeedleAngle(fuelPercentage_, 100.0f, fuelNeedleMinAngle, fuelNeedleMaxAngle);
-        fuelNeedle->SetLocalRotation(math::Euler(0.0f, 0.0f, -angle));
-    }
+    const float fraction = math::Clamp01(fuelPercentage_ / 100.0f);
+    GaugeNeedle::Point(fuelNeedle.get(), fuelNeedleMinAngle, fuelNeedleMaxAngle, fraction);
     if (fuelText) fuelText->text = DisplayText::Rounded(fuelPercentage_, "%");
 }
 

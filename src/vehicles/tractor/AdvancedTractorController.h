@@ -136,7 +136,6 @@ class AdvancedTractorController final : public engine::Behaviour,
     void UpdateFuelMeter();
     void UpdateBrakeVisuals();
     void UpdateAllWheelVisuals();
-    static void UpdateWheel(const engine::WheelCollider* wheel, engine::Transform* mesh);
     static void UpdateBrakePart(engine::Transform* part, bool engaged, float minAngle, float maxAngle);
 
     // ---- run-time state, read-only ----

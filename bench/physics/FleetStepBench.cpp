@@ -1,0 +1,85 @@
+// One physics step of N vehicles from the game's own templates on flat ground, each handed to the AI by its
+// entry component the way the village does it: tractors under their wander driver, cars and trucks (which have
+// no driver of their own) held at a steady throttle and steering through the vehicle contract.
+#include "app/GameFacilities.h"
+#include "core/IVehicleController.h"
+#include "platform/core/Engine.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/scenes/SceneLoaderJson.h"
+#include "platform/scenes/SceneManager.h"
+#include "player/UniversalVehicleEnterExit.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+using namespace engine;
+
+constexpr float kStep = 0.02f;
+constexpr int kSettleSteps = 50;
+
+struct Fleet {
+    const char* templateName;
+    float spacing;   // metres between vehicles: driving never brings two together
+    float throttle;  // held through Move for vehicles without a driver of their own; 0 leaves the AI alone
+    float steer;
+};
+
+void StepFleet(benchmark::State& state, const Fleet& fleet) {
+    const int count = static_cast<int>(state.range(0));
+    Engine engine;
+    engine.random().Seed(1);
+    // The game's one facility list, so the vehicles' sound systems find their generated clips.
+    village::GameFacilityOptions facilities;
+    facilities.assetRoot = std::string(VILLAGE_SOURCE_DIR) + "/assets";
+    facilities.soundFolders = {VILLAGE_SOUND_DIR};
+    village::AddGameFacilities(engine, facilities);
+    auto& scenes = *engine.GetSubsystem<SceneManager>();
+    // The field lies outside the content folder but uses the game's own templates.
+    SceneLoadOptions options;
+    options.assetRoot = facilities.assetRoot;
+    const SceneLoadResult loaded = SceneLoaderJson::Load(
+        engine, std::string(VILLAGE_SOURCE_DIR) + "/bench/fixtures/VehicleField.json", scenes.templates(), options);
+    GameObject* vehicle = scenes.templates().Get(fleet.templateName);
+    if (!loaded.ok() || !vehicle) {
+        state.SkipWithError("the vehicle field could not be loaded");
+        return;
+    }
+    vehicle->GetComponent<game::UniversalVehicleEnterExit>()->aiEnabledByDefault = true;
+    const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(count))));
+    for (int i = 0; i < count; ++i) {
+        const Vector3 at(fleet.spacing * static_cast<float>(i % side - side / 2), 0.05f,
+                         fleet.spacing * static_cast<float>(i / side - side / 2));
+        engine.Instantiate(*vehicle, at, Quaternion(1, 0, 0, 0));
+    }
+    engine.Frame(kStep);  // first frame: the entry components hand the vehicles to the AI
+    if (fleet.throttle != 0.0f) {
+        for (game::IVehicleController* controller : engine.FindObjectsOfType<game::IVehicleController>()) {
+            controller->Move(fleet.throttle);
+            controller->Steer(fleet.steer);
+        }
+    }
+    for (int i = 0; i < kSettleSteps; ++i) engine.Frame(kStep);
+    // Each frame of 0.02 s is exactly one physics step, with the vehicles' frame work (gauges, wheel meshes).
+    for (auto _ : state) engine.Frame(kStep);
+    double speed = 0.0;
+    for (Rigidbody* body : engine.FindObjectsOfType<Rigidbody>()) speed += glm::length(body->velocity());
+    state.counters["mean_speed"] = speed / count;
+    state.counters["per_vehicle"] = benchmark::Counter(
+        static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_TractorStep(benchmark::State& state) { StepFleet(state, {"Tractor", 60.0f, 0.0f, 0.0f}); }
+// Cars circle at a third of their throttle with a quarter lock (below the drift's steering threshold).
+void BM_CarStep(benchmark::State& state) { StepFleet(state, {"Car", 100.0f, 0.3f, 0.25f}); }
+void BM_TruckStep(benchmark::State& state) { StepFleet(state, {"Truck", 100.0f, 0.3f, 0.2f}); }
+
+}  // namespace
+
+BENCHMARK(BM_TractorStep)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CarStep)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TruckStep)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,70 @@
+// The player's in-game phone: a slide button shows or hides it, a dial pad takes a code, and calling the right
+// code summons a vehicle. After a delay the vehicle is created from its template at the spawn point and given
+// the scene references a template cannot hold (the player, the canvases and their buttons, the gauges), so it
+// can be walked up to and entered like any vehicle placed in the scene. Several summons may be pending at once.
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+
+#include <string>
+
+namespace game {
+
+class PhoneVehicleSpawner final : public engine::Behaviour {
+    ENGINE_COMPONENT(PhoneVehicleSpawner, engine::Behaviour)
+
+    engine::Ref<engine::GameObject> phonePanel;       // the phone
+    engine::Ref<engine::GameObject> dialPadPanel;     // the dial pad on the phone
+    engine::Ref<engine::Text> dialCodeText;           // shows the code typed so far
+    engine::Ref<engine::Text> popupText;              // one-line feedback to the player
+    engine::Ref<engine::GameObject> phoneSlideButton; // slides the phone in and out; handed to each new vehicle
+    engine::Ref<engine::GameObject> vehiclePrefab;    // the vehicle template a summons creates
+    engine::Ref<engine::Transform> spawnPoint;        // where, and facing which way, the vehicle is placed
+    float spawnDelay = 10.0f;                         // game seconds from a good call to the vehicle
+    std::string cheatCode = "5807";                   // the code that summons the vehicle
+    engine::Ref<engine::Canvas> sceneVehicleCanvas;   // the driving controls, handed to each new vehicle
+    engine::Ref<engine::Canvas> scenePlayerCanvas;    // the on-foot controls, handed to each new vehicle
+    engine::Ref<engine::RectTransform> speedNeedle;   // gauges handed to a new tractor
+    engine::Ref<engine::Text> speedText;
+    engine::Ref<engine::RectTransform> fuelNeedle;
+    engine::Ref<engine::Text> fuelText;
+
+    // Codes longer than this many characters (UTF-16 units) refuse further presses.
+    static constexpr size_t kMaxCodeLength = 10;
+
+    // ---- the phone's button handlers ----
+    void TogglePhone();
+    void OpenDialPad();
+    // Appends `number` while the code is shorter than ten characters, and shows the code.
+    void PressNumber(const std::string& number);
+    void ResetDial();
+    // The right code starts a summons and closes the phone; a wrong one says so and keeps the digits.
+    void PressCall();
+
+    // The roster has a current vehicle and the player is inside it.
+    bool IsPlayerInAnyVehicle() const;
+    // The summons: waits `spawnDelay` game seconds, then creates and wires the vehicle in one frame.
+    engine::Sequence SpawnVehicleAfterDelay();
+
+    const std::string& code() const { return enteredCode; }
+
+    static void Reflect(engine::TypeBuilder<PhoneVehicleSpawner>& type);
+
+protected:
+    void Start() override;
+
+private:
+    engine::GameObject& CreateVehicle();
+    void WireEntry(engine::GameObject& vehicle);
+    void WireGauges(engine::GameObject& vehicle);
+    engine::GameObject* FindPlayer() const;
+
+    std::string enteredCode;
+};
+
+}  // namespace game

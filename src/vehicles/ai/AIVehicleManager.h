@@ -1,0 +1,41 @@
+// One per AI-capable vehicle (tractor, car, truck): hands its own vehicle to AI and back through the vehicle
+// contract, starting or stopping the engine and switching the tractor drive component (and the sound system)
+// on or off. It registers with the global AI switch when created and leaves its list when destroyed.
+#pragma once
+
+#include "core/IVehicleController.h"
+#include "core/IVehicleSoundSystem.h"
+#include "platform/core/Component.h"
+
+namespace game {
+
+class AdvancedTractorController;
+class UniversalVehicleEnterExit;
+
+class AIVehicleManager final : public engine::Behaviour {
+    ENGINE_COMPONENT(AIVehicleManager, engine::Behaviour)
+
+    // Hands the vehicle to AI (true) or back to the player (false). Nothing happens without an entry component
+    // or a vehicle contract on this object, or while the player is inside.
+    void SetAI(bool enable);
+
+    UniversalVehicleEnterExit* entry() const { return enterExit.get(); }
+
+    // Switches a vehicle's sound system (a Behaviour offering IVehicleSoundSystem) on and starts its engine
+    // sound, or stops the sound and switches it off. A missing one is skipped.
+    static void SwitchSound(IVehicleSoundSystem* sound, bool on);
+
+    static void Reflect(engine::TypeBuilder<AIVehicleManager>& type);
+
+protected:
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    engine::Ref<UniversalVehicleEnterExit> enterExit;
+    engine::Ref<IVehicleController> controller;
+    engine::Ref<AdvancedTractorController> atc;
+    engine::Ref<IVehicleSoundSystem> sound;
+};
+
+}  // namespace game

@@ -1,0 +1,35 @@
+// The holder of the active car.
+#include "vehicles/car/DriveModeManager.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "vehicles/car/AdvancedVehicleController.h"
+
+namespace game {
+
+engine::ProcessValue<engine::Ref<DriveModeManager>> DriveModeManager::Instance{};
+
+void DriveModeManager::Awake() {
+    if (Instance->get() && Instance->get() != this) {
+        engine().Destroy(gameObject());
+        return;
+    }
+    Instance.Set(engine::Ref<DriveModeManager>(this));
+    engine::log::Info("✅ DriveModeManager initialized");
+}
+
+void DriveModeManager::SetActiveVehicle(AdvancedVehicleController* vehicle) { activeVehicle.Reset(vehicle); }
+
+AdvancedVehicleController* DriveModeManager::GetActiveVehicle() const { return activeVehicle.get(); }
+
+void DriveModeManager::ToggleDriveMode() {
+    if (AdvancedVehicleController* car = activeVehicle.get()) car->ToggleDriveMode();
+}
+
+void DriveModeManager::Reflect(engine::TypeBuilder<DriveModeManager>& type) {
+    type.Method("ToggleDriveMode", &DriveModeManager::ToggleDriveMode);
+}
+
+ENGINE_REGISTER(DriveModeManager)
+
+}  // namespace game

@@ -1,0 +1,32 @@
+// The holder of the active car: every car registers itself at its first frame, and the holder's toggle (bound
+// to a scene button) flips that car's drive mode. It sits beside the car because it holds only cars.
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/core/ProcessState.h"
+
+namespace game {
+
+class AdvancedVehicleController;
+
+class DriveModeManager final : public engine::Behaviour {
+    ENGINE_COMPONENT(DriveModeManager, engine::Behaviour)
+
+    // The live holder; a later copy destroys its own object at creation.
+    static engine::ProcessValue<engine::Ref<DriveModeManager>> Instance;
+
+    void SetActiveVehicle(AdvancedVehicleController* vehicle);
+    AdvancedVehicleController* GetActiveVehicle() const;
+    // Flips the held car's drive mode; nothing without one.
+    void ToggleDriveMode();
+
+    static void Reflect(engine::TypeBuilder<DriveModeManager>& type);
+
+protected:
+    void Awake() override;
+
+private:
+    engine::Ref<AdvancedVehicleController> activeVehicle;
+};
+
+}  // namespace game

@@ -1,0 +1,68 @@
+// The phone on the real village, played headless by the game program through scripted taps and keys: open the
+// phone, dial 5-8-0-7 and call, wait out the ten seconds, walk back to the tractor that arrived, get in, drive
+// it more than ten metres and get out beside it.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace village {
+namespace {
+
+using nlohmann::json;
+
+const json* ObjectAt(const json& dump, const std::string& path) {
+    for (const json& object : dump["objects"]) {
+        if (object["path"] == path) return &object;
+    }
+    return nullptr;
+}
+
+TEST(PhoneScenarioTest, DialCallWaitWalkUpEnterDriveAndExit) {
+    const auto folder = std::filesystem::temp_directory_path() / ("village-phone-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string dumpFile = (folder / "state.json").string();
+    const std::string logFile = (folder / "run.log").string();
+    const std::string command = std::string("'") + VILLAGE_BINARY + "' --headless --scene Village --script '" +
+                                VILLAGE_SOURCE_DIR + "/assets/scripts/PhoneSummonDriveExit.json' --seconds 26 --dump '" +
+                                dumpFile + "' > '" + logFile + "' 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::ifstream in(dumpFile);
+    const json dump = json::parse(in);
+    std::stringstream log;
+    log << std::ifstream(logFile).rdbuf();
+
+    // The summons joined the roster once (two tractors, the car and the truck were parked; the field tractor is
+    // not enterable).
+    EXPECT_NE(log.str().find("🚜 VehicleManager: Found 4 vehicles."), std::string::npos);
+    EXPECT_NE(log.str().find("🚜 VehicleManager: Found 5 vehicles."), std::string::npos);
+    const json* summoned = ObjectAt(dump, "Tractor(Clone)");
+    const json* player = ObjectAt(dump, "Player");
+    const json* drivingCanvas = ObjectAt(dump, "DrivingCanvas");
+    const json* popup = ObjectAt(dump, "PhoneCanvas/PopupText");
+    ASSERT_TRUE(summoned && player && drivingCanvas && popup);
+    // Placed at the phone's spawn point (z = -14, facing -z) and driven away from it.
+    EXPECT_NEAR((*summoned)["position"][0].get<float>(), 33.5f, 1.0f);
+    EXPECT_LT((*summoned)["position"][2].get<float>(), -14.0f - 10.0f);
+    // Out again: on foot beside it, the driving controls gone, the phone's popup cleared by the summons.
+    EXPECT_TRUE((*player)["active"].get<bool>());
+    EXPECT_FALSE((*drivingCanvas)["active"].get<bool>());
+    const float dx = (*player)["position"][0].get<float>() - (*summoned)["position"][0].get<float>();
+    const float dz = (*player)["position"][2].get<float>() - (*summoned)["position"][2].get<float>();
+    EXPECT_LT(std::hypot(dx, dz), 4.0f);
+    EXPECT_NEAR((*player)["position"][1].get<float>(), 0.0f, 0.15f);
+    for (const json& component : (*popup)["components"]) {
+        if (component["type"] == "Text") {
+            EXPECT_EQ(component["text"], "");
+        }
+    }
+    std::filesystem::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace village
