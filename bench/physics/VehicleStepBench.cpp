@@ -3,10 +3,10 @@
 #include "platform/core/Engine.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/RaycastVehicleFleet.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
 
-#include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -78,81 +78,25 @@ void BM_WheelModel(benchmark::State& state) {
                                                            benchmark::Counter::kInvert);
 }
 
-// The same vehicles on btRaycastVehicle: chassis box above the centre of mass, same wheels, spring and damper
-// per unit mass as Bullet expects them, friction slip near our peak grip.
+// The same vehicles on Bullet's own btRaycastVehicle, in a bare Bullet world.
 void BM_RaycastVehicle(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
-    btDefaultCollisionConfiguration configuration;
-    btCollisionDispatcher dispatcher(&configuration);
-    btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &configuration);
-    world.setGravity(btVector3(0, -9.81f, 0));
-
-    const float size = GroundSize(count);
-    btBoxShape groundShape(btVector3(size * 0.5f, 0.5f, size * 0.5f));
-    btRigidBody ground(btRigidBody::btRigidBodyConstructionInfo(0, nullptr, &groundShape));
-    ground.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, -0.5f, 0)));
-    world.addRigidBody(&ground);
-
-    btBoxShape chassisBox(btVector3(0.9f, 0.3f, 2.0f));
-    btCompoundShape chassisShape;
-    chassisShape.addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(0, 0.3f, 0)), &chassisBox);
-    btVector3 inertia;
-    chassisShape.calculateLocalInertia(kMass, inertia);
-    btDefaultVehicleRaycaster raycaster(&world);
-    btRaycastVehicle::btVehicleTuning tuning;
-    tuning.m_suspensionStiffness = 35000.0f / kMass;
-    tuning.m_suspensionCompression = 4500.0f / kMass;
-    tuning.m_suspensionDamping = 4500.0f / kMass;
-    tuning.m_maxSuspensionTravelCm = 30.0f;
-    tuning.m_frictionSlip = 1.0f;
-    tuning.m_maxSuspensionForce = 1e6f;
-
-    std::vector<std::unique_ptr<btRigidBody>> chassis;
-    std::vector<std::unique_ptr<btRaycastVehicle>> vehicles;
-    for (int i = 0; i < count; ++i) {
-        const Vector3 p = GridPosition(i, count);
-        btRigidBody::btRigidBodyConstructionInfo info(kMass, nullptr, &chassisShape, inertia);
-        auto body = std::make_unique<btRigidBody>(info);
-        body->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z)));
-        body->setActivationState(DISABLE_DEACTIVATION);
-        world.addRigidBody(body.get());
-        auto vehicle = std::make_unique<btRaycastVehicle>(tuning, body.get(), &raycaster);
-        vehicle->setCoordinateSystem(0, 1, 2);
-        for (int w = 0; w < 4; ++w) {
-            const Vector3& m = kMounts[w];
-            btWheelInfo& wheel = vehicle->addWheel(btVector3(m.x, m.y, m.z), btVector3(0, -1, 0), btVector3(-1, 0, 0),
-                                                   0.3f, 0.5f, tuning, w < 2);
-            wheel.m_rollInfluence = 0.5f;
-        }
-        world.addAction(vehicle.get());
-        chassis.push_back(std::move(body));
-        vehicles.push_back(std::move(vehicle));
-    }
-    for (auto& vehicle : vehicles) {
-        vehicle->applyEngineForce(2.0f * kMotorTorque / 0.5f * 0.5f, 2);
-        vehicle->applyEngineForce(2.0f * kMotorTorque / 0.5f * 0.5f, 3);
-        vehicle->setSteeringValue(-kSteer * 3.14159265f / 180.0f, 0);
-        vehicle->setSteeringValue(-kSteer * 3.14159265f / 180.0f, 1);
-    }
-    for (int i = 0; i < kSettleSteps; ++i) world.stepSimulation(kStep, 0, kStep);
-    for (auto _ : state) world.stepSimulation(kStep, 0, kStep);
-    double speed = 0.0;
-    double height = 0.0;
-    for (const auto& body : chassis) {
-        speed += body->getLinearVelocity().length();
-        height += body->getCenterOfMassPosition().y();
-    }
-    state.counters["mean_speed"] = speed / count;
-    state.counters["mean_height"] = height / count;
+    std::vector<Vector3> positions;
+    for (int i = 0; i < count; ++i) positions.push_back(GridPosition(i, count));
+    RaycastVehicleSetup setup;
+    setup.mass = kMass;
+    setup.motorTorque = kMotorTorque;
+    setup.steerDegrees = kSteer;
+    for (int w = 0; w < 4; ++w) setup.mounts[w] = kMounts[w];
+    RaycastVehicleFleet fleet(positions, GroundSize(count), setup);
+    for (int i = 0; i < kSettleSteps; ++i) fleet.Step(kStep);
+    for (auto _ : state) fleet.Step(kStep);
+    state.counters["mean_speed"] = fleet.MeanSpeed();
+    state.counters["mean_height"] = fleet.MeanHeight();
     state.counters["vehicles"] = static_cast<double>(count);
     state.counters["per_vehicle"] =
         benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate |
                                                            benchmark::Counter::kInvert);
-    for (auto& vehicle : vehicles) world.removeAction(vehicle.get());
-    for (auto& body : chassis) world.removeRigidBody(body.get());
-    world.removeRigidBody(&ground);
 }
 
 BENCHMARK(BM_WheelModel)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);

@@ -15,14 +15,14 @@
 namespace game {
 
 void FirstPersonVehicleCamera::OnEnable() {
-    if (engine::Input* input = engine::Input::Current()) {
+    if (engine::Input* input = Facility<engine::Input>()) {
         input->EnableTouchTracking();
         trackingTouches_ = true;
     }
 }
 
 void FirstPersonVehicleCamera::OnDisable() {
-    if (engine::Input* input = engine::Input::Current(); input && trackingTouches_) input->DisableTouchTracking();
+    if (engine::Input* input = Facility<engine::Input>(); input && trackingTouches_) input->DisableTouchTracking();
     trackingTouches_ = false;
     blockedTouchIds.Clear();
 }
@@ -37,7 +37,7 @@ void FirstPersonVehicleCamera::LateUpdate() {
 }
 
 void FirstPersonVehicleCamera::LookByTouches() {
-    engine::Input* input = engine::Input::Current();
+    engine::Input* input = Facility<engine::Input>();
     if (!input) return;
     for (const engine::Touch& touch : input->activeTouches()) {
         if (!blockedTouchIds.Passes(touch, [this](engine::Vector2 at) { return IsTouchOverUIOrIgnored(at); })) {
@@ -52,7 +52,7 @@ void FirstPersonVehicleCamera::LookByTouches() {
 }
 
 bool FirstPersonVehicleCamera::IsTouchOverUIOrIgnored(engine::Vector2 screenPosition) const {
-    const engine::EventSystem* events = engine::EventSystem::current();
+    const engine::EventSystem* events = Facility<engine::EventSystem>();
     if (!events) return false;
     for (const engine::RaycastResult& result : events->RaycastAll(screenPosition)) {
         const engine::GameObject* object = result.gameObject.get();

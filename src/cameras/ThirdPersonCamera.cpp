@@ -13,14 +13,14 @@
 namespace game {
 
 void ThirdPersonCamera::OnEnable() {
-    if (engine::Input* input = engine::Input::Current()) {
+    if (engine::Input* input = Facility<engine::Input>()) {
         input->EnableTouchTracking();
         trackingTouches_ = true;
     }
 }
 
 void ThirdPersonCamera::OnDisable() {
-    if (engine::Input* input = engine::Input::Current(); input && trackingTouches_) input->DisableTouchTracking();
+    if (engine::Input* input = Facility<engine::Input>(); input && trackingTouches_) input->DisableTouchTracking();
     trackingTouches_ = false;
     blockedTouchIds.Clear();
 }
@@ -34,7 +34,7 @@ void ThirdPersonCamera::SetTarget(engine::Transform* newTarget) {
 void ThirdPersonCamera::SetZoom(float newZoom) { offset.z = -std::fabs(newZoom); }
 
 bool ThirdPersonCamera::IsPointerOverUI(engine::Vector2 screenPosition) const {
-    const engine::EventSystem* events = engine::EventSystem::current();
+    const engine::EventSystem* events = Facility<engine::EventSystem>();
     return events && !events->RaycastAll(screenPosition).empty();
 }
 
@@ -61,7 +61,7 @@ void ThirdPersonCamera::LateUpdate() {
 // A touch that began over the UI stays blocked until it ends, wherever it slides; only the first moving,
 // unblocked touch of a frame turns the camera.
 void ThirdPersonCamera::RotateByTouches() {
-    engine::Input* input = engine::Input::Current();
+    engine::Input* input = Facility<engine::Input>();
     if (!input) return;
     for (const engine::Touch& touch : input->activeTouches()) {
         if (!blockedTouchIds.Passes(touch, [this](engine::Vector2 at) { return IsPointerOverUI(at); })) continue;

@@ -3,7 +3,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
-#include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsWorld.h"
 
 #include <glm/geometric.hpp>
 
@@ -24,10 +24,10 @@ bool FPSMobileController::OwnCollider(const engine::Collider* collider) const {
 
 void FPSMobileController::ProbeGround() {
     isGrounded = false;
-    if (groundCheck) {
+    engine::PhysicsWorld* physics = Facility<engine::PhysicsWorld>();
+    if (groundCheck && physics) {
         // The player's own capsule is not ground, whatever layer a designer puts it on.
-        for (engine::Collider* hit : engine::Physics::OverlapSphere(groundCheck->position(), groundCheckRadius,
-                                                                    groundMask)) {
+        for (engine::Collider* hit : physics->OverlapSphere(groundCheck->position(), groundCheckRadius, groundMask)) {
             if (!OwnCollider(hit)) {
                 isGrounded = true;
                 break;
@@ -71,8 +71,9 @@ void FPSMobileController::AlignToGround() {
     if (!controller) controller.Reset(gameObject().GetComponent<engine::CharacterController>());
     const engine::Vector3 position = transform().position();
     engine::RaycastHit hit;
-    if (!engine::Physics::Raycast(position + engine::Vector3{0.0f, 2.0f, 0.0f}, engine::kVector3Down, hit, 5.0f,
-                                  groundMask)) {
+    engine::PhysicsWorld* physics = Facility<engine::PhysicsWorld>();
+    if (!physics ||
+        !physics->Raycast(position + engine::Vector3{0.0f, 2.0f, 0.0f}, engine::kVector3Down, hit, 5.0f, groundMask)) {
         return;
     }
     if (controller) controller->SetEnabled(false);

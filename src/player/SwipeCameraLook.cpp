@@ -23,7 +23,7 @@ bool NameMentionsJoystick(const std::string& name) {
 }  // namespace
 
 void SwipeCameraLook::LateUpdate() {
-    engine::Input* input = engine::Input::Current();
+    engine::Input* input = Facility<engine::Input>();
     if (!playerBody || !input || !input->hasTouchscreen()) return;
 
     transform().SetPosition(playerBody->position() + cameraOffset);
@@ -61,7 +61,7 @@ void SwipeCameraLook::ResetLookRotation() {
 }
 
 bool SwipeCameraLook::IsTouchOverUI(engine::Vector2 screenPos) const {
-    const engine::EventSystem* events = engine::EventSystem::current();
+    const engine::EventSystem* events = Facility<engine::EventSystem>();
     if (!events) return false;
     for (const engine::RaycastResult& result : events->RaycastAll(screenPos)) {
         const engine::GameObject* object = result.gameObject.get();

@@ -12,7 +12,7 @@
 #include "platform/math/MathUtil.h"
 #include "platform/math/Rotations.h"
 #include "platform/physics/CharacterController.h"
-#include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "player/SwipeCameraLook.h"
 #include "player/ToggleDriveButton.h"
@@ -271,7 +271,8 @@ engine::Vector3 UniversalVehicleEnterExit::ExitSpot() const {
     const engine::Vector3 base = enterPoint ? enterPoint->position() : transform().position();
     const engine::Vector3 p = base + transform().right() * 1.5f - transform().forward() * 1.0f;
     engine::RaycastHit hit;
-    if (engine::Physics::Raycast(p + engine::Vector3{0.0f, 2.0f, 0.0f}, engine::kVector3Down, hit, 10.0f)) {
+    engine::PhysicsWorld* physics = Facility<engine::PhysicsWorld>();
+    if (physics && physics->Raycast(p + engine::Vector3{0.0f, 2.0f, 0.0f}, engine::kVector3Down, hit, 10.0f)) {
         return hit.point + engine::Vector3{0.0f, 0.1f, 0.0f};
     }
     return p + engine::Vector3{0.0f, 1.0f, 0.0f};

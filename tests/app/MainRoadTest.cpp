@@ -84,6 +84,18 @@ TEST(MainRoadTest, ATractorFallenOffTheWorldIsBroughtBackEachTime) {
     EXPECT_GE(recoveries, 2);
 }
 
+// Getting in with E lifts a tractor standing low to 1 m, as the on-screen enter button does.
+TEST(MainRoadTest, EnteringWithTheKeyLiftsTheTractorLikeTheButton) {
+    GameRig game("Village", "WalkEnterDriveExit.json");
+    ASSERT_TRUE(game.loaded);
+    const engine::Transform& tractor = game.Object("Tractor").transform();
+    game.Seconds(2.9f);  // walked up; E is pressed at 3 s
+    ASSERT_LT(tractor.position().y, 0.5f);
+    float highest = tractor.position().y;
+    game.Seconds(0.5f, [&] { highest = std::max(highest, tractor.position().y); });
+    EXPECT_GT(highest, 0.95f);
+}
+
 // Hard braking from the drive cut-off keeps the tractor's wheels on the ground: its resting centre of mass is
 // where the template puts it even though the first frame is shorter than a physics step.
 TEST(MainRoadTest, BrakingHardFromTopSpeedKeepsTheTractorLevel) {

@@ -9,11 +9,11 @@ namespace engine {
 ENGINE_REGISTER(AudioListener)
 
 void AudioListener::OnEnable() {
-    if (AudioSystem* system = engine().GetSubsystem<AudioSystem>()) system->AddListener(*this);
+    if (AudioSystem* system = Facility<AudioSystem>()) system->AddListener(*this);
 }
 
 void AudioListener::OnDisable() {
-    if (AudioSystem* system = engine().GetSubsystem<AudioSystem>()) system->RemoveListener(*this);
+    if (AudioSystem* system = Facility<AudioSystem>()) system->RemoveListener(*this);
 }
 
 }  // namespace engine

@@ -22,6 +22,7 @@ Component::~Component() = default;
 
 Transform& Component::transform() const { return gameObject_->transform(); }
 Engine& Component::engine() const { return gameObject_->engine(); }
+Subsystem* Component::FindFacility(std::type_index type) const { return engine().FindSubsystem(type); }
 const std::string& Component::name() const { return gameObject_->name(); }
 const std::string& Component::tag() const { return gameObject_->tag(); }
 bool Component::CompareTag(std::string_view tag) const { return gameObject_->CompareTag(tag); }
@@ -115,10 +116,19 @@ bool Component::CallMethod(const std::string& method, const Value& argument) {
     return true;
 }
 
+// Like activation, enabling waits while a build is open (its references may not be wired yet): the flag is
+// stored and the build's end brings the callbacks in line. A template's components never run.
 void Behaviour::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
-    SetLiveState(gameObject().activeInHierarchy());
+    GameObject& object = gameObject();
+    if (object.IsTemplate()) return;
+    Engine& owner = engine();
+    if (owner.IsBuilding()) {
+        owner.JoinBuild(object);
+        return;
+    }
+    SetLiveState(object.activeInHierarchy());
 }
 
 }  // namespace engine

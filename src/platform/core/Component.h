@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <type_traits>
+#include <typeindex>
 
 namespace engine {
 
@@ -16,6 +17,7 @@ class Collider;
 struct Collision;
 class Engine;
 class GameObject;
+class Subsystem;
 class Transform;
 
 // Which frame callbacks a class overrides, so the frame walk can pass over components that have none.
@@ -38,6 +40,14 @@ public:
     GameObject& gameObject() const { return *gameObject_; }
     Transform& transform() const;
     Engine& engine() const;
+    // Internal: the facility registered under exactly `type`; Facility<T>() is the call to use.
+    Subsystem* FindFacility(std::type_index type) const;
+    // The engine's facility of class T (physics world, input, event system, audio, scenes); null when the engine
+    // has none. The one way for a component to reach a facility.
+    template <typename T>
+    T* Facility() const {
+        return static_cast<T*>(FindFacility(std::type_index(typeid(T))));
+    }
     const std::string& name() const override;
     const std::string& tag() const;
     bool CompareTag(std::string_view tag) const;

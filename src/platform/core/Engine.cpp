@@ -42,7 +42,10 @@ void Engine::Shutdown() {
     }
     FreeDestroyed();
     objects_.clear();
-    while (!subsystems_.empty()) subsystems_.pop_back();
+    while (!subsystems_.empty()) {
+        facilityByType_.erase(subsystems_.back().type);
+        subsystems_.pop_back();
+    }
 }
 
 // ---- frame loop ----

@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -41,20 +42,25 @@ public:
     // The game's shared random source; `--seed` and tests seed it.
     Random& random() { return random_; }
 
-    // ---- subsystems ----
+    // ---- subsystems: the engine's facilities ----
+    // Adds a facility; the frame calls facilities in the order they were added (see docs/engine.md).
     template <typename T, typename... Args>
     T& AddSubsystem(Args&&... args) {
         auto subsystem = std::make_unique<T>(*this, std::forward<Args>(args)...);
         T& ref = *subsystem;
+        facilityByType_[std::type_index(typeid(T))] = &ref;
         subsystems_.push_back({std::type_index(typeid(T)), std::move(subsystem)});
         return ref;
     }
+    // The one typed way to a facility (components write `Facility<T>()`): found by its class at once; null when
+    // the engine has none.
     template <typename T>
     T* GetSubsystem() const {
-        for (const auto& entry : subsystems_) {
-            if (auto* found = dynamic_cast<T*>(entry.subsystem.get())) return found;
-        }
-        return nullptr;
+        return static_cast<T*>(FindSubsystem(std::type_index(typeid(T))));
+    }
+    Subsystem* FindSubsystem(std::type_index type) const {
+        auto it = facilityByType_.find(type);
+        return it == facilityByType_.end() ? nullptr : it->second;
     }
 
     // ---- objects ----
@@ -180,6 +186,7 @@ private:
     SequenceScheduler sequences_{time_};
     Random random_{0};
     std::vector<SubsystemEntry> subsystems_;
+    std::unordered_map<std::type_index, Subsystem*> facilityByType_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<std::unique_ptr<Scene>> scenes_;
     Scene* activeScene_ = nullptr;

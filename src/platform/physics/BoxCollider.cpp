@@ -1,7 +1,7 @@
 // Box collider shape building.
 #include "platform/physics/BoxCollider.h"
 
-#include "platform/physics/BulletMath.h"
+#include "platform/physics/internal/BulletMath.h"
 
 namespace engine {
 

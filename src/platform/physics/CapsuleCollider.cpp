@@ -1,6 +1,8 @@
 // Capsule collider shape building.
 #include "platform/physics/CapsuleCollider.h"
 
+#include "platform/physics/internal/BulletMath.h"
+
 #include <algorithm>
 
 namespace engine {

@@ -5,10 +5,10 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
-#include "platform/physics/BulletMath.h"
+#include "platform/physics/internal/BulletMath.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/PhysicsWorld.h"
-#include "platform/physics/RayRefinement.h"
+#include "platform/physics/internal/RayRefinement.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +16,9 @@
 namespace engine {
 
 ENGINE_REGISTER(CharacterController)
+
+CharacterController::~CharacterController() = default;
+CharacterController::CharacterController() = default;
 
 namespace {
 

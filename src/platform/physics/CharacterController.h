@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+class btConvexShape;
+
 namespace engine {
 
 // Which sides of the capsule touched something during the last Move (bit flags).
@@ -20,6 +22,9 @@ enum CollisionFlags : std::uint32_t {
 // and comes back where its object then stands. The capsule stays upright whatever the object's rotation.
 class CharacterController final : public Collider {
     ENGINE_COMPONENT(CharacterController, Collider)
+
+    CharacterController();
+    ~CharacterController() override;
 
     float height = 2.0f;       // total capsule height including the caps, metres
     float radius = 0.5f;       // metres

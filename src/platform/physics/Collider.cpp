@@ -4,13 +4,15 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
-#include "platform/physics/BulletMath.h"
+#include "platform/physics/internal/BulletMath.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 
 #include <algorithm>
 
 namespace engine {
+
+Collider::Collider() = default;
 
 ENGINE_REGISTER(Collider)
 
@@ -32,7 +34,7 @@ Collider::~Collider() {
 void Collider::Reflect(TypeBuilder<Collider>& type) { type.Field("isTrigger", &Collider::isTrigger); }
 
 void Collider::OnEnable() {
-    world_ = engine().GetSubsystem<PhysicsWorld>();
+    world_ = Facility<PhysicsWorld>();
     if (!world_) {
         log::Warning("Collider on '{0}' has no physics world in this engine; it does not collide",
                      gameObject().Path());
@@ -74,8 +76,8 @@ Bounds Collider::bounds() const {
     btVector3 high(0, 0, 0);
     if (object_ && shape_) {
         shape_->getAabb(object_->getWorldTransform(), low, high);
-    } else if (body_ && shape_ && body_->bulletBody()) {
-        const btTransform child = body_->bulletBody()->getWorldTransform() *
+    } else if (body_ && shape_ && body_->body_.get()) {
+        const btTransform child = body_->body_.get()->getWorldTransform() *
                                   body_->compound_->getChildTransform(std::max(childIndex_, 0));
         shape_->getAabb(child, low, high);
     } else {

@@ -5,10 +5,12 @@
 #include "platform/core/Component.h"
 #include "platform/physics/PhysicsTypes.h"
 
-#include <btBulletDynamicsCommon.h>
-
 #include <cstdint>
 #include <memory>
+
+class btCollisionObject;
+class btCollisionShape;
+class btStridingMeshInterface;
 
 namespace engine {
 
@@ -27,6 +29,8 @@ inline constexpr float kMaximumExtent = 10000.0f;
 class Collider : public Behaviour {
     ENGINE_COMPONENT(Collider, Behaviour)
 
+    // Out of line: the Bullet objects it holds are complete only inside the physics layer.
+    Collider();
     ~Collider() override;
 
     // Overlaps are reported through OnTriggerEnter/Stay/Exit and nothing collides with it.
@@ -75,7 +79,7 @@ private:
     std::unique_ptr<btCollisionObject> object_;  // standalone object (static, trigger or mover)
     Vector3 shapeOffset_{0.0f};                  // shape centre in the collider frame (scaled)
     Matrix4 lastWorld_{0.0f};                    // collider pose last copied into Bullet
-    btTransform localInBody_ = btTransform::getIdentity();  // collider frame in the body frame
+    RigidPose localInBody_;                      // collider frame in the body frame
     std::size_t worldIndex_ = 0;                 // slot in the world's collider list
     bool dirty_ = true;
     mutable bool extentWarned_ = false;

@@ -6,7 +6,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/math/Rotations.h"
-#include "platform/physics/BulletMath.h"
+#include "platform/physics/internal/BulletMath.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 
@@ -14,6 +14,14 @@
 #include <cmath>
 
 namespace engine {
+
+ConfigurableJoint::ConfigurableJoint() = default;
+
+void ConfigurableJoint::MarkForRebuild() {
+    Teardown();
+    dirty_ = true;
+    if (world_) world_->anyDirty_ = true;
+}
 
 ENGINE_REGISTER(ConfigurableJoint)
 
@@ -62,7 +70,7 @@ ConfigurableJoint::~ConfigurableJoint() {
 }
 
 void ConfigurableJoint::OnEnable() {
-    world_ = engine().GetSubsystem<PhysicsWorld>();
+    world_ = Facility<PhysicsWorld>();
     if (!world_) {
         log::Warning("ConfigurableJoint on '{0}' has no physics world in this engine; it does not act",
                      gameObject().Path());
@@ -90,7 +98,7 @@ bool ConfigurableJoint::Build(float) {
         dirty_ = false;
         return true;
     }
-    if (!body->bulletBody() || !body->inBulletWorld_) return false;  // the body enters the world first
+    if (!body->body_.get() || !body->inBulletWorld_) return false;  // the body enters the world first
     Rigidbody* other = connectedBody.get();
     if (connectedBody.WasAssigned() && !other) {
         log::Warning("ConfigurableJoint on '{0}': its connected body is gone; the joint does not act",
@@ -98,14 +106,14 @@ bool ConfigurableJoint::Build(float) {
         dirty_ = false;
         return true;
     }
-    if (other && (!other->bulletBody() || !other->inBulletWorld_)) return false;
+    if (other && (!other->body_.get() || !other->inBulletWorld_)) return false;
     if (other == body) {
         log::Error("ConfigurableJoint on '{0}' is connected to its own body", gameObject().Path());
         dirty_ = false;
         return true;
     }
 
-    btRigidBody& rbA = *body->bulletBody();
+    btRigidBody& rbA = *body->body_.get();
     const btTransform objectA = body->ObjectTransform();
     const btVector3 anchorWorld = objectA * ToBullet(anchor);
     const btTransform jointWorld(objectA.getRotation(), anchorWorld);
@@ -114,7 +122,7 @@ bool ConfigurableJoint::Build(float) {
     }
     const btVector3 connectedWorld = other ? other->ObjectTransform() * ToBullet(connectedAnchor) : ToBullet(connectedAnchor);
     const btTransform frameA = rbA.getWorldTransform().inverse() * jointWorld;
-    btRigidBody& rbB = other ? *other->bulletBody() : btTypedConstraint::getFixedBody();
+    btRigidBody& rbB = other ? *other->body_.get() : btTypedConstraint::getFixedBody();
     const btTransform jointWorldB(objectA.getRotation(), connectedWorld);
     const btTransform frameB = rbB.getWorldTransform().inverse() * jointWorldB;
 
@@ -154,8 +162,8 @@ bool ConfigurableJoint::Build(float) {
         constraint_->setParam(BT_CONSTRAINT_STOP_CFM, 0.0f, axis);
     }
     constraint_->setOverrideNumSolverIterations(std::max(solverIterations, 1));
-    feedback_ = btJointFeedback{};
-    constraint_->setJointFeedback(&feedback_);
+    feedback_ = std::make_unique<btJointFeedback>();
+    constraint_->setJointFeedback(feedback_.get());
     constraint_->enableFeedback(true);
     world_->world_->addConstraint(constraint_.get(), !enableCollision);
     rbA.activate(true);
@@ -175,7 +183,7 @@ void ConfigurableJoint::Teardown() {
     for (Rigidbody* body : {body_, builtConnected_}) {
         if (!body) continue;
         body->joints_.erase(std::remove(body->joints_.begin(), body->joints_.end(), this), body->joints_.end());
-        if (body->bulletBody()) body->bulletBody()->activate(true);
+        if (body->body_.get()) body->body_.get()->activate(true);
     }
     body_ = nullptr;
     builtConnected_ = nullptr;
@@ -225,7 +233,7 @@ void ConfigurableJoint::ApplyDrives(float dt) {
 }
 
 Vector3 ConfigurableJoint::currentForce() const {
-    return constraint_ ? ToEngine(feedback_.m_appliedForceBodyA) : Vector3{0.0f};
+    return constraint_ ? ToEngine(feedback_->m_appliedForceBodyA) : Vector3{0.0f};
 }
 
 Vector3 ConfigurableJoint::currentTorque() const {
@@ -234,7 +242,7 @@ Vector3 ConfigurableJoint::currentTorque() const {
     const btRigidBody& a = constraint_->getRigidBodyA();
     const btVector3 anchorWorld = a.getWorldTransform() * constraint_->getFrameOffsetA().getOrigin();
     const btVector3 arm = anchorWorld - a.getCenterOfMassPosition();
-    return ToEngine(feedback_.m_appliedTorqueBodyA - arm.cross(feedback_.m_appliedForceBodyA));
+    return ToEngine(feedback_->m_appliedTorqueBodyA - arm.cross(feedback_->m_appliedForceBodyA));
 }
 
 bool ConfigurableJoint::CheckBreak() {

@@ -6,11 +6,11 @@
 #include "platform/core/Ref.h"
 #include "platform/physics/PhysicsTypes.h"
 
-#include <btBulletDynamicsCommon.h>
-#include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
-
 #include <limits>
 #include <memory>
+
+class btGeneric6DofSpring2Constraint;
+struct btJointFeedback;
 
 namespace engine {
 
@@ -46,6 +46,7 @@ struct EnumNames<ConfigurableJointMotion> {
 class ConfigurableJoint final : public Component {
     ENGINE_COMPONENT(ConfigurableJoint, Component)
 
+    ConfigurableJoint();
     ~ConfigurableJoint() override;
 
     // The other body; empty joins the body to the world. If the connected body is destroyed the joint acts no more.
@@ -83,6 +84,10 @@ class ConfigurableJoint final : public Component {
     Vector3 currentTorque() const;
     bool isActive() const { return constraint_ != nullptr; }
 
+    // Internal to the physics layer: drops the built constraint so that the next step builds it afresh (its
+    // bodies were rebuilt or left the world).
+    void MarkForRebuild();
+
     static void Reflect(TypeBuilder<ConfigurableJoint>& type);
 
 protected:
@@ -101,7 +106,7 @@ private:
     Rigidbody* body_ = nullptr;
     Rigidbody* builtConnected_ = nullptr;
     std::unique_ptr<btGeneric6DofSpring2Constraint> constraint_;
-    btJointFeedback feedback_;
+    std::unique_ptr<btJointFeedback> feedback_;
     std::size_t worldIndex_ = 0;
     bool dirty_ = true;
     bool broken_ = false;

@@ -14,6 +14,12 @@ class Collider;
 class Rigidbody;
 class GameObject;
 
+// A rigid pose (position and rotation), e.g. of a collider in its body's frame.
+struct RigidPose {
+    Vector3 position{0.0f};
+    Quaternion rotation{1.0f, 0.0f, 0.0f, 0.0f};
+};
+
 // Every layer: the default mask of queries.
 inline constexpr std::uint32_t kAllLayers = 0xffffffffu;
 inline constexpr int kLayerCount = 32;

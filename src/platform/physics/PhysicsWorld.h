@@ -6,14 +6,20 @@
 #include "platform/core/Subsystem.h"
 #include "platform/physics/PhysicsTypes.h"
 
-#include <btBulletDynamicsCommon.h>
-
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
+
+class btBroadphaseInterface;
+class btCollisionDispatcher;
+class btCollisionObject;
+class btDefaultCollisionConfiguration;
+class btDiscreteDynamicsWorld;
+class btPersistentManifold;
+class btSequentialImpulseConstraintSolver;
 
 namespace engine {
 
@@ -58,8 +64,10 @@ public:
     void IgnoreLayerCollision(int layerA, int layerB, bool ignore = true);
     bool GetIgnoreLayerCollision(int layerA, int layerB) const;
 
-    // Bullet's world, for the physics layer itself and benchmarks.
-    btDiscreteDynamicsWorld& bulletWorld() { return *world_; }
+    // Internal, for tests: the objects Bullet's world holds (bodies, standalone colliders).
+    int objectCount() const;
+    // Internal, for tests: pairs of Bullet objects in contact now (contact manifolds).
+    int touchingPairCount() const;
     // Builds the Bullet objects of components enabled since the last step (the step does this itself).
     void Flush();
     // Solver iterations of the whole world (Bullet's default is 10).
@@ -70,7 +78,8 @@ public:
     static constexpr int kDefaultMaxTouchingPairs = 20000;
     void SetMaxTouchingPairs(int pairs);
 
-    // Whether two Bullet objects may meet: kinds of object, the layer matrix and ignored pairs.
+    // Internal to the physics layer (its queries and movers). Whether two Bullet objects may meet: kinds of
+    // object, the layer matrix and ignored pairs.
     bool MayCollide(const btCollisionObject* a, const btCollisionObject* b) const;
     // The collider behind a Bullet object and compound child index (-1 for none); null when none.
     Collider* ColliderOf(const btCollisionObject* object, int childIndex) const;
@@ -101,15 +110,12 @@ private:
     // Building.
     void AttachCollider(Collider& collider);
     void DetachCollider(Collider& collider);
-    void RebuildBody(Rigidbody& body);
     void AddStandalone(Collider& collider, int kind);
     void RemoveStandalone(Collider& collider);
-    void ReaddBody(Rigidbody& body);
     Rigidbody* FindOwningBody(const Collider& collider) const;
     void RefreshIgnoredObjects(btCollisionObject* a, btCollisionObject* b);
     bool ObjectsMayCollide(const btCollisionObject* a, const btCollisionObject* b) const;
     int LayerOf(const btCollisionObject* object) const;
-    bool ColliderPassesQuery(const Collider* collider, std::uint32_t layerMask, QueryTriggers triggers) const;
 
     // Stepping.
     void SyncFromTransforms(float dt);

@@ -5,7 +5,9 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
-#include "platform/physics/BulletMath.h"
+#include "platform/physics/internal/BulletMath.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/ConfigurableJoint.h"
 #include "platform/physics/PhysicsWorld.h"
 
 #include <algorithm>
@@ -14,6 +16,8 @@
 namespace engine {
 
 ENGINE_REGISTER(Rigidbody)
+
+Rigidbody::Rigidbody() = default;
 
 void Rigidbody::Reflect(TypeBuilder<Rigidbody>& type) {
     type.Field("mass", &Rigidbody::mass)
@@ -33,7 +37,7 @@ Rigidbody::~Rigidbody() {
 }
 
 void Rigidbody::OnEnable() {
-    world_ = engine().GetSubsystem<PhysicsWorld>();
+    world_ = Facility<PhysicsWorld>();
     if (!world_) {
         log::Warning("Rigidbody on '{0}' has no physics world in this engine; it does not move",
                      gameObject().Path());
@@ -161,7 +165,7 @@ void Rigidbody::ApplySettings() {
         body_->setCollisionFlags(flags);
         appliedMass_ = -1.0f;
         ApplyMassProperties();
-        if (world_) world_->ReaddBody(*this);
+        if (world_) Readd(*world_->world_);
     }
     if (mass != appliedMass_) ApplyMassProperties();
     if (useGravity != appliedGravity_) {
@@ -366,6 +370,90 @@ void Rigidbody::Sleep() {
 }
 
 bool Rigidbody::IsSleeping() const { return body_ && !body_->isActive(); }
+
+// ---- building (the world calls these when the body's shape or kind changed) ----
+
+// The compound of the solid colliders, around the centre of mass (the volume-weighted centre unless one was
+// set), and the body in Bullet's world around it. The object keeps its pose; joints rebuild around the new
+// centre; a first build takes the transform as it stands.
+void Rigidbody::Rebuild(btDiscreteDynamicsWorld& bulletWorld) {
+    shapeDirty_ = false;
+    const bool firstBuild = !inBulletWorld_ && compound_->getNumChildShapes() == 0;
+    const btTransform objectPose = firstBuild ? ToBullet(transform().position(), transform().rotation())
+                                              : ObjectTransform();
+    auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(colliders_.size()));
+    // Solid colliders first (their child index is their place in the list), triggers after.
+    std::stable_partition(colliders_.begin(), colliders_.end(),
+                          [](const Collider* c) { return !c->isTrigger; });
+    Vector3 weighted{0.0f};
+    float volume = 0.0f;
+    std::vector<btTransform> childPoses;
+    for (Collider* collider : colliders_) {
+        if (collider->isTrigger || !collider->shape_) continue;
+        const btTransform colliderPose = ToBullet(collider->transform().position(), collider->transform().rotation());
+        const btTransform localInBody = objectPose.inverse() * colliderPose;
+        collider->localInBody_ = ToPose(localInBody);
+        btTransform offset = btTransform::getIdentity();
+        offset.setOrigin(ToBullet(collider->shapeOffset_));
+        const btTransform child = localInBody * offset;
+        btVector3 low, high;
+        collider->shape_->getAabb(btTransform::getIdentity(), low, high);
+        const btVector3 size = high - low;
+        const float v = std::max(size.x() * size.y() * size.z(), 1e-9f);
+        weighted += ToEngine(child.getOrigin()) * v;
+        volume += v;
+        childPoses.push_back(child);
+    }
+    if (!customCenterOfMass_) centerOfMass_ = volume > 0 ? weighted / volume : Vector3{0.0f};
+    if (centerOfMass_ != comInBody_) {
+        // Joint frames are held in the centre-of-mass frame: rebuild them around the new centre (after the bodies).
+        for (ConfigurableJoint* joint : std::vector<ConfigurableJoint*>(joints_)) joint->MarkForRebuild();
+    }
+    btTransform shift = btTransform::getIdentity();
+    shift.setOrigin(-ToBullet(centerOfMass_));
+    int index = 0;
+    for (Collider* collider : colliders_) {
+        if (collider->isTrigger || !collider->shape_) continue;
+        collider->childIndex_ = index;
+        compound->addChildShape(shift * childPoses[static_cast<std::size_t>(index)], collider->shape_.get());
+        ++index;
+    }
+    if (inBulletWorld_) {
+        bulletWorld.removeRigidBody(body_.get());
+        // Out of the world until added below: settings applied meanwhile must not add it a second time.
+        inBulletWorld_ = false;
+    }
+    compound_ = std::move(compound);
+    body_->setCollisionShape(compound_.get());
+    comInBody_ = centerOfMass_;
+    SetObjectTransform(objectPose);
+    appliedMass_ = -1.0f;  // forces the mass properties to be recomputed for the new shape
+    ApplySettings();
+    bulletWorld.addRigidBody(body_.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    inBulletWorld_ = true;
+    ApplySettings();
+    if (firstBuild) {
+        writtenPosition_ = transform().position();
+        writtenRotation_ = transform().rotation();
+        previousPosition_ = writtenPosition_;
+        previousRotation_ = writtenRotation_;
+    }
+    ++massVersion_;
+    // Triggers that follow the body take up its new frame.
+    for (Collider* collider : colliders_) {
+        if (collider->isTrigger && collider->object_) {
+            const btTransform pose = ToBullet(collider->transform().position(), collider->transform().rotation());
+            collider->localInBody_ = ToPose(objectPose.inverse() * pose);
+        }
+    }
+}
+
+void Rigidbody::Readd(btDiscreteDynamicsWorld& bulletWorld) {
+    if (!inBulletWorld_) return;
+    bulletWorld.removeRigidBody(body_.get());
+    bulletWorld.addRigidBody(body_.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    appliedGravity_ = !useGravity;  // re-apply: adding resets the body's gravity
+}
 
 // ---- the step ----
 

@@ -5,10 +5,13 @@
 #include "platform/core/Component.h"
 #include "platform/physics/PhysicsTypes.h"
 
-#include <btBulletDynamicsCommon.h>
-
 #include <memory>
 #include <vector>
+
+class btCompoundShape;
+class btDiscreteDynamicsWorld;
+class btRigidBody;
+class btTransform;
 
 namespace engine {
 
@@ -27,6 +30,7 @@ class Rigidbody final : public Component {
     // Lightest mass used for a body whose mass is set to 0 or below, kg.
     static constexpr float kMinMass = 1e-6f;
 
+    Rigidbody();
     ~Rigidbody() override;
 
     float mass = 1.0f;  // kg, above 0 and at most kMaxMass (outside that: one warning, and the nearest usable mass)
@@ -94,9 +98,6 @@ class Rigidbody final : public Component {
     const std::vector<Collider*>& colliders() const { return colliders_; }
     const std::vector<WheelCollider*>& wheels() const { return wheels_; }
 
-    // Bullet's body, for the physics layer itself and benchmarks; null while the body is not in a world.
-    btRigidBody* bulletBody() const { return body_.get(); }
-
     static void Reflect(TypeBuilder<Rigidbody>& type);
 
 protected:
@@ -111,6 +112,9 @@ private:
 
     btTransform ObjectTransform() const;
     void SetObjectTransform(const btTransform& objectTransform);
+    void Rebuild(btDiscreteDynamicsWorld& bulletWorld);
+    // Takes the body out of Bullet's world and back in (after a change of kind).
+    void Readd(btDiscreteDynamicsWorld& bulletWorld);
     void ApplyMassProperties();
     void ApplySettings();
     // Builds the body's shape and mass properties now when the world has not yet (they are otherwise built at

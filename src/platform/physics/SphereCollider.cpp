@@ -1,6 +1,8 @@
 // Sphere collider shape building.
 #include "platform/physics/SphereCollider.h"
 
+#include "platform/physics/internal/BulletMath.h"
+
 #include <algorithm>
 
 namespace engine {

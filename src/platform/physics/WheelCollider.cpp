@@ -7,9 +7,9 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/math/Rotations.h"
-#include "platform/physics/BulletMath.h"
+#include "platform/physics/internal/BulletMath.h"
 #include "platform/physics/PhysicsWorld.h"
-#include "platform/physics/RayRefinement.h"
+#include "platform/physics/internal/RayRefinement.h"
 #include "platform/physics/Rigidbody.h"
 
 #include <algorithm>
@@ -252,9 +252,9 @@ bool WheelCollider::Suspension(const btTransform& bodyObject) {
         // The mount's place on the body, taken from the transforms (which move together with the body).
         mountVersion_ = transform().version();
         const btTransform bodyShown = ToBullet(body.transform().position(), body.transform().rotation());
-        mountInBody_ = bodyShown.inverse() * ToBullet(transform().TransformPoint(center), transform().rotation());
+        mountInBody_ = ToPose(bodyShown.inverse() * ToBullet(transform().TransformPoint(center), transform().rotation()));
     }
-    const btTransform mount = bodyObject * mountInBody_;
+    const btTransform mount = bodyObject * ToBullet(mountInBody_);
     mountWorld_ = ToEngine(mount.getOrigin());
     const Quaternion mountRotation = ToEngine(mount.getRotation());
     down_ = mountRotation * kVector3Down;

@@ -5,6 +5,8 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/WheelFrictionCurve.h"
 
+class btTransform;
+
 namespace engine {
 
 class Rigidbody;
@@ -91,7 +93,7 @@ private:
     float lastBrake_ = 0.0f;
     float lastSteer_ = 0.0f;
     // Mount in the body's object frame, refreshed when the wheel's transform changes.
-    btTransform mountInBody_ = btTransform::getIdentity();
+    RigidPose mountInBody_;
     std::uint64_t mountVersion_ = ~0ull;
     // Per-step scratch of the suspension pass.
     Vector3 mountWorld_{0.0f};

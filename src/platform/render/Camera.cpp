@@ -49,12 +49,12 @@ std::vector<Camera*> Camera::allCameras(const Engine& engine) {
 }
 
 int Camera::pixelWidth() const {
-    const RenderSystem* render = engine().GetSubsystem<RenderSystem>();
+    const RenderSystem* render = Facility<RenderSystem>();
     return render ? render->screenWidth() : RenderSystem::kDefaultScreenWidth;
 }
 
 int Camera::pixelHeight() const {
-    const RenderSystem* render = engine().GetSubsystem<RenderSystem>();
+    const RenderSystem* render = Facility<RenderSystem>();
     return render ? render->screenHeight() : RenderSystem::kDefaultScreenHeight;
 }
 
@@ -100,11 +100,11 @@ Ray Camera::ScreenPointToRay(const Vector2& screenPoint) const {
 }
 
 void Camera::OnEnable() {
-    if (auto* render = engine().GetSubsystem<RenderSystem>()) render->Register(*this);
+    if (auto* render = Facility<RenderSystem>()) render->Register(*this);
 }
 
 void Camera::OnDisable() {
-    if (auto* render = engine().GetSubsystem<RenderSystem>()) render->Unregister(*this);
+    if (auto* render = Facility<RenderSystem>()) render->Unregister(*this);
 }
 
 }  // namespace engine

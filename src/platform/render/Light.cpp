@@ -18,11 +18,11 @@ void Light::Reflect(TypeBuilder<Light>& type) {
 }
 
 void Light::OnEnable() {
-    if (auto* render = engine().GetSubsystem<RenderSystem>()) render->Register(*this);
+    if (auto* render = Facility<RenderSystem>()) render->Register(*this);
 }
 
 void Light::OnDisable() {
-    if (auto* render = engine().GetSubsystem<RenderSystem>()) render->Unregister(*this);
+    if (auto* render = Facility<RenderSystem>()) render->Unregister(*this);
 }
 
 }  // namespace engine

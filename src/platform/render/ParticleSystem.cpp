@@ -44,12 +44,12 @@ void ParticleSystem::Awake() {
 
 // Like an object switched on, a system set to play on awake starts each time it becomes live.
 void ParticleSystem::OnEnable() {
-    if (auto* render = engine().GetSubsystem<RenderSystem>()) render->Register(*this);
+    if (auto* render = Facility<RenderSystem>()) render->Register(*this);
     if (playOnAwake) Play();
 }
 
 void ParticleSystem::OnDisable() {
-    if (auto* render = engine().GetSubsystem<RenderSystem>()) render->Unregister(*this);
+    if (auto* render = Facility<RenderSystem>()) render->Unregister(*this);
 }
 
 void ParticleSystem::Play() {

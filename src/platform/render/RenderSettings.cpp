@@ -37,11 +37,11 @@ RenderEnvironment RenderSettings::ToEnvironment() const {
 }
 
 void RenderSettings::OnEnable() {
-    if (auto* render = engine().GetSubsystem<RenderSystem>()) render->Register(*this);
+    if (auto* render = Facility<RenderSystem>()) render->Register(*this);
 }
 
 void RenderSettings::OnDisable() {
-    if (auto* render = engine().GetSubsystem<RenderSystem>()) render->Unregister(*this);
+    if (auto* render = Facility<RenderSystem>()) render->Unregister(*this);
 }
 
 }  // namespace engine

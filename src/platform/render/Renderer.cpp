@@ -25,11 +25,11 @@ Material& Renderer::material() {
 }
 
 void Renderer::OnEnable() {
-    if (auto* render = engine().GetSubsystem<RenderSystem>()) render->Register(*this);
+    if (auto* render = Facility<RenderSystem>()) render->Register(*this);
 }
 
 void Renderer::OnDisable() {
-    if (auto* render = engine().GetSubsystem<RenderSystem>()) render->Unregister(*this);
+    if (auto* render = Facility<RenderSystem>()) render->Unregister(*this);
 }
 
 }  // namespace engine

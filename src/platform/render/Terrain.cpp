@@ -42,11 +42,11 @@ void Terrain::Awake() {
 }
 
 void Terrain::OnEnable() {
-    if (auto* render = engine().GetSubsystem<RenderSystem>()) render->Register(*this);
+    if (auto* render = Facility<RenderSystem>()) render->Register(*this);
 }
 
 void Terrain::OnDisable() {
-    if (auto* render = engine().GetSubsystem<RenderSystem>()) render->Unregister(*this);
+    if (auto* render = Facility<RenderSystem>()) render->Unregister(*this);
 }
 
 bool Terrain::HeightsValid() const {

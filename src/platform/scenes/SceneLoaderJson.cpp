@@ -90,17 +90,6 @@ Extent MeasureObjectTree(const GameObject& object) {
     return extent;
 }
 
-// Behaviour::SetEnabled runs the lifecycle at once, which inside the build would wake the component before
-// its references are wired (and would wake template components, which never run). With its object briefly
-// inactive the call only stores the flag; EndBuild brings the callbacks in line later.
-void SetEnabledUnwoken(Behaviour& behaviour, bool enabled) {
-    GameObject& object = behaviour.gameObject();
-    const bool wasActive = object.activeSelf();
-    object.SetActive(false);
-    behaviour.SetEnabled(enabled);
-    object.SetActive(wasActive);
-}
-
 // Where references resolve and which file errors name.
 struct Scope {
     std::string file;
@@ -492,7 +481,7 @@ void SceneBuilder::ApplyFields(Component& component, const Json& fields, bool is
         if (key == "enabled") {
             auto* behaviour = dynamic_cast<Behaviour*>(&component);
             if (!it->is_boolean()) Fail("true or false");
-            else if (behaviour) SetEnabledUnwoken(*behaviour, it->get<bool>());
+            else if (behaviour) behaviour->SetEnabled(it->get<bool>());
             else if (!it->get<bool>()) Fail("a component that can be switched off, but " + type.name + " cannot");
             continue;
         }

@@ -36,12 +36,12 @@ void InputShortcut::Resolve() {
 }
 
 void InputShortcut::OnEnable() {
-    if (EventSystem* events = engine().GetSubsystem<EventSystem>()) events->AddShortcut(*this);
+    if (EventSystem* events = Facility<EventSystem>()) events->AddShortcut(*this);
 }
 
 void InputShortcut::OnDisable() {
     if (isPressed_) Release(false);
-    if (EventSystem* events = engine().GetSubsystem<EventSystem>()) events->RemoveShortcut(*this);
+    if (EventSystem* events = Facility<EventSystem>()) events->RemoveShortcut(*this);
 }
 
 void InputShortcut::Poll(const Input& input) {
@@ -57,7 +57,7 @@ void InputShortcut::Poll(const Input& input) {
     }
     if (!isPressed_ && wentDown) {
         isPressed_ = true;
-        if (EventSystem* events = engine().GetSubsystem<EventSystem>()) events->SendPress(gameObject(), pointerId_);
+        if (EventSystem* events = Facility<EventSystem>()) events->SendPress(gameObject(), pointerId_);
     } else if (isPressed_ && !held) {
         Release(true);
     }
@@ -78,7 +78,7 @@ bool InputShortcut::ControlIsUsable() const {
 
 void InputShortcut::Release(bool click) {
     isPressed_ = false;
-    if (EventSystem* events = engine().GetSubsystem<EventSystem>()) {
+    if (EventSystem* events = Facility<EventSystem>()) {
         events->SendRelease(gameObject(), pointerId_, click);
     }
 }

@@ -451,7 +451,7 @@ void AdvancedTractorController::PreventWheelClipping() {
 // A rear wheel whose mounting point has sunk more than 0.1 m below "Ground" gets the tractor lifted out along
 // its up direction, with the vertical velocity cleared so it does not bounce back in.
 void AdvancedTractorController::PushWheelOutOfGround(const engine::WheelCollider& wheel) {
-    auto* physics = engine().GetSubsystem<engine::PhysicsWorld>();
+    auto* physics = Facility<engine::PhysicsWorld>();
     if (!physics) return;
     const float r = wheel.radius;
     const Vector3 up = math::Rotate(rb_->rotation(), engine::kVector3Up);

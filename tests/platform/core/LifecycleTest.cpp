@@ -63,6 +63,26 @@ TEST_F(LifecycleTest, DisabledBehaviourAwakensButNeitherEnablesNorStartsUntilEna
     EXPECT_EQ(Take(), (Lines{"A.Start", "A.Update", "A.LateUpdate"}));
 }
 
+// Switching a behaviour on or off inside an open build waits for the build's end, as activation does: nothing
+// wakes before every reference of the build is wired, and a live object toggled meanwhile catches up then.
+TEST_F(LifecycleTest, EnablingDuringABuildWaitsForItsEnd) {
+    GameObject& live = engine.CreateObject("L");
+    auto& liveRecorder = live.AddComponent<Recorder>();
+    Take();
+    engine.BeginBuild();
+    GameObject& built = engine.CreateObject("B");
+    auto& builtRecorder = built.AddComponent<Recorder>();
+    builtRecorder.SetEnabled(false);
+    builtRecorder.SetEnabled(true);
+    liveRecorder.SetEnabled(false);
+    EXPECT_TRUE(Take().empty());
+    engine.EndBuild();
+    EXPECT_EQ(Take(), (Lines{"B.Awake", "B.OnEnable", "L.OnDisable"}));
+    GameObject& prefab = engine.CreateTemplate("T");
+    prefab.AddComponent<Recorder>().SetEnabled(false);
+    EXPECT_TRUE(Take().empty());  // a template's components never run
+}
+
 TEST_F(LifecycleTest, DestroyIsMissingAtOnceAndFreedAtTheEndOfTheFrame) {
     GameObject& object = engine.CreateObject("A");
     auto& recorder = object.AddComponent<Recorder>();

@@ -102,14 +102,14 @@ TEST_F(RigidbodyTest, ABodyRebuiltWhileSettingsChangeIsInTheWorldOnce) {
     Ground();
     Rigidbody& body = Box({0.0f, 0.5f, 0.0f}, 5.0f);
     Run(kStep);
-    const int before = world.bulletWorld().getNumCollisionObjects();
+    const int before = world.objectCount();
     // A new child collider rebuilds the compound, and the switch to kinematic is applied in the same rebuild.
     GameObject& part = engine.CreateObject("Part", &body.transform());
     part.transform().SetLocalPosition({0.0f, 0.5f, 0.0f});
     part.AddComponent<BoxCollider>().size = {0.5f, 0.5f, 0.5f};
     body.isKinematic = true;
     Run(kStep);
-    EXPECT_EQ(world.bulletWorld().getNumCollisionObjects(), before);
+    EXPECT_EQ(world.objectCount(), before);
 }
 
 TEST_F(RigidbodyTest, MovedCentreOfMassKeepsTheObjectInPlaceAndTipsTheBody) {
@@ -347,7 +347,7 @@ TEST_F(RigidbodyTest, BodiesPiledOnOnePointKeepTheirContactsBounded) {
     LogCapture capture;
     for (int i = 0; i < 120; ++i) Box({0.0f, 0.5f, 0.0f});  // 7140 pairs overlap
     Run(0.1f);
-    EXPECT_LE(world.bulletWorld().getDispatcher()->getNumManifolds(), 500 + 10);
+    EXPECT_LE(world.touchingPairCount(), 500 + 10);
     EXPECT_EQ(capture.Count("Physics: more than 500 pairs of objects touch at once; new contacts are skipped until "
                             "some part (too many bodies in one place)"),
               1u);

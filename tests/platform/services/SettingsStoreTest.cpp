@@ -15,6 +15,9 @@
 namespace engine {
 namespace {
 
+// String literals with embedded NUL bytes keep their whole length.
+using namespace std::string_literals;
+
 using testing::ReadFile;
 using testing::ScopedEnv;
 using testing::TempDir;
@@ -78,11 +81,11 @@ TEST(SettingsStore, CorruptFileIsKeptAsideWithOneWarningAndDefaultsAreUsed) {
     const Case cases[] = {
         {"empty file", ""},
         {"truncated mid-string", "{\"controlType\": \"stee"},
-        {"garbage bytes", std::string("\x89PNG\r\n\x1a\n\0\xff", 10)},
+        {"garbage bytes", "\x89PNG\r\n\x1a\n\0\xff"s},
         {"array at the top", "[\"steering\"]"},
         {"string at the top", "\"steering\""},
         {"text after the object", "{\"controlType\": \"steering\"} {}"},
-        {"a NUL byte and more after the object", std::string("{\"controlType\": \"steering\"}\0junk", 32)},
+        {"a NUL byte and more after the object", "{\"controlType\": \"steering\"}\0junk"s},
         {"nesting beyond the limit", std::string(100, '[') + std::string(100, ']')},
         {"larger than the limit", std::string(SettingsStore::kMaxFileBytes + 1, ' ')},
     };

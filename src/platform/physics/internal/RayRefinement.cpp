@@ -1,5 +1,5 @@
 // Analytic ray tests on boxes (slabs) and spheres (quadratic).
-#include "platform/physics/RayRefinement.h"
+#include "platform/physics/internal/RayRefinement.h"
 
 #include <cmath>
 
