@@ -18,8 +18,11 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/scenes/SceneDump.h"
 #include "platform/scenes/SceneManager.h"
+#include "platform/services/AdsService.h"
 #include "platform/services/FilePickerService.h"
+#include "platform/services/SettingsService.h"
 #include "platform/ui/EventSystem.h"
+#include "world/EveningLook.h"
 
 #include <cstdlib>
 #include <thread>
@@ -32,8 +35,12 @@ constexpr float kHeadlessFrameSeconds = 1.0f / 60.0f;
 constexpr float kLongestFrameSeconds = 0.1f;
 // Where vsync is missing (some drivers, Xvfb) a window frame still takes at least this long: 144 frames a second.
 constexpr float kShortestFrameSeconds = 1.0f / 144.0f;
-// The game opens on the village until the main menu scene exists.
-constexpr const char* kFirstScene = "Village";
+// The game opens on its main menu; the headless tour goes straight to the village it tours.
+constexpr const char* kFirstScene = "MainMenu";
+constexpr const char* kTourScene = "Village";
+// The settings key that forces the network reachability the ads see ("local network", "mobile data",
+// "not reachable"); for scripted checks and for trying the ads without a network.
+constexpr const char* kForceReachabilityKey = "forceReachability";
 // Played by a headless run given neither a script nor a limit.
 constexpr const char* kTourScript = "scripts/Tour.json";
 }  // namespace
@@ -51,6 +58,7 @@ GameApp::~GameApp() {
 int GameApp::Run() {
     engine_ = std::make_unique<engine::Engine>();
     AddFacilities();
+    game::EveningLook::requested.Set(options_.evening);
     if (!SetUpRecordingAndReplay()) return 2;
     if (options_.seed) engine_->random().Seed(*options_.seed);
     if (!options_.headless) OpenWindow();
@@ -66,8 +74,23 @@ void GameApp::AddFacilities() {
     GameFacilityOptions facilities;
     facilities.assetRoot = assetsRoot_;
     facilities.headlessAudio = options_.headless;
+    facilities.waitForSceneReads = options_.headless;
     facilities.soundFolders.push_back(soundsRoot_);
+    facilities.settingsFolder = engine::SettingsStore::DefaultFolder("village");
     AddGameFacilities(*engine_, facilities);
+    const std::string forced =
+        engine::SettingsService::Of(*engine_)->store().GetString(kForceReachabilityKey);
+    if (!forced.empty()) engine::AdsService::Of(*engine_)->reachability().SetForcedFromSetting(forced);
+}
+
+bool GameApp::IsTourRun() const {
+    return options_.headless && options_.script.empty() && options_.replay.empty() && !options_.frames &&
+           !options_.seconds;
+}
+
+std::string GameApp::StartScene() const {
+    if (!options_.scene.empty()) return options_.scene;
+    return IsTourRun() || isTour_ ? kTourScene : kFirstScene;
 }
 
 // SDL falls back to an off-screen driver when there is no display; the game then says so and runs headless,
@@ -120,8 +143,7 @@ bool GameApp::SetUpRecordingAndReplay() {
         engine_->GetSubsystem<engine::Input>()->SetSource(std::move(replay));
     }
     if (!options_.record.empty()) {
-        const std::string scene = options_.scene.empty() ? kFirstScene : options_.scene;
-        if (!injector_->StartRecording(options_.record, scene, options_.seed, error)) {
+        if (!injector_->StartRecording(options_.record, StartScene(), options_.seed, error)) {
             engine::log::Error("{0}", error);
             return false;
         }
@@ -130,8 +152,7 @@ bool GameApp::SetUpRecordingAndReplay() {
 }
 
 bool GameApp::LoadScript() {
-    isTour_ = options_.headless && options_.script.empty() && options_.replay.empty() && !options_.frames &&
-              !options_.seconds;
+    isTour_ = IsTourRun();
     if (isTour_) options_.script = assetsRoot_ + "/" + kTourScript;
     if (options_.script.empty()) return true;
     std::string error;
@@ -148,8 +169,8 @@ bool GameApp::LoadScript() {
 bool GameApp::LoadFirstScene() {
     auto* input = engine_->GetSubsystem<engine::Input>();
     if (options_.headless) input->SetScreenSize(static_cast<float>(options_.width), static_cast<float>(options_.height));
-    const std::string scene = options_.scene.empty() ? kFirstScene : options_.scene;
-    engine::SceneLoadResult result = engine_->GetSubsystem<engine::SceneManager>()->LoadNow(scene);
+    auto* scenes = engine_->GetSubsystem<engine::SceneManager>();
+    engine::SceneLoadResult result = scenes->LoadNow(StartScene());
     if (!result.ok()) {
         // The manager has logged the one line naming the file and the place.
         return false;

@@ -39,6 +39,10 @@ private:
     bool LoadScript();
     bool SetUpRecordingAndReplay();
     bool LoadFirstScene();
+    // Headless with no script, no replay and no limit: the village tour.
+    bool IsTourRun() const;
+    // The scene the run opens: --scene, else the village for the tour, else the main menu.
+    std::string StartScene() const;
     void RunFrames();
     bool FinishedByFlags(int framesRun) const;
     float NextFrameSeconds();

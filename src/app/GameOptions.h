@@ -24,6 +24,7 @@ struct GameOptions {
     std::string record;            // write the input stream here
     std::string replay;            // play an input stream written by --record
     std::string dump;              // write the state of every loaded object here at exit
+    bool evening = false;          // scenes that have an evening look start in it
     std::string assets;            // the content folder
 };
 

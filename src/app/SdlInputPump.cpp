@@ -125,6 +125,11 @@ void SdlInputPump::HandleEvent(const SDL_Event& event) {
     if (window_) window_->HandleEvent(event);
     switch (event.type) {
         case SDL_QUIT: quit_ = true; break;
+        case SDL_WINDOWEVENT:
+            // Switching to another window pauses the game (the pause menu listens for it).
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input_.input().InjectFocus(false);
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) input_.input().InjectFocus(true);
+            break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;

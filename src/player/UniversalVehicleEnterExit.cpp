@@ -3,8 +3,10 @@
 
 #include "cameras/CameraManager.h"
 #include "cameras/FirstPersonVehicleCamera.h"
+#include "core/IExhaustSmoke.h"
 #include "core/ILiftRouter.h"
 #include "core/IVehicleAudioRegistry.h"
+#include "core/IVehicleInterfaceSwitch.h"
 #include "core/ISwitchedWithEngine.h"
 #include "core/ReplaceHandlers.h"
 #include "platform/core/Engine.h"
@@ -14,17 +16,22 @@
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/TerrainCollider.h"
 #include "player/SwipeCameraLook.h"
 #include "player/ToggleDriveButton.h"
 #include "player/VehicleManager.h"
 
 #include <glm/geometric.hpp>
 
+#include <algorithm>
 #include <limits>
 
 namespace game {
 
 namespace {
+
+// Puffs per pipe when the engine starts under the player.
+constexpr int kColdStartPuffs = 10;
 
 // The one exit handler of every vehicle: it always gets the player out of the vehicle they are in, so
 // vehicles sharing one exit button on a shared driving canvas leave a single working handler on it.
@@ -92,10 +99,21 @@ void UniversalVehicleEnterExit::Update() {
     if (engine::Input::keyboardPresent() && engine::Input::GetKeyDown(engine::Key::E)) TryEnterNearestVehicle();
 }
 
+// 1 m up, as on the flat village ground; where the terrain stands higher (a hillside), 1 m above it, so that the
+// vehicle is not put back inside the hill to fall through it again.
+float UniversalVehicleEnterExit::RecoveryHeight(const engine::Vector3& position) const {
+    float height = 1.0f;
+    for (const engine::TerrainCollider* terrain : engine().FindObjectsOfType<engine::TerrainCollider>()) {
+        float ground = 0.0f;
+        if (terrain->SampleHeight(position, ground)) height = std::max(height, ground + 1.0f);
+    }
+    return height;
+}
+
 void UniversalVehicleEnterExit::LateUpdate() {
     const engine::Vector3 position = transform().position();
     if (position.y >= -5.0f) return;
-    transform().SetPosition({position.x, 1.0f, position.z});
+    transform().SetPosition({position.x, RecoveryHeight(position), position.z});
     if (auto* body = gameObject().GetComponent<engine::Rigidbody>()) {
         body->SetVelocity(engine::kVector3Zero);
         body->SetAngularVelocity(engine::kVector3Zero);
@@ -230,6 +248,8 @@ void UniversalVehicleEnterExit::ShowDrivingControls() {
     }
     SetObjectActive(tractorBody, true);
     SetObjectActive(aiToggleButton, false);
+    // The scene's interface manager shows the steering panel of the stored scheme.
+    if (auto* ui = engine().FindObjectOfType<IVehicleInterfaceSwitch>()) ui->EnterVehicle();
 }
 
 // ---- the exit sequence ----
@@ -248,6 +268,7 @@ engine::Sequence UniversalVehicleEnterExit::HandleExitVehicle() {
     co_await engine::NextFrame();
     RestoreOnFootControls();
     HideDrivingControls();
+    if (auto* ui = engine().FindObjectOfType<IVehicleInterfaceSwitch>()) ui->ExitVehicle();
     if (HasAnimatedDoor()) {
         co_await engine::WaitSeconds(0.5f);
         RotateDoorSmooth(doorCloseZ);
@@ -343,9 +364,8 @@ void UniversalVehicleEnterExit::StopDrivingItself() {
 }
 
 // ---- calls into components that later parts of the game bring ----
-// The vehicle sound system and the audio registry are found through their interfaces of the driving core, the
-// tow-rod manager through its own. The exhaust smoke is wired here when it is built; until then there is
-// nothing to call.
+// The vehicle sound system, the audio registry and the exhaust smoke are found through their interfaces of
+// the driving core, the tow-rod manager through its own.
 
 void UniversalVehicleEnterExit::StartSoundSystem(bool forPlayer) {
     if (!soundSystem) return;
@@ -365,7 +385,13 @@ void UniversalVehicleEnterExit::StopSoundSystem(bool forPlayer) {
     if (auto* behaviour = dynamic_cast<engine::Behaviour*>(soundSystem.get())) behaviour->SetEnabled(false);
 }
 
-void UniversalVehicleEnterExit::SetExhaustEngineOn(bool /*on*/) {}
+void UniversalVehicleEnterExit::SetExhaustEngineOn(bool on) {
+    IExhaustSmoke* smoke = gameObject().GetComponent<IExhaustSmoke>();
+    if (!smoke) return;
+    smoke->SetEngineOn(on);
+    smoke->UpdateEmissionState();
+    if (on) smoke->EmitColdStartBurst(kColdStartPuffs);
+}
 
 void UniversalVehicleEnterExit::TellTowRodManager(bool entered) {
     ITowRodManager* rod = attachDetachManager.get();

@@ -30,7 +30,8 @@ namespace {
 // rod's hooks are 3 m apart, so the rod lies between them at hitch height.
 const char* kScene = R"({
   "name": "Towing",
-  "templates": ["templates/Tractor.json", "templates/TowRod.json"],
+  "templates": ["templates/ExhaustSmoke.json", "templates/TyreSmokeAsphalt.json", "templates/TyreSmokeDirt.json",
+                "templates/TyreSmokeGrass.json", "templates/Tractor.json", "templates/TowRod.json"],
   "objects": [
     {"name": "Ground", "tag": "Ground",
      "components": [{"type": "BoxCollider", "size": [400, 1, 400], "center": [0, -0.5, 0]}]},

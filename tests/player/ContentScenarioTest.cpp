@@ -34,7 +34,9 @@ const char* kScene = R"({
   "name": "PlayerContent",
   "templates": ["templates/Player.json", "templates/OnFootCanvas.json", "templates/CameraManager.json",
                 "templates/VehicleCameraThirdPerson.json", "templates/FirstPersonCamera.json",
-                "templates/DrivingCanvas.json", "templates/VehicleRoster.json", "templates/Tractor.json"],
+                "templates/DrivingCanvas.json", "templates/VehicleRoster.json", "templates/ExhaustSmoke.json",
+                "templates/TyreSmokeAsphalt.json", "templates/TyreSmokeDirt.json", "templates/TyreSmokeGrass.json",
+                "templates/Tractor.json"],
   "objects": [
     {"name": "Ground", "tag": "Ground",
      "components": [{"type": "BoxCollider", "size": [300, 1, 300], "center": [0, -0.5, 0]}]},

@@ -257,8 +257,12 @@ void GlRenderer::DrawTerrains(const RenderSystem& render) {
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, TerrainWeights(*terrain));
         glFrontFace(GL_CW);
+        // Both faces: a camera that ends up below the surface (inside a hillside) still sees ground, never a void
+        // with the world floating in it.
+        glDisable(GL_CULL_FACE);
         const GLsizei count = meshes_.Bind(*mesh);
         glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
+        glEnable(GL_CULL_FACE);
         lit_->Set("uTerrain", 0);
     }
 }
@@ -283,31 +287,9 @@ void GlRenderer::DrawSky(const Camera& camera, const Matrix4& viewProjection, co
 void GlRenderer::DrawParticles(const RenderSystem& render, const Camera& camera, const Matrix4& viewProjection,
                                const RenderEnvironment& environment) {
     const Vector3 cameraPosition = camera.transform().position();
-    const Vector3 forward = camera.transform().forward();
-    sortedParticles_.clear();
-    for (const ParticleSystem* system : render.particleSystems()) {
-        for (const Particle& particle : system->particles()) {
-            const Vector3 position = system->WorldPosition(particle);
-            const float depth = glm::dot(position - cameraPosition, forward);
-            if (depth <= 0.0f) continue;
-            sortedParticles_.push_back({depth, position, system->CurrentSize(particle), system->CurrentColor(particle)});
-        }
-    }
-    if (sortedParticles_.empty()) return;
-    std::sort(sortedParticles_.begin(), sortedParticles_.end(),
-              [](const SortedParticle& a, const SortedParticle& b) { return a.depth > b.depth; });
-    const Vector3 right = camera.transform().right();
-    const Vector3 up = camera.transform().up();
-    particleVertices_.clear();
-    static constexpr float kCorners[6][2] = {{-1, -1}, {-1, 1}, {1, 1}, {-1, -1}, {1, 1}, {1, -1}};
-    for (const SortedParticle& p : sortedParticles_) {
-        const float half = p.size * 0.5f;
-        for (const auto& corner : kCorners) {
-            const Vector3 at = p.position + right * (corner[0] * half) + up * (corner[1] * half);
-            particleVertices_.insert(particleVertices_.end(),
-                                     {at.x, at.y, at.z, corner[0], corner[1], p.color.r, p.color.g, p.color.b, p.color.a});
-        }
-    }
+    const Transform& view = camera.transform();
+    particleBatch_.Build(render, cameraPosition, view.forward(), view.right(), view.up());
+    if (particleBatch_.particleCount() == 0) return;
     particles_->Use();
     particles_->Set("uViewProjection", viewProjection);
     particles_->Set("uCameraPosition", cameraPosition);
@@ -318,9 +300,10 @@ void GlRenderer::DrawParticles(const RenderSystem& render, const Camera& camera,
     glDisable(GL_CULL_FACE);
     glBindVertexArray(particleArray_);
     glBindBuffer(GL_ARRAY_BUFFER, particleBuffer_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleVertices_.size() * sizeof(float)),
-                 particleVertices_.data(), GL_STREAM_DRAW);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(particleVertices_.size() / 9));
+    const std::vector<float>& vertices = particleBatch_.vertices();
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(),
+                 GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, particleBatch_.vertexCount());
     glEnable(GL_CULL_FACE);
 }
 
@@ -388,7 +371,7 @@ void PushRectangle(std::vector<float>& out, const Vector2& min, const Vector2& m
 }  // namespace
 
 void GlRenderer::DrawQuad(const OverlayQuad& quad) {
-    std::vector<float>& vertices = particleVertices_;  // scratch, shared with the particle pass
+    std::vector<float>& vertices = overlayVertices_;  // scratch, kept between quads
     vertices.clear();
     const Vector2 half = quad.size * 0.5f;
     PushRectangle(vertices, quad.center - half, quad.center + half, quad.center, quad.rotation, quad.uvMin, quad.uvMax,
@@ -409,7 +392,7 @@ void GlRenderer::DrawText(const OverlayText& text) {
     const float scale = text.fontSize / static_cast<float>(texture->height);
     const Vector2 size{static_cast<float>(texture->width) * scale, text.fontSize};
     const Vector2 min = text.position - size * text.alignment;
-    std::vector<float>& vertices = particleVertices_;
+    std::vector<float>& vertices = overlayVertices_;
     vertices.clear();
     // Text rows are stored from the top, so the bottom edge samples v = 1.
     PushRectangle(vertices, min, min + size, text.position, text.rotation, {0, 1}, {1, 0}, Color{1, 1, 1, text.color.a});

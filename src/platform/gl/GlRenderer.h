@@ -7,6 +7,7 @@
 #include "platform/gl/GlProgram.h"
 #include "platform/gl/GlText.h"
 #include "platform/gl/Overlay.h"
+#include "platform/render/ParticleBatch.h"
 #include "platform/render/RenderEnvironment.h"
 
 #include <memory>
@@ -81,14 +82,8 @@ private:
         std::uint64_t lastFrame = 0;
     };
     std::unordered_map<std::uint64_t, WeightTexture> weightTextures_;  // by terrain instance id
-    std::vector<float> particleVertices_;
-    struct SortedParticle {
-        float depth;
-        Vector3 position;
-        float size;
-        Color color;
-    };
-    std::vector<SortedParticle> sortedParticles_;
+    std::vector<float> overlayVertices_;
+    ParticleBatch particleBatch_;
     std::vector<std::pair<float, const class Renderer*>> transparent_;
     std::vector<const class Light*> localLights_;
     std::uint64_t frame_ = 0;

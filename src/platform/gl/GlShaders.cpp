@@ -84,9 +84,10 @@ void main() {
         vec3 toLight = uLightPosition[i].xyz - vWorldPosition;
         float d = length(toLight);
         vec3 dir = toLight / max(d, 1e-4);
+        // Inverse-square fall-off (held at 1 within a metre), windowed smoothly to nothing at the range.
         float range = max(uLightColor[i].w, 1e-3);
-        float fade = clamp(1.0 - (d * d) / (range * range), 0.0, 1.0);
-        fade *= fade;
+        float window = clamp(1.0 - pow(d / range, 4.0), 0.0, 1.0);
+        float fade = window * window / max(d * d, 1.0);
         if (uLightPosition[i].w > 0.5) {
             float cosOuter = uLightDirection[i].w;
             float cosAngle = dot(-dir, uLightDirection[i].xyz);

@@ -77,6 +77,11 @@ bool Input::keyboardPresent() {
     return input && input->keyboardPresent_;
 }
 
+bool Input::focusLostThisFrame() {
+    const Input* input = Current();
+    return input && input->focusLost_;
+}
+
 bool Input::touchscreenPresent() {
     const Input* input = Current();
     return input && input->touchscreenPresent_;
@@ -227,6 +232,8 @@ void Input::OnFrameBegin(float /*realDt*/) {
     if (source_) source_->Feed(*this, engine().time());
     BeginFrameState();
     mousePosition_ = pendingMousePosition_;
+    focusLost_ = hasFocus_ && !pendingFocus_;
+    hasFocus_ = pendingFocus_;
 
     // Events in order; one that would undo this frame's change of the same touch, key or button waits for the
     // next frame, and so does everything after it for that same control, so that its order is kept.

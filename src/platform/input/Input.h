@@ -51,6 +51,8 @@ public:
     // Whether a hardware keyboard / a touch screen (or a mouse standing in for one) is attached.
     static bool keyboardPresent();
     static bool touchscreenPresent();
+    // True in the frame in which the game's window lost the keyboard focus (the player switched away).
+    static bool focusLostThisFrame();
 
     static constexpr float kStickDeadZone = 0.2f;
 
@@ -73,6 +75,9 @@ public:
     Vector2 screen() const { return screenSize_; }
     bool hasKeyboard() const { return keyboardPresent_; }
     bool hasTouchscreen() const { return touchscreenPresent_; }
+    // Whether the window has the focus; true without a window. Changes settle at the next frame's start.
+    bool hasFocus() const { return hasFocus_; }
+    bool WasFocusLostThisFrame() const { return focusLost_; }
 
     // Connected gamepads in connection order; nullptr for an unknown instance id.
     const std::vector<Gamepad>& gamepads() const { return gamepads_; }
@@ -101,6 +106,10 @@ public:
     void InjectGamepadButton(int instanceId, GamepadButton button, bool down);
     // Sticks [-1, 1] y up, triggers [0, 1]; values outside are clamped.
     void InjectGamepadAxis(int instanceId, GamepadAxis axis, float value);
+
+    // The window gained or lost the keyboard focus (window front end, tests). Not recorded by --record: a
+    // replay runs without a window to switch away from.
+    void InjectFocus(bool focused) { pendingFocus_ = focused; }
 
     // Set by the window front end (and by tests): pixels. Sizes below 1 are refused with a warning.
     void SetScreenSize(float width, float height);
@@ -164,6 +173,9 @@ private:
     Vector2 screenSize_{1920.0f, 1080.0f};
     bool keyboardPresent_ = true;
     bool touchscreenPresent_ = true;
+    bool hasFocus_ = true;
+    bool pendingFocus_ = true;
+    bool focusLost_ = false;
     uint64_t frameIndex_ = 0;
     std::unique_ptr<InputSource> source_;
     InputObserver* observer_ = nullptr;

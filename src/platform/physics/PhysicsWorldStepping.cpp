@@ -4,6 +4,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/math/Rotations.h"
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/ConfigurableJoint.h"
@@ -49,7 +50,12 @@ void PhysicsWorld::SyncFromTransforms(float dt) {
     for (Collider* collider : colliders_) {
         if (!collider->object_) continue;
         if (collider->body_ && collider->body_->inBulletWorld_) {
-            // A trigger volume that rides on a body.
+            // A trigger volume that rides on a body, where its own transform puts it now: a trigger on a
+            // moving part (a lift arm) follows the part, not the pose it had when the body was built.
+            const Transform& bodyTransform = collider->body_->transform();
+            const Quaternion toBody = math::Inverse(bodyTransform.rotation());
+            collider->localInBody_ = {math::Rotate(toBody, collider->transform().position() - bodyTransform.position()),
+                                      toBody * collider->transform().rotation()};
             btTransform offset = btTransform::getIdentity();
             offset.setOrigin(ToBullet(collider->shapeOffset_));
             collider->object_->setWorldTransform(collider->body_->ObjectTransform() * ToBullet(collider->localInBody_) * offset);

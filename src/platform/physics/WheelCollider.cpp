@@ -26,6 +26,10 @@ constexpr float kSlipSpeedFloor = 0.5f;
 // Below this speed without drive torque the tyre holds by static friction instead of by the slip curve (m/s).
 constexpr float kStaticSpeed = 0.5f;
 constexpr float kTwoPi = 6.28318530718f;
+// A face turned further than this from the suspension axis is no ground for the tyre (cosine of 60°): the side
+// of a kerb, a ramp's lip or a wall, met edge-on by the ray. Taken as ground, its steep plane made the ray's hit
+// distance shrink many times faster than the body moved, and the damper threw the body off it.
+constexpr float kGroundFacing = 0.5f;
 
 // The suspension ray. Boxes and spheres (most of what wheels stand on besides terrain) are tested exactly here,
 // in the broadphase callback, so Bullet's slower and less precise convex cast never runs for them; other shapes go
@@ -34,6 +38,12 @@ struct WheelRayCallback final : btCollisionWorld::ClosestRayResultCallback {
     WheelRayCallback(const PhysicsWorld& inWorld, const WheelCollider& inWheel, const btCollisionObject* inOwn,
                      const btVector3& from, const btVector3& to)
         : ClosestRayResultCallback(from, to), world(inWorld), wheel(inWheel), own(inOwn) {}
+
+    // The face the ray meets is one the tyre can stand on.
+    bool Faces(const btVector3& normal) const {
+        const btVector3 axis = (m_rayFromWorld - m_rayToWorld).normalized();
+        return std::fabs(normal.dot(axis)) >= kGroundFacing * normal.length();
+    }
 
     bool Accepts(const Collider* found) const {
         if (!found) return true;
@@ -53,7 +63,7 @@ struct WheelRayCallback final : btCollisionWorld::ClosestRayResultCallback {
             *object, m_rayFromWorld, m_rayToWorld,
             [&](int index) { return Accepts(world.ColliderOf(object, index)); }, fraction, normal, child);
         if (result == ExactRay::NotHandled) return true;
-        if (result == ExactRay::Hit && fraction < exactFraction) {
+        if (result == ExactRay::Hit && fraction < exactFraction && Faces(normal)) {
             exactFraction = fraction;
             exactNormal = normal;
             exactObject = object;
@@ -67,6 +77,10 @@ struct WheelRayCallback final : btCollisionWorld::ClosestRayResultCallback {
         if (!PrepareRayResult(result, normalInWorldSpace, m_rayFromWorld, m_rayToWorld, m_closestHitFraction)) {
             return m_closestHitFraction;
         }
+        const btVector3 normal = normalInWorldSpace ? result.m_hitNormalLocal
+                                                    : result.m_collisionObject->getWorldTransform().getBasis() *
+                                                          result.m_hitNormalLocal;
+        if (!Faces(normal)) return m_closestHitFraction;
         collider = found;
         return ClosestRayResultCallback::addSingleResult(result, normalInWorldSpace);
     }

@@ -1,6 +1,7 @@
 // Hitch lift animation: the cylinder angle moves with the held input and the links follow it proportionally.
 #include "vehicles/tractor/LiftManager.h"
 
+#include "core/PartPose.h"
 #include "platform/core/Engine.h"
 #include "platform/math/MathUtil.h"
 #include "platform/math/Rotations.h"
@@ -32,14 +33,12 @@ void LiftManager::ApplyTransformations() {
     const float span = hydraulicUpperLimit - hydraulicLowerLimit;
     const float t = span == 0.0f ? 0.0f : engine::math::Clamp01((hydraulicRotation_ - hydraulicLowerLimit) / span);
     if (lowerLinks) {
-        SetXKeepingYZ(*lowerLinks, lowerLinksLowerLimit + t * (lowerLinksUpperLimit - lowerLinksLowerLimit));
+        PartPose::SetLocalXKeepingYZ(*lowerLinks,
+                                     lowerLinksLowerLimit + t * (lowerLinksUpperLimit - lowerLinksLowerLimit));
     }
-    if (topLinks) SetXKeepingYZ(*topLinks, topLinksLowerLimit + t * (topLinksUpperLimit - topLinksLowerLimit));
-}
-
-void LiftManager::SetXKeepingYZ(engine::Transform& part, float xDegrees) {
-    const engine::Vector3 euler = part.localEulerAngles();
-    part.SetLocalEulerAngles({xDegrees, euler.y, euler.z});
+    if (topLinks) {
+        PartPose::SetLocalXKeepingYZ(*topLinks, topLinksLowerLimit + t * (topLinksUpperLimit - topLinksLowerLimit));
+    }
 }
 
 void LiftManager::Reflect(engine::TypeBuilder<LiftManager>& type) {

@@ -42,7 +42,6 @@ protected:
 
 private:
     void ApplyTransformations();
-    static void SetXKeepingYZ(engine::Transform& part, float xDegrees);
 
     float hydraulicRotation_ = 0.0f;
     float input_ = 0.0f;

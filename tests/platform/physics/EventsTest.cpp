@@ -57,6 +57,28 @@ TEST_F(EventsTest, TriggerOnAChildColliderReachesTheBodyObjectToo) {
     EXPECT_EQ(zone.Count("Enter Car"), 1);
 }
 
+// A trigger on a part that moves against its body (a lift arm): the volume follows the part, not the pose it
+// had when the body was built.
+TEST_F(EventsTest, ATriggerOnAMovingPartOfABodyFollowsThePart) {
+    EventRecorder& zone = TriggerZone({0.0f, 3.0f, 0.0f});
+    Rigidbody& body = Box({0.0f, 0.0f, 0.0f}, 100.0f, {1.0f, 0.5f, 1.0f}, "Tractor");
+    body.isKinematic = true;
+    Transform& arm = engine.CreateObject("Arm", &body.transform()).transform();
+    GameObject& plate = engine.CreateObject("Plate", &arm);
+    plate.transform().SetLocalPosition({0.0f, 0.0f, -2.0f});
+    auto& box = plate.AddComponent<BoxCollider>();
+    box.isTrigger = true;
+    box.size = {0.4f, 0.1f, 0.4f};
+    Run(0.1f);
+    EXPECT_NEAR(box.bounds().center.y, 0.0f, 1e-3f);
+    // Arm up 90 degrees: the plate swings from behind the body to 2 m above it, into the zone.
+    arm.SetLocalRotation(engine::math::Euler(90.0f, 0.0f, 0.0f));
+    Run(0.1f);
+    EXPECT_NEAR(box.bounds().center.y, 2.0f, 1e-3f);
+    EXPECT_NEAR(box.bounds().center.z, 0.0f, 1e-3f);
+    EXPECT_EQ(zone.Count("Enter Plate"), 1);
+}
+
 TEST_F(EventsTest, TriggerVolumesSeeEachOtherAndTheCharacterMover) {
     EventRecorder& zone = TriggerZone({0.0f, 0.0f, 0.0f});
     EventRecorder& other = TriggerZone({1.5f, 0.0f, 0.0f}, "Overlapping");

@@ -203,6 +203,26 @@ TEST_F(WheelColliderTest, BrakedOnATenDegreeSlopeHoldsUnbrakedRolls) {
     }
 }
 
+// The toe of a ramp: a slab climbing 15° whose lower end stands 0.25 m proud of the ground. The suspension ray
+// meets that end face nearly edge-on before it reaches the slab's top; taken as ground, the steep face read as a
+// compression tens of metres a second fast and the damper threw the car up.
+TEST_F(WheelColliderTest, RollingOntoARampsRaisedLipBumpsTheCarWithoutThrowingIt) {
+    Ground();
+    GameObject& slab = engine.CreateObject("Ramp");
+    slab.transform().SetPositionAndRotation({0.0f, 1.3f, 12.0f}, math::Euler(-15.0f, 0.0f, 0.0f));
+    slab.AddComponent<BoxCollider>().size = {6.0f, 0.5f, 10.0f};
+    Vehicle car = MakeVehicle({0.0f, RestHeight(), 0.0f});
+    Run(1.0f);
+    car.body->SetVelocity({0.0f, 0.0f, 7.0f});
+    float fastestUp = 0.0f;
+    for (int i = 0; i < 100; ++i) {
+        Run(kStep);
+        fastestUp = std::max(fastestUp, car.body->velocity().y);
+    }
+    EXPECT_GT(car.body->position().y, RestHeight() + 1.0f);  // it climbed the slab
+    EXPECT_LT(fastestUp, 3.0f);  // climbing 15° at 7 m/s is 1.8 m/s up; the lip adds a bump, not a launch
+}
+
 TEST_F(WheelColliderTest, SteeringRightTurnsTheBodyRight) {
     Ground();
     Vehicle car = MakeVehicle({0.0f, RestHeight(), 0.0f});
