@@ -15,6 +15,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
+#include "platform/render/DisplayOptions.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/scenes/SceneDump.h"
 #include "platform/scenes/SceneManager.h"
@@ -33,8 +34,6 @@ namespace {
 constexpr float kHeadlessFrameSeconds = 1.0f / 60.0f;
 // A window frame never advances the game by more than this, so a stall (window drag, breakpoint) is not a jump.
 constexpr float kLongestFrameSeconds = 0.1f;
-// Where vsync is missing (some drivers, Xvfb) a window frame still takes at least this long: 144 frames a second.
-constexpr float kShortestFrameSeconds = 1.0f / 144.0f;
 // The game opens on its main menu; the headless tour goes straight to the village it tours.
 constexpr const char* kFirstScene = "MainMenu";
 constexpr const char* kTourScene = "Village";
@@ -181,7 +180,7 @@ bool GameApp::LoadFirstScene() {
 
 void GameApp::RunFrames() {
     int framesRun = 0;
-    lastFrame_ = std::chrono::steady_clock::now();
+    pacer_.Start();
     while (!FinishedByFlags(framesRun) && !engine_->quitRequested()) {
         if (pump_ && pump_->Pump()) break;
         const bool lastFrame = options_.frames && framesRun + 1 == *options_.frames;
@@ -220,16 +219,12 @@ float GameApp::NextFrameSeconds() {
     // A replay runs every frame for as long as it was recorded, so the game sees the same clock.
     if (replay_) return replay_->NextFrameSeconds().value_or(kHeadlessFrameSeconds);
     if (!display_) return kHeadlessFrameSeconds;
-    auto now = std::chrono::steady_clock::now();
-    const auto earliest = lastFrame_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                          std::chrono::duration<float>(kShortestFrameSeconds));
-    if (now < earliest) {
-        std::this_thread::sleep_until(earliest);
-        now = std::chrono::steady_clock::now();
+    // The player's cap; with none and vsync asked for, the floor for a missing vsync.
+    if (const auto* display = engine::DisplayOptions::Of(*engine_)) {
+        pacer_.SetCap(display->EffectiveFrameRateCap());
+        pacer_.SetFloorWithoutCap(display->vsync);
     }
-    const float seconds = std::chrono::duration<float>(now - lastFrame_).count();
-    lastFrame_ = now;
-    return std::min(seconds, kLongestFrameSeconds);
+    return std::min(pacer_.WaitForNextFrame(), kLongestFrameSeconds);
 }
 
 GameApp::TourSnapshot GameApp::TakeSnapshot() const {

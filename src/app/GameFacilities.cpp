@@ -6,6 +6,7 @@
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/render/DisplayOptions.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/scenes/SceneManager.h"
 #include "platform/services/AdsService.h"
@@ -24,6 +25,7 @@ void AddGameFacilities(engine::Engine& engine, const GameFacilityOptions& option
     engine.AddSubsystem<engine::EventSystem>();
     engine.AddSubsystem<engine::PhysicsWorld>();
     engine.AddSubsystem<engine::RenderSystem>();
+    engine.AddSubsystem<engine::DisplayOptions>();
     engine::AudioSettings audio;
     audio.backend = options.headlessAudio ? engine::AudioBackendKind::Headless : engine::AudioBackendKind::Auto;
     audio.soundFolders = options.soundFolders;
