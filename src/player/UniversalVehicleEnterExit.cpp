@@ -6,6 +6,7 @@
 #include "core/IExhaustSmoke.h"
 #include "core/ILiftRouter.h"
 #include "core/IVehicleAudioRegistry.h"
+#include "core/IVehicleInterfaceSwitch.h"
 #include "core/ISwitchedWithEngine.h"
 #include "core/ReplaceHandlers.h"
 #include "platform/core/Engine.h"
@@ -247,6 +248,8 @@ void UniversalVehicleEnterExit::ShowDrivingControls() {
     }
     SetObjectActive(tractorBody, true);
     SetObjectActive(aiToggleButton, false);
+    // The scene's interface manager shows the steering panel of the stored scheme.
+    if (auto* ui = engine().FindObjectOfType<IVehicleInterfaceSwitch>()) ui->EnterVehicle();
 }
 
 // ---- the exit sequence ----
@@ -265,6 +268,7 @@ engine::Sequence UniversalVehicleEnterExit::HandleExitVehicle() {
     co_await engine::NextFrame();
     RestoreOnFootControls();
     HideDrivingControls();
+    if (auto* ui = engine().FindObjectOfType<IVehicleInterfaceSwitch>()) ui->ExitVehicle();
     if (HasAnimatedDoor()) {
         co_await engine::WaitSeconds(0.5f);
         RotateDoorSmooth(doorCloseZ);
