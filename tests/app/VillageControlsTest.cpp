@@ -1,5 +1,6 @@
-// Controls of the real village that act on something the player must see: the body control says what a press
-// will do and does it, and the button cart stands in view from the first frame and moves in view on its panel.
+// What the player sees of the real village's controls and views: the body control says what a press will do and
+// does it, the cab view shows the road under the roof, and the button cart stands in view from the first frame
+// and moves in view on its panel.
 #include "GameRig.h"
 
 #include "platform/render/Camera.h"
@@ -39,6 +40,27 @@ TEST(VillageControlsTest, TheBodyControlSaysWhatAPressWillDoAndDoesIt) {
         EXPECT_EQ(caption.text, press.caption);
         EXPECT_EQ(shell.activeSelf(), press.shellShown);
     }
+}
+
+// From the driver's seat the roof keeps to the top of the picture and the ground ahead fills its middle.
+TEST(VillageControlsTest, TheCabViewShowsTheRoadUnderTheRoof) {
+    GameRig game("Village", "WalkEnterDriveExit.json");
+    ASSERT_TRUE(game.loaded);
+    game.Seconds(3.9f);  // in the tractor, the driving controls show
+    game.ButtonAt("DrivingCanvas/SwitchCameraButton").onClick.Invoke();
+    game.Seconds(0.5f);
+    const engine::Camera* eye = engine::Camera::main(game.engine);
+    ASSERT_NE(eye, nullptr);
+    ASSERT_EQ(eye->gameObject().name(), "FirstPersonCamera");
+    const engine::Transform& roof = game.Object("Tractor/Cab/Roof").transform();
+    const engine::Transform& tractor = game.Object("Tractor").transform();
+    // The middle of the roof's front lower edge, and the ground 8 m ahead of the bonnet.
+    const engine::Vector3 roofEdge = roof.TransformPoint({0.0f, -0.04f, 0.65f});
+    const engine::Vector3 roadAhead = tractor.TransformPoint({0.0f, 0.0f, 10.0f});
+    EXPECT_GT(eye->WorldToViewportPoint(roofEdge).y, 0.8f);
+    const engine::Vector3 road = eye->WorldToViewportPoint(roadAhead);
+    EXPECT_TRUE(InView(*eye, roadAhead));
+    EXPECT_GT(road.y, 0.35f);  // above the steering wheel and the gauges
 }
 
 TEST(VillageControlsTest, TheCartStandsInViewAtTheStartAndMovesInViewOnItsPanel) {
