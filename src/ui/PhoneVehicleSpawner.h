@@ -1,7 +1,8 @@
 // The player's in-game phone: a slide button shows or hides it, a dial pad takes a code, and calling the right
 // code summons a vehicle. After a delay the vehicle is created from its template at the spawn point and given
-// the scene references a template cannot hold (the player, the canvases and their buttons, the gauges, the terrain under its tyres), so it
-// can be walked up to and entered like any vehicle placed in the scene. Several summons may be pending at once.
+// the scene references a template cannot hold (the player, the canvases and their buttons, the gauges, the
+// terrain under its tyres), so it can be walked up to and entered like any vehicle placed in the scene. Several
+// summons may be pending at once.
 #pragma once
 
 #include "platform/core/Component.h"

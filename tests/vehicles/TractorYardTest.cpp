@@ -90,8 +90,10 @@ TEST_F(TractorYardTest, TheWheelGuardStillSeesTheGroundPastTheTractorsOwnCollide
     body.isKinematic = true;
     for (const bool left : {true, false}) {
         SCOPED_TRACE(left ? "left" : "right");
-        const engine::Transform& sunkWheel = engine.Find(left ? "Tractor/Wheels/RearLeft" : "Tractor/Wheels/RearRight")->transform();
-        const engine::Transform& otherWheel = engine.Find(left ? "Tractor/Wheels/RearRight" : "Tractor/Wheels/RearLeft")->transform();
+        const char* sunkPath = left ? "Tractor/Wheels/RearLeft" : "Tractor/Wheels/RearRight";
+        const char* otherPath = left ? "Tractor/Wheels/RearRight" : "Tractor/Wheels/RearLeft";
+        const engine::Transform& sunkWheel = engine.Find(sunkPath)->transform();
+        const engine::Transform& otherWheel = engine.Find(otherPath)->transform();
         body.SetRotation(engine::math::Euler({0.0f, 0.0f, left ? 15.0f : -15.0f}));
         const float mountY = sunkWheel.position().y;
         ASSERT_GT(otherWheel.position().y - mountY, 0.45f);

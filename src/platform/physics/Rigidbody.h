@@ -63,7 +63,8 @@ class Rigidbody final : public Component {
     static constexpr float kMinInertia = 1e-6f;
 
     // Centre of mass in the object's local frame, metres. Until set, the scene's pinned centre or else the
-    // volume-weighted centre of the solid colliders. Setting it keeps the object where it is and shifts the shapes around the new centre.
+    // volume-weighted centre of the solid colliders. Setting it keeps the object where it is and shifts the
+    // shapes around the new centre.
     // Valid as soon as the object is active: reading it builds what the world has not built yet.
     Vector3 centerOfMass() const;
     void SetCenterOfMass(const Vector3& localPoint);
