@@ -15,10 +15,13 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
+#include "platform/render/DisplayOptions.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/scenes/SceneDump.h"
 #include "platform/scenes/SceneManager.h"
+#include "platform/services/AdsService.h"
 #include "platform/services/FilePickerService.h"
+#include "platform/services/SettingsService.h"
 #include "platform/ui/EventSystem.h"
 #include "world/EveningLook.h"
 
@@ -31,10 +34,12 @@ namespace {
 constexpr float kHeadlessFrameSeconds = 1.0f / 60.0f;
 // A window frame never advances the game by more than this, so a stall (window drag, breakpoint) is not a jump.
 constexpr float kLongestFrameSeconds = 0.1f;
-// Where vsync is missing (some drivers, Xvfb) a window frame still takes at least this long: 144 frames a second.
-constexpr float kShortestFrameSeconds = 1.0f / 144.0f;
-// The game opens on the village until the main menu scene exists.
-constexpr const char* kFirstScene = "Village";
+// The game opens on its main menu; the headless tour goes straight to the village it tours.
+constexpr const char* kFirstScene = "MainMenu";
+constexpr const char* kTourScene = "Village";
+// The settings key that forces the network reachability the ads see ("local network", "mobile data",
+// "not reachable"); for scripted checks and for trying the ads without a network.
+constexpr const char* kForceReachabilityKey = "forceReachability";
 // Played by a headless run given neither a script nor a limit.
 constexpr const char* kTourScript = "scripts/Tour.json";
 }  // namespace
@@ -68,8 +73,23 @@ void GameApp::AddFacilities() {
     GameFacilityOptions facilities;
     facilities.assetRoot = assetsRoot_;
     facilities.headlessAudio = options_.headless;
+    facilities.waitForSceneReads = options_.headless;
     facilities.soundFolders.push_back(soundsRoot_);
+    facilities.settingsFolder = engine::SettingsStore::DefaultFolder("village");
     AddGameFacilities(*engine_, facilities);
+    const std::string forced =
+        engine::SettingsService::Of(*engine_)->store().GetString(kForceReachabilityKey);
+    if (!forced.empty()) engine::AdsService::Of(*engine_)->reachability().SetForcedFromSetting(forced);
+}
+
+bool GameApp::IsTourRun() const {
+    return options_.headless && options_.script.empty() && options_.replay.empty() && !options_.frames &&
+           !options_.seconds;
+}
+
+std::string GameApp::StartScene() const {
+    if (!options_.scene.empty()) return options_.scene;
+    return IsTourRun() || isTour_ ? kTourScene : kFirstScene;
 }
 
 // SDL falls back to an off-screen driver when there is no display; the game then says so and runs headless,
@@ -122,8 +142,7 @@ bool GameApp::SetUpRecordingAndReplay() {
         engine_->GetSubsystem<engine::Input>()->SetSource(std::move(replay));
     }
     if (!options_.record.empty()) {
-        const std::string scene = options_.scene.empty() ? kFirstScene : options_.scene;
-        if (!injector_->StartRecording(options_.record, scene, options_.seed, error)) {
+        if (!injector_->StartRecording(options_.record, StartScene(), options_.seed, error)) {
             engine::log::Error("{0}", error);
             return false;
         }
@@ -132,8 +151,7 @@ bool GameApp::SetUpRecordingAndReplay() {
 }
 
 bool GameApp::LoadScript() {
-    isTour_ = options_.headless && options_.script.empty() && options_.replay.empty() && !options_.frames &&
-              !options_.seconds;
+    isTour_ = IsTourRun();
     if (isTour_) options_.script = assetsRoot_ + "/" + kTourScript;
     if (options_.script.empty()) return true;
     std::string error;
@@ -150,8 +168,8 @@ bool GameApp::LoadScript() {
 bool GameApp::LoadFirstScene() {
     auto* input = engine_->GetSubsystem<engine::Input>();
     if (options_.headless) input->SetScreenSize(static_cast<float>(options_.width), static_cast<float>(options_.height));
-    const std::string scene = options_.scene.empty() ? kFirstScene : options_.scene;
-    engine::SceneLoadResult result = engine_->GetSubsystem<engine::SceneManager>()->LoadNow(scene);
+    auto* scenes = engine_->GetSubsystem<engine::SceneManager>();
+    engine::SceneLoadResult result = scenes->LoadNow(StartScene());
     if (!result.ok()) {
         // The manager has logged the one line naming the file and the place.
         return false;
@@ -162,7 +180,7 @@ bool GameApp::LoadFirstScene() {
 
 void GameApp::RunFrames() {
     int framesRun = 0;
-    lastFrame_ = std::chrono::steady_clock::now();
+    pacer_.Start();
     while (!FinishedByFlags(framesRun) && !engine_->quitRequested()) {
         if (pump_ && pump_->Pump()) break;
         const bool lastFrame = options_.frames && framesRun + 1 == *options_.frames;
@@ -201,16 +219,12 @@ float GameApp::NextFrameSeconds() {
     // A replay runs every frame for as long as it was recorded, so the game sees the same clock.
     if (replay_) return replay_->NextFrameSeconds().value_or(kHeadlessFrameSeconds);
     if (!display_) return kHeadlessFrameSeconds;
-    auto now = std::chrono::steady_clock::now();
-    const auto earliest = lastFrame_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                          std::chrono::duration<float>(kShortestFrameSeconds));
-    if (now < earliest) {
-        std::this_thread::sleep_until(earliest);
-        now = std::chrono::steady_clock::now();
+    // The player's cap; with none and vsync asked for, the floor for a missing vsync.
+    if (const auto* display = engine::DisplayOptions::Of(*engine_)) {
+        pacer_.SetCap(display->EffectiveFrameRateCap());
+        pacer_.SetFloorWithoutCap(display->vsync);
     }
-    const float seconds = std::chrono::duration<float>(now - lastFrame_).count();
-    lastFrame_ = now;
-    return std::min(seconds, kLongestFrameSeconds);
+    return std::min(pacer_.WaitForNextFrame(), kLongestFrameSeconds);
 }
 
 GameApp::TourSnapshot GameApp::TakeSnapshot() const {

@@ -2,6 +2,7 @@
 // the frame loop until the player quits or the flags say stop.
 #pragma once
 
+#include "app/FramePacer.h"
 #include "app/GameOptions.h"
 #include "platform/math/Types.h"
 
@@ -39,6 +40,10 @@ private:
     bool LoadScript();
     bool SetUpRecordingAndReplay();
     bool LoadFirstScene();
+    // Headless with no script, no replay and no limit: the village tour.
+    bool IsTourRun() const;
+    // The scene the run opens: --scene, else the village for the tour, else the main menu.
+    std::string StartScene() const;
     void RunFrames();
     bool FinishedByFlags(int framesRun) const;
     float NextFrameSeconds();
@@ -63,7 +68,7 @@ private:
     engine::ScriptedInput* script_ = nullptr;
     bool isTour_ = false;  // headless with no script and no limits: the village tour
     mutable double scriptDoneAt_ = -1;  // game time at which the script had played its last step
-    std::chrono::steady_clock::time_point lastFrame_;
+    FramePacer pacer_;
 };
 
 }  // namespace village

@@ -20,9 +20,18 @@ struct GameFacilityOptions {
     bool headlessAudio = true;
     // Folders whose sound files become the named clips.
     std::vector<std::filesystem::path> soundFolders;
+    // Background scene reads finish within the frame they start in (headless runs: the same game everywhere).
+    bool waitForSceneReads = true;
+    // Folder of the player's settings file; empty: no settings store (the game runs on the defaults and keeps
+    // no choice), which is what tests that do not look at settings want.
+    std::filesystem::path settingsFolder;
+    // Reachability the ad scheduler is told instead of the machine's ("local network", "mobile data",
+    // "not reachable"); empty reads the machine.
+    std::string forcedReachability;
 };
 
-// Adds every facility the game needs to `engine`, which must have none yet.
+// Adds every facility the game needs to `engine`, which must have none yet. The ads configuration is the
+// content folder's `config/ads.json`.
 void AddGameFacilities(engine::Engine& engine, const GameFacilityOptions& options);
 
 }  // namespace village

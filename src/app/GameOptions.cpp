@@ -34,8 +34,10 @@ bool ParseSize(const std::string& text, int& width, int& height) {
 std::optional<int> ParseOptions(int argc, char** argv, GameOptions& options) {
     CLI::App app{"Village driving game"};
     std::string size;
-    app.add_option("--scene", options.scene, "Scene name from the scene list, or a scene file");
-    app.add_flag("--headless", options.headless, "Run without a window or sound device");
+    app.add_option("--scene", options.scene,
+                   "Scene name from the scene list, or a scene file; without it the game opens its main menu");
+    app.add_flag("--headless", options.headless,
+                 "Run without a window or sound device; with no script and no limit it plays a tour of the village");
     app.add_option("--frames", options.frames, "Stop after N frames")->check(CLI::Range(1, 1'000'000'000));
     app.add_option("--seconds", options.seconds, "Stop after S seconds of game time")->check(CLI::Range(0.001, 1e9));
     app.add_option("--script", options.script,

@@ -85,6 +85,12 @@ std::string ReadEvent(const json& value, InputReplay::Event& event) {
     } else if (value.contains("mouseMove")) {
         event.kind = Kind::MouseMove;
         if (!ReadPoint(value, "mouseMove", event.point)) return "a point [x, y]";
+    } else if (value.contains("mouseMotion")) {
+        event.kind = Kind::MouseMotion;
+        if (!ReadPoint(value, "mouseMotion", event.point)) return "a motion [dx, dy]";
+    } else if (value.contains("rightMouse")) {
+        event.kind = Kind::SecondaryMouseButton;
+        if (!ReadBool(value, "rightMouse", event.down)) return "true or false";
     } else if (value.contains("key")) {
         event.kind = Kind::Key;
         if (!ReadString(value, "key", name) || engine::KeyFromName(name) == engine::Key::None ||
@@ -202,6 +208,8 @@ void InputInjector::OnMouseButton(bool down, engine::Vector2 position) {
     Note({{"mouse", down}, {"at", Point(position)}});
 }
 void InputInjector::OnMouseMove(engine::Vector2 position) { Note({{"mouseMove", Point(position)}}); }
+void InputInjector::OnMouseMotion(engine::Vector2 delta) { Note({{"mouseMotion", Point(delta)}}); }
+void InputInjector::OnSecondaryMouseButton(bool down) { Note({{"rightMouse", down}}); }
 void InputInjector::OnKey(engine::Key key, bool down) {
     if (key == engine::Key::None || key == engine::Key::Count) return;
     Note({{"key", std::string(engine::KeyName(key))}, {"down", down}});
@@ -310,6 +318,8 @@ void InputReplay::Apply(engine::Input& input, const Event& event) {
             break;
         case Kind::MouseButton: input.InjectMouseButton(event.down, event.point); break;
         case Kind::MouseMove: input.InjectMouseMove(event.point); break;
+        case Kind::MouseMotion: input.InjectMouseMotion(event.point); break;
+        case Kind::SecondaryMouseButton: input.InjectSecondaryMouseButton(event.down); break;
         case Kind::Key: input.InjectKey(static_cast<engine::Key>(event.code), event.down); break;
         case Kind::Screen: input.SetScreenSize(event.point.x, event.point.y); break;
         case Kind::PadButton:

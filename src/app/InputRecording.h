@@ -5,6 +5,7 @@
 // {"dt": seconds, "events": [...]}, where an event is one injection call:
 //   {"touch": id, "phase": "Began"|"Moved"|"Ended"|"Canceled", "at": [x, y]}
 //   {"mouse": true|false, "at": [x, y]}          left button down/up      {"mouseMove": [x, y]}
+//   {"mouseMotion": [dx, dy]}                    {"rightMouse": true|false}   right button down/up
 //   {"key": "E", "down": true|false}             {"screen": [w, h]}
 //   {"pad": id, "button": "South", "down": b}    {"pad": id, "axis": 0..5, "value": v}
 //   {"padConnect": id, "name": "..."}            {"padDisconnect": id}
@@ -73,6 +74,8 @@ public:
     void OnGamepadAxis(int id, engine::GamepadAxis axis, float value) override;
     void OnConnectGamepad(int id, const std::string& name) override;
     void OnDisconnectGamepad(int id) override;
+    void OnMouseMotion(engine::Vector2 delta) override;
+    void OnSecondaryMouseButton(bool down) override;
 
 private:
     void Note(nlohmann::json event);
@@ -108,7 +111,8 @@ public:
     // One recorded injection call, read and checked once at load.
     struct Event {
         enum class Kind : uint8_t { Touch, MouseButton, MouseMove, Key, Screen, PadButton, PadAxis, PadConnect,
-                                    PadDisconnect };
+                                    PadDisconnect,
+                                    MouseMotion, SecondaryMouseButton };
         Kind kind = Kind::Touch;
         int id = 0;    // touch or gamepad id
         int code = 0;  // touch phase, key, gamepad button or axis

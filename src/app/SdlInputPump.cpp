@@ -108,6 +108,7 @@ bool SdlInputPump::Pump() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) HandleEvent(event);
     if (window_) input_.ScreenSize(window_->drawableWidth(), window_->drawableHeight());
+    CapturePointerAsAsked();
     return quit_ || (window_ && window_->closeRequested());
 }
 
@@ -125,14 +126,30 @@ void SdlInputPump::HandleEvent(const SDL_Event& event) {
     if (window_) window_->HandleEvent(event);
     switch (event.type) {
         case SDL_QUIT: quit_ = true; break;
+        case SDL_WINDOWEVENT:
+            // Switching to another window pauses the game (the pause menu listens for it).
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input_.input().InjectFocus(false);
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) input_.input().InjectFocus(true);
+            break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
-            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
+            if (event.button.which == SDL_TOUCH_MOUSEID) break;
+            if (event.button.button == SDL_BUTTON_RIGHT) {
+                input_.input().InjectSecondaryMouseButton(event.type == SDL_MOUSEBUTTONDOWN);
+                break;
+            }
+            if (event.button.button != SDL_BUTTON_LEFT) break;
+            // A captured pointer stands still wherever it was: its clicks would press whatever lies there.
+            if (pointerCaptured_ && event.type == SDL_MOUSEBUTTONDOWN) break;
             input_.MouseButton(event.type == SDL_MOUSEBUTTONDOWN,
                                      Vector2(event.button.x, FlipY(static_cast<float>(event.button.y))));
             break;
         case SDL_MOUSEMOTION:
             if (event.motion.which == SDL_TOUCH_MOUSEID) break;
+            // Relative motion, y flipped to up; with the pointer captured it is all there is.
+            input_.input().InjectMouseMotion(Vector2(static_cast<float>(event.motion.xrel),
+                                                     static_cast<float>(-event.motion.yrel)));
+            if (pointerCaptured_) break;
             input_.MouseMove(Vector2(event.motion.x, FlipY(static_cast<float>(event.motion.y))));
             break;
         case SDL_FINGERDOWN:
@@ -188,6 +205,21 @@ void SdlInputPump::HandleFinger(const SDL_TouchFingerEvent& finger, int type) {
 void SdlInputPump::HandleKey(const SDL_KeyboardEvent& key, bool down) {
     if (down && key.keysym.scancode == SDL_SCANCODE_F11 && window_) window_->ToggleFullscreen();
     if (Key mapped = KeyOf(key.keysym.scancode); mapped != Key::None) input_.Key(mapped, down);
+}
+
+// The game asks for the pointer (mouse look); SDL hides it and reports motion only. A window that cannot grab
+// it (no window, a driver without relative mode) says so once and keeps the pointer free.
+void SdlInputPump::CapturePointerAsAsked() {
+    const bool wanted = window_ && input_.input().pointerCaptureRequested();
+    if (wanted == pointerCaptured_) return;
+    if (SDL_SetRelativeMouseMode(wanted ? SDL_TRUE : SDL_FALSE) != 0) {
+        if (!warnedCapture_) engine::log::Warning("The mouse pointer cannot be captured: {0}", SDL_GetError());
+        warnedCapture_ = true;
+        input_.input().SetPointerCaptureRequested(false);
+        pointerCaptured_ = false;
+        return;
+    }
+    pointerCaptured_ = wanted;
 }
 
 void SdlInputPump::OpenController(int deviceIndex) {

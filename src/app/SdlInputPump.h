@@ -32,6 +32,7 @@ private:
     void HandleFinger(const SDL_TouchFingerEvent& finger, int type);
     void HandleKey(const SDL_KeyboardEvent& key, bool down);
     void OpenController(int deviceIndex);
+    void CapturePointerAsAsked();
     // Window pixels (top-left origin) to screen pixels with a bottom-left origin, as the interface reads them.
     float FlipY(float y) const;
     // The drawable size in pixels: the window's, or the input's screen size without a window (tests).
@@ -45,6 +46,8 @@ private:
     int nextFingerId_ = 1;
     std::map<SDL_JoystickID, SDL_GameController*> controllers_;
     bool quit_ = false;
+    bool pointerCaptured_ = false;
+    bool warnedCapture_ = false;
 };
 
 }  // namespace village

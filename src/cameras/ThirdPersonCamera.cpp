@@ -1,11 +1,15 @@
 // Placement and drag control of the third-person orbit camera.
 #include "cameras/ThirdPersonCamera.h"
 
+#include "cameras/CameraCollision.h"
+
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
 #include "platform/math/MathUtil.h"
 #include "platform/math/Rotations.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/ui/EventSystem.h"
 
 #include <cmath>
@@ -54,8 +58,15 @@ void ThirdPersonCamera::LateUpdate() {
     pitch_ = engine::math::Clamp(pitch_, pitchMin, pitchMax);
     const engine::Quaternion orbit = engine::math::Euler(pitch_, yaw_, 0.0f);
     const engine::Vector3 focus = target->position();
-    transform().SetPosition(focus + engine::math::Rotate(orbit, offset));
-    transform().LookAt(focus + engine::Vector3{0.0f, 1.5f, 0.0f}, engine::kVector3Up);
+    const engine::Vector3 lookAt = focus + engine::Vector3{0.0f, 1.5f, 0.0f};
+    engine::Vector3 position = focus + engine::math::Rotate(orbit, offset);
+    // A hillside or a wall between the vehicle and the camera pulls the camera in front of it, so the view never
+    // looks out from inside the ground (the terrain is not drawn from below) or through a building.
+    if (auto* physics = Facility<engine::PhysicsWorld>()) {
+        position = CameraCollision::PullIn(*physics, lookAt, position);
+    }
+    transform().SetPosition(position);
+    transform().LookAt(lookAt, engine::kVector3Up);
 }
 
 // A touch that began over the UI stays blocked until it ends, wherever it slides; only the first moving,

@@ -7,6 +7,7 @@
 
 #include <glm/geometric.hpp>
 
+#include <algorithm>
 #include <cmath>
 
 namespace game {
@@ -53,7 +54,7 @@ void FPSMobileController::MoveStep(float dt) {
     direction = length > 0.00001f ? direction / length : engine::Vector3{0.0f};
 
     const bool running = runHandler && runHandler->IsPressed();
-    const float speed = running ? runSpeed : walkSpeed;
+    const float speed = (running ? runSpeed : walkSpeed) * speedShare_;
     if (controller) controller->Move(direction * speed * dt);
 
     // JumpPressed consumes the press whether or not a jump may start: a press in mid-air is lost.
@@ -65,6 +66,10 @@ void FPSMobileController::MoveStep(float dt) {
 
     velocity.y += gravity * dt;
     if (controller) controller->Move(velocity * dt);
+}
+
+void FPSMobileController::SetSpeedShare(float share) {
+    speedShare_ = std::isfinite(share) ? std::clamp(share, 0.0f, 1.0f) : 1.0f;
 }
 
 void FPSMobileController::AlignToGround() {

@@ -38,6 +38,10 @@ class FPSMobileController final : public engine::Behaviour {
     // only); nothing happens when it finds no ground.
     void AlignToGround();
 
+    // Share (0..1] of the walking or running speed for this frame's move: a gamepad stick walks slower when
+    // pushed part of the way. The on-foot keys and pad set it every frame before the move; touch leaves it 1.
+    void SetSpeedShare(float share);
+
     // Vertical speed of the fall or jump, m/s (positive up).
     float verticalVelocity() const { return velocity.y; }
     bool grounded() const { return isGrounded; }
@@ -58,6 +62,7 @@ private:
     engine::Vector3 velocity{0.0f};  // only y ever changes
     bool isGrounded = false;
     bool canJump = true;
+    float speedShare_ = 1.0f;
 };
 
 }  // namespace game

@@ -45,13 +45,24 @@ void SwipeCameraLook::LateUpdate() {
             const engine::Vector2 delta = slot.position - previous->second;
             xRotation = engine::math::Clamp(xRotation - delta.y * sensitivity, minY, maxY);
             yRotation += delta.x * sensitivity;
-            // The body turns first: the camera may be its child, and turning the body after would turn the
-            // camera a second time.
-            playerBody->SetRotation(engine::math::Euler(0.0f, yRotation, 0.0f));
-            transform().SetRotation(engine::math::Euler(xRotation, yRotation, 0.0f));
+            ApplyRotation();
         }
         lastTouchPositions[id] = slot.position;
     }
+}
+
+void SwipeCameraLook::Look(float yawDegrees, float pitchDegrees) {
+    if (!playerBody) return;
+    xRotation = engine::math::Clamp(xRotation + pitchDegrees, minY, maxY);
+    yRotation += yawDegrees;
+    ApplyRotation();
+}
+
+void SwipeCameraLook::ApplyRotation() {
+    // The body turns first: the camera may be its child, and turning the body after would turn the camera a
+    // second time.
+    playerBody->SetRotation(engine::math::Euler(0.0f, yRotation, 0.0f));
+    transform().SetRotation(engine::math::Euler(xRotation, yRotation, 0.0f));
 }
 
 void SwipeCameraLook::ResetLookRotation() {

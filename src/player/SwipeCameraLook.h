@@ -24,6 +24,10 @@ class SwipeCameraLook final : public engine::Behaviour {
     // tagged "IgnoreSwipe" or "IgnoreTouch", or named like a joystick. False without a UI event system.
     bool IsTouchOverUI(engine::Vector2 screenPos) const;
 
+    // Turns the view as a drag does, by degrees rather than pixels: yaw right, pitch down (positive), with the
+    // same pitch limits; the mouse and the gamepad's right stick look through this.
+    void Look(float yawDegrees, float pitchDegrees);
+
     float pitch() const { return xRotation; }
     float yaw() const { return yRotation; }
 
@@ -33,6 +37,8 @@ protected:
     void LateUpdate() override;
 
 private:
+    void ApplyRotation();
+
     float xRotation = 0.0f;  // pitch, degrees (positive looks down)
     float yRotation = 0.0f;  // yaw, degrees (positive turns right)
     std::map<int, bool> fingerOverUI;                       // per touch id: began over an excluded control

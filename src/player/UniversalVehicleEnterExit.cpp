@@ -6,6 +6,7 @@
 #include "core/IExhaustSmoke.h"
 #include "core/ILiftRouter.h"
 #include "core/IVehicleAudioRegistry.h"
+#include "core/IVehicleInterfaceSwitch.h"
 #include "core/ISwitchedWithEngine.h"
 #include "core/ReplaceHandlers.h"
 #include "platform/core/Engine.h"
@@ -15,12 +16,14 @@
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/TerrainCollider.h"
 #include "player/SwipeCameraLook.h"
 #include "player/ToggleDriveButton.h"
 #include "player/VehicleManager.h"
 
 #include <glm/geometric.hpp>
 
+#include <algorithm>
 #include <limits>
 
 namespace game {
@@ -96,10 +99,21 @@ void UniversalVehicleEnterExit::Update() {
     if (engine::Input::keyboardPresent() && engine::Input::GetKeyDown(engine::Key::E)) TryEnterNearestVehicle();
 }
 
+// 1 m up, as on the flat village ground; where the terrain stands higher (a hillside), 1 m above it, so that the
+// vehicle is not put back inside the hill to fall through it again.
+float UniversalVehicleEnterExit::RecoveryHeight(const engine::Vector3& position) const {
+    float height = 1.0f;
+    for (const engine::TerrainCollider* terrain : engine().FindObjectsOfType<engine::TerrainCollider>()) {
+        float ground = 0.0f;
+        if (terrain->SampleHeight(position, ground)) height = std::max(height, ground + 1.0f);
+    }
+    return height;
+}
+
 void UniversalVehicleEnterExit::LateUpdate() {
     const engine::Vector3 position = transform().position();
     if (position.y >= -5.0f) return;
-    transform().SetPosition({position.x, 1.0f, position.z});
+    transform().SetPosition({position.x, RecoveryHeight(position), position.z});
     if (auto* body = gameObject().GetComponent<engine::Rigidbody>()) {
         body->SetVelocity(engine::kVector3Zero);
         body->SetAngularVelocity(engine::kVector3Zero);
@@ -234,6 +248,8 @@ void UniversalVehicleEnterExit::ShowDrivingControls() {
     }
     SetObjectActive(tractorBody, true);
     SetObjectActive(aiToggleButton, false);
+    // The scene's interface manager shows the steering panel of the stored scheme.
+    if (auto* ui = engine().FindObjectOfType<IVehicleInterfaceSwitch>()) ui->EnterVehicle();
 }
 
 // ---- the exit sequence ----
@@ -252,6 +268,7 @@ engine::Sequence UniversalVehicleEnterExit::HandleExitVehicle() {
     co_await engine::NextFrame();
     RestoreOnFootControls();
     HideDrivingControls();
+    if (auto* ui = engine().FindObjectOfType<IVehicleInterfaceSwitch>()) ui->ExitVehicle();
     if (HasAnimatedDoor()) {
         co_await engine::WaitSeconds(0.5f);
         RotateDoorSmooth(doorCloseZ);

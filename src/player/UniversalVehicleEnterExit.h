@@ -97,6 +97,8 @@ protected:
 
 private:
     engine::Sequence SmoothRotateDoor(float targetZ);
+    // Height, metres, at which a vehicle that fell below the world is put back at its x and z.
+    float RecoveryHeight(const engine::Vector3& position) const;
     void FillPlayerReferences();
 
     // ---- the entry's steps, in their order ----

@@ -39,6 +39,19 @@ public:
         }
         return {static_cast<int>(r / count), static_cast<int>(g / count), static_cast<int>(b / count)};
     }
+    // Share of the pixels in a band of rows (y from the top) that have the sky's or the fog's colour: bluer
+    // than they are green and red, as neither grass, dirt, asphalt nor the grey machines are.
+    float SkyShareOfRows(int top, int bottom) const {
+        long sky = 0, count = 0;
+        for (int y = top; y < bottom; ++y) {
+            for (int x = 0; x < width_; ++x) {
+                const unsigned char* p = data_.get() + (static_cast<size_t>(y) * width_ + x) * 3;
+                if (p[2] > p[1] + 6 && p[2] > p[0] + 12) ++sky;
+                ++count;
+            }
+        }
+        return count ? static_cast<float>(sky) / static_cast<float>(count) : 0.0f;
+    }
     bool AllOneColour() const {
         const size_t size = static_cast<size_t>(width_) * height_ * 3;
         for (size_t i = 3; i < size; ++i) {
@@ -82,6 +95,38 @@ TEST(VillageScreenshotTest, ShowsSkyAboveAndGroundBelowAtTheWindowSize) {
     const Pixel ground = shot.MeanOfRows(shot.height() - 30, shot.height());
     EXPECT_GT(ground.g, ground.b) << "the bottom of the picture is ground (grass or dirt)";
     EXPECT_GT(ground.r + ground.g, 2 * ground.b);
+    std::filesystem::remove_all(folder);
+}
+
+// A recorded first drive (Tab into the tractor, throttle, a turn, the cab view and back to the orbit view)
+// replayed in a window: on every sampled frame the lower half of the picture is ground, never the sky or fog
+// showing through a world that vanished.
+TEST(VillageScreenshotTest, ARecordedDriveShowsGroundBelowOnEverySampledFrame) {
+    const auto folder = std::filesystem::temp_directory_path() / ("village-views-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string recording = std::string(VILLAGE_SOURCE_DIR) + "/tests/fixtures/recordings/FirstDriveViews.rec";
+    struct Sample {
+        int frames;
+        const char* view;
+    };
+    const Sample samples[] = {{230, "orbit view, driving"}, {330, "cab view"}, {410, "orbit view again"}};
+    for (const Sample& sample : samples) {
+        SCOPED_TRACE(sample.view);
+        const std::string picture = (folder / (std::to_string(sample.frames) + ".png")).string();
+        const std::string command = std::string("SDL_VIDEODRIVER=offscreen LSAN_OPTIONS=detect_leaks=0 '") +
+                                    VILLAGE_BINARY + "' --replay '" + recording + "' --frames " +
+                                    std::to_string(sample.frames) + " --size 640x360 --screenshot '" + picture +
+                                    "' > '" + (folder / "run.log").string() + "' 2>&1";
+        const int status = std::system(command.c_str());
+        if (!std::filesystem::exists(picture)) {
+            std::filesystem::remove_all(folder);
+            GTEST_SKIP() << "no GL driver here (exit status " << status << "): nothing was drawn";
+        }
+        EXPECT_EQ(status, 0);
+        Picture shot(picture);
+        ASSERT_TRUE(shot.loaded());
+        EXPECT_LT(shot.SkyShareOfRows(shot.height() / 2, shot.height()), 0.25f) << "the ground is there";
+    }
     std::filesystem::remove_all(folder);
 }
 

@@ -2,6 +2,8 @@
 # Runs the game with the given flags and checks its exit status and, optionally, a line it must print.
 # Usage: expect-run.sh STATUS PATTERN -- village [flags...]   (PATTERN may be empty)
 set -u
+# The game's settings go to a folder of their own, never the player's.
+export XDG_CONFIG_HOME="${XDG_CONFIG_HOME_FOR_TESTS:-$(mktemp -d)}"
 expected="$1"; pattern="$2"; shift 3
 output="$("$@" 2>&1)"
 status=$?

@@ -5,6 +5,9 @@
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
 #include "platform/math/Rotations.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
@@ -98,6 +101,51 @@ TEST_F(OrbitCamera, WorkedPlacements) {
     EXPECT_EQ(orbit->offset.z, -4.0f);
     orbit->SetZoom(-4.0f);
     EXPECT_EQ(orbit->offset.z, -4.0f);
+}
+
+// Something solid between the vehicle and where the camera would stand pulls the camera in front of it along
+// the same line, still aimed at the same point; a body in the way (a trailer) does not, nor does open air.
+TEST_F(OrbitCamera, StaticGeometryInTheWayPullsTheCameraInFrontOfIt) {
+    auto& physics = world.AddSubsystem<engine::PhysicsWorld>();
+    struct Case {
+        const char* what;
+        engine::Vector3 centre, size;  // of a box, world space, metres
+        bool isBody;
+        bool pullsIn;
+    };
+    // The target stands at (10, 0, 20); the camera wants (10, 3.93, 15.05), looking at (10, 1.5, 20).
+    const Case cases[] = {
+        {"a wall behind the vehicle", {10.0f, 2.0f, 17.0f}, {8.0f, 8.0f, 0.4f}, false, true},
+        {"a hillside rising behind", {10.0f, 0.0f, 10.0f}, {20.0f, 10.0f, 12.0f}, false, true},
+        {"a wall just off the view line, within the near plane's width", {10.32f, 2.0f, 17.0f}, {0.1f, 8.0f, 0.4f},
+         false, true},
+        {"a trailer riding behind", {10.0f, 1.0f, 17.0f}, {2.0f, 2.0f, 3.0f}, true, false},
+        {"a wall beside the view, clear of it", {13.0f, 2.0f, 17.0f}, {0.4f, 8.0f, 8.0f}, false, false},
+    };
+    orbit->SetTarget(vehicle);
+    Frame();
+    const engine::Vector3 lookAt = vehicle->position() + engine::Vector3{0.0f, 1.5f, 0.0f};
+    const engine::Vector3 wanted = orbit->transform().position();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::GameObject& box = world.CreateObject("Obstacle");
+        box.transform().SetPosition(c.centre);
+        if (c.isBody) box.AddComponent<engine::Rigidbody>().isKinematic = true;
+        box.AddComponent<engine::BoxCollider>().size = c.size;
+        Frame();
+        const engine::Vector3 at = orbit->transform().position();
+        if (c.pullsIn) {
+            EXPECT_LT(glm::distance(at, lookAt), glm::distance(wanted, lookAt) - 0.5f);
+            EXPECT_NEAR(glm::dot(glm::normalize(at - lookAt), glm::normalize(wanted - lookAt)), 1.0f, 1e-4f);
+            EXPECT_TRUE(physics.OverlapSphere(at, 0.15f).empty()) << "the camera stands outside the obstacle";
+        } else {
+            EXPECT_LT(glm::distance(at, wanted), 1e-4f);
+        }
+        EXPECT_GT(glm::dot(orbit->transform().forward(), glm::normalize(lookAt - at)), 0.99999f);
+        world.Destroy(box);
+        Frame();
+        EXPECT_LT(glm::distance(orbit->transform().position(), wanted), 1e-4f) << "back out with the way clear";
+    }
 }
 
 TEST_F(OrbitCamera, DragsTurnWithinThePitchLimitsAndUiTouchesStayBlocked) {

@@ -6,6 +6,7 @@
 #include "platform/input/Input.h"
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/TerrainCollider.h"
 #include "platform/scenes/SceneManager.h"
 
 #include <gtest/gtest.h>
@@ -108,6 +109,25 @@ TEST_F(VillageBoundaryTest, AnythingBelowTheWorldIsBroughtBackWhereItStoodAtRest
         }
         EXPECT_EQ(capture.ContainsFragment(std::string("'") + name + "' fell below the world"), c.caughtByTheNet);
     }
+}
+
+// A vehicle that fell through under a hillside comes back on the hill's surface, not at 1 m inside the hill
+// (where the camera following it would look out from under the ground and the vehicle would fall again).
+TEST_F(VillageBoundaryTest, AVehicleFallenUnderAHillsideComesBackOnItsSurface) {
+    engine::GameObject& tractor = Object("Tractor");
+    const auto* terrain = world.FindObjectOfType<engine::TerrainCollider>();
+    ASSERT_NE(terrain, nullptr);
+    const engine::Vector3 hilltop{-90.0f, 0.0f, 60.0f};
+    float ground = 0.0f;
+    ASSERT_TRUE(terrain->SampleHeight(hilltop, ground));
+    ASSERT_GT(ground, 3.0f) << "the hill west of the yard";
+    Place(tractor, {hilltop.x, -20.0f, hilltop.z});
+    Run(3.0f);
+    const engine::Vector3 at = tractor.transform().position();
+    EXPECT_NEAR(at.x, hilltop.x, 1.0f);
+    EXPECT_NEAR(at.z, hilltop.z, 1.0f);
+    EXPECT_GT(at.y, ground - 0.3f) << "on the hill, not inside it";
+    EXPECT_LT(at.y, ground + 1.0f);
 }
 
 }  // namespace

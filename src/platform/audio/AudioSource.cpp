@@ -28,6 +28,7 @@ void AudioSource::Reflect(TypeBuilder<AudioSource>& type) {
         .Field("rolloffMode", &AudioSource::rolloffMode)
         .Field("playOnAwake", &AudioSource::playOnAwake)
         .Field("mute", &AudioSource::mute)
+        .Field("mixGroup", &AudioSource::mixGroup)
         .Method("Play", &AudioSource::Play)
         .Method("Pause", &AudioSource::Pause)
         .Method("UnPause", &AudioSource::UnPause)
@@ -35,7 +36,8 @@ void AudioSource::Reflect(TypeBuilder<AudioSource>& type) {
 }
 
 VoiceSettings AudioSource::settings() const {
-    return VoiceSettings{volume, pitch, loop, mute, spatialBlend, minDistance, maxDistance, rolloffMode};
+    const float gain = system_ ? system_->MixGain(mixGroup) : 1.0f;
+    return VoiceSettings{volume * gain, pitch, loop, mute, spatialBlend, minDistance, maxDistance, rolloffMode};
 }
 
 bool AudioSource::EnsureVoice() {

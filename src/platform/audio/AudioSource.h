@@ -8,6 +8,14 @@
 
 namespace engine {
 
+// The player's volume controls: every source follows the master volume and one of these.
+enum class AudioMixGroup { Effects, Music };
+
+template <>
+struct EnumNames<AudioMixGroup> {
+    static constexpr const char* names[] = {"Effects", "Music"};
+};
+
 template <>
 struct EnumNames<RolloffMode> {
     static constexpr const char* names[] = {"Logarithmic", "Linear"};
@@ -47,6 +55,8 @@ class AudioSource : public Behaviour {
     bool playOnAwake = true;
     // Silent, while still playing and advancing.
     bool mute = false;
+    // Which of the player's volume controls this source follows besides the master volume.
+    AudioMixGroup mixGroup = AudioMixGroup::Effects;
 
     // Plays `clip` from its start; a paused source continues where it was paused instead.
     void Play();

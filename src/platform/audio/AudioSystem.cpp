@@ -147,4 +147,18 @@ void AudioSystem::UpdateListener(float dt) {
     backend_->SetListener(pose);
 }
 
+namespace {
+float Volume(float value) { return std::isfinite(value) ? std::clamp(value, 0.0f, 1.0f) : 1.0f; }
+}  // namespace
+
+void AudioSystem::SetMixVolumes(float master, float music, float effects) {
+    masterVolume_ = Volume(master);
+    musicVolume_ = Volume(music);
+    effectsVolume_ = Volume(effects);
+}
+
+float AudioSystem::MixGain(AudioMixGroup group) const {
+    return masterVolume_ * (group == AudioMixGroup::Music ? musicVolume_ : effectsVolume_);
+}
+
 }  // namespace engine

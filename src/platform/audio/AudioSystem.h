@@ -4,6 +4,7 @@
 
 #include "platform/audio/AudioBackend.h"
 #include "platform/audio/AudioClipLibrary.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Subsystem.h"
 #include "platform/services/MainThreadQueue.h"
@@ -56,6 +57,12 @@ public:
     // library clips were dropped; a dropped clip is decoded again when next asked for by name.
     size_t UnloadUnusedAssets();
 
+    // The player's volumes, each in [0, 1] (clamped; NaN reads 1): master over everything, music and effects
+    // over the sources of their group. Sources take the change at the next late frame.
+    void SetMixVolumes(float master, float music, float effects);
+    // master x the group's volume.
+    float MixGain(AudioMixGroup group) const;
+
     // The listener heard through now, or null (then the listener stays where it last was).
     AudioListener* activeListener() const;
 
@@ -84,6 +91,9 @@ private:
     bool warnedListeners_ = false;
     Vector3 lastListenerPosition_{0.0f};
     bool hasListenerPose_ = false;
+    float masterVolume_ = 1.0f;
+    float musicVolume_ = 1.0f;
+    float effectsVolume_ = 1.0f;
 };
 
 }  // namespace engine

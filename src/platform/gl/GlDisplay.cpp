@@ -3,7 +3,13 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/render/DisplayOptions.h"
 #include "platform/render/RenderSystem.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -22,15 +28,43 @@ GlDisplay::GlDisplay(Engine& engine, std::unique_ptr<GlWindow> window, std::uniq
     : Subsystem(engine), window_(std::move(window)), renderer_(std::move(renderer)) {}
 
 // The renderer's GL objects go before the window's context.
-GlDisplay::~GlDisplay() { renderer_.reset(); }
+GlDisplay::~GlDisplay() {
+    FreeSceneTarget();
+    renderer_.reset();
+}
+
+void GlDisplay::ApplyDisplayOptions() {
+    DisplayOptions* options = DisplayOptions::Of(engine());
+    if (!options) return;
+    if (window_->fullscreen() != windowFullscreen_) {
+        // Switched at the window since the last frame.
+        windowFullscreen_ = window_->fullscreen();
+        options->fullscreen = windowFullscreen_;
+        appliedFullscreen_ = windowFullscreen_;
+    }
+    if (options->fullscreen != appliedFullscreen_) {
+        appliedFullscreen_ = options->fullscreen;
+        window_->SetFullscreen(options->fullscreen);
+        windowFullscreen_ = window_->fullscreen();
+    }
+    if (options->vsync != appliedVsync_) {
+        appliedVsync_ = options->vsync;
+        if (!window_->SetVsync(options->vsync)) log::Warning("The GL driver refused to switch vsync {0}.", options->vsync ? "on" : "off");
+    }
+}
 
 void GlDisplay::OnRender() {
+    ApplyDisplayOptions();
     const int width = window_->drawableWidth();
     const int height = window_->drawableHeight();
     RenderSystem* render = engine().GetSubsystem<RenderSystem>();
+    const DisplayOptions* options = DisplayOptions::Of(engine());
+    const float scale = options ? options->EffectiveRenderScale() : 1.0f;
     if (render) {
         render->SetScreenSize(width, height);
-        renderer_->RenderScene(*render, width, height);
+        if (scale >= 1.0f || !RenderScaledScene(*render, width, height, scale)) {
+            renderer_->RenderScene(*render, width, height);
+        }
     } else {
         renderer_->DrawMessage("No render system: nothing to draw", width, height);
     }
@@ -45,6 +79,52 @@ void GlDisplay::OnRender() {
     }
     renderer_->EndFrame();
     window_->Swap();
+}
+
+bool GlDisplay::RenderScaledScene(RenderSystem& render, int width, int height, float scale) {
+    if (sceneTargetFailed_) return false;
+    const int w = std::max(1, static_cast<int>(std::lround(width * scale)));
+    const int h = std::max(1, static_cast<int>(std::lround(height * scale)));
+    if (w != sceneTargetWidth_ || h != sceneTargetHeight_) {
+        FreeSceneTarget();
+        glGenFramebuffers(1, &sceneFramebuffer_);
+        glBindFramebuffer(GL_FRAMEBUFFER, sceneFramebuffer_);
+        glGenTextures(1, &sceneColour_);
+        glBindTexture(GL_TEXTURE_2D, sceneColour_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColour_, 0);
+        glGenRenderbuffers(1, &sceneDepth_);
+        glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, sceneDepth_);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            log::Warning("The GL driver refused an offscreen image of {0} x {1}; the scene is drawn at full size.", w, h);
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            FreeSceneTarget();
+            sceneTargetFailed_ = true;
+            return false;
+        }
+        sceneTargetWidth_ = w;
+        sceneTargetHeight_ = h;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFramebuffer_);
+    renderer_->RenderScene(render, w, h);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFramebuffer_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    return true;
+}
+
+void GlDisplay::FreeSceneTarget() {
+    if (sceneFramebuffer_) glDeleteFramebuffers(1, &sceneFramebuffer_);
+    if (sceneColour_) glDeleteTextures(1, &sceneColour_);
+    if (sceneDepth_) glDeleteRenderbuffers(1, &sceneDepth_);
+    sceneFramebuffer_ = sceneColour_ = sceneDepth_ = 0;
+    sceneTargetWidth_ = sceneTargetHeight_ = 0;
 }
 
 }  // namespace engine

@@ -7,6 +7,10 @@
 #include "platform/gl/GlWindow.h"
 #include "platform/gl/Overlay.h"
 
+namespace engine {
+class RenderSystem;
+}
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -43,6 +47,24 @@ private:
     Overlay overlay_;
     std::string screenshotPath_;
     bool lastScreenshotSucceeded_ = false;
+
+    // The player's display choices (DisplayOptions), applied when they change; a full-screen switch made at the
+    // window (F11) is written back so the settings show it.
+    void ApplyDisplayOptions();
+    // Draws the scene into a smaller offscreen image and stretches it over the window; false when the GL
+    // driver refuses the image (then the scene is drawn at full size, after one warning).
+    bool RenderScaledScene(RenderSystem& render, int width, int height, float scale);
+    void FreeSceneTarget();
+
+    bool appliedFullscreen_ = false;
+    bool appliedVsync_ = true;
+    bool windowFullscreen_ = false;
+    bool sceneTargetFailed_ = false;
+    unsigned sceneFramebuffer_ = 0;
+    unsigned sceneColour_ = 0;
+    unsigned sceneDepth_ = 0;
+    int sceneTargetWidth_ = 0;
+    int sceneTargetHeight_ = 0;
 };
 
 }  // namespace engine

@@ -257,8 +257,12 @@ void GlRenderer::DrawTerrains(const RenderSystem& render) {
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, TerrainWeights(*terrain));
         glFrontFace(GL_CW);
+        // Both faces: a camera that ends up below the surface (inside a hillside) still sees ground, never a void
+        // with the world floating in it.
+        glDisable(GL_CULL_FACE);
         const GLsizei count = meshes_.Bind(*mesh);
         glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
+        glEnable(GL_CULL_FACE);
         lit_->Set("uTerrain", 0);
     }
 }

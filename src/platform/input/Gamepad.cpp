@@ -3,6 +3,9 @@
 
 #include "platform/core/TextCase.h"
 
+#include <algorithm>
+#include <cmath>
+
 
 namespace engine {
 namespace {
@@ -13,6 +16,19 @@ constexpr std::array<std::string_view, kGamepadButtonCount> kNames = {
 };
 
 }  // namespace
+
+float ApplyDeadZone(float value, float deadZone) {
+    const float magnitude = std::abs(value);
+    if (!(magnitude > deadZone) || deadZone >= 1.0f) return 0.0f;  // NaN reads as rest too
+    const float share = std::min((magnitude - deadZone) / (1.0f - deadZone), 1.0f);
+    return value < 0.0f ? -share : share;
+}
+
+Vector2 ApplyRadialDeadZone(Vector2 stick, float deadZone) {
+    const float length = std::sqrt(stick.x * stick.x + stick.y * stick.y);
+    const float share = ApplyDeadZone(length, deadZone);
+    return share > 0.0f ? stick * (share / length) : Vector2{0.0f, 0.0f};
+}
 
 std::string_view GamepadButtonName(GamepadButton button) {
     const auto index = static_cast<size_t>(button);

@@ -1,6 +1,8 @@
 // A connected gamepad: buttons held and changed this frame, and axes, keyed by the device's instance id.
 #pragma once
 
+#include "platform/math/Types.h"
+
 #include <array>
 #include <cstddef>
 #include <string>
@@ -22,6 +24,12 @@ inline constexpr size_t kGamepadButtonCount = static_cast<size_t>(GamepadButton:
 // Sticks in [-1, 1] with y up (a front end that reads y down flips it); triggers in [0, 1].
 enum class GamepadAxis { LeftX, LeftY, RightX, RightY, LeftTrigger, RightTrigger, Count };
 inline constexpr size_t kGamepadAxisCount = static_cast<size_t>(GamepadAxis::Count);
+
+// An analog value past a dead zone, then linear: |value| up to `deadZone` reads 0, full travel reads 1, the
+// sign is kept (a trigger at half travel with a dead zone of 0.1 reads (0.5 - 0.1) / 0.9).
+float ApplyDeadZone(float value, float deadZone);
+// The same for a stick, by the length of its deflection so that diagonals are not favoured; length <= 1.
+Vector2 ApplyRadialDeadZone(Vector2 stick, float deadZone);
 
 std::string_view GamepadButtonName(GamepadButton button);
 // Case-insensitive; GamepadButton::Count when nothing has that name.

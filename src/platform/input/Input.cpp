@@ -21,7 +21,10 @@ const std::vector<Touch>& NoTouches() {
 
 }  // namespace
 
-Input::Input(Engine& engine) : Subsystem(engine) {}
+Input::Input(Engine& engine) : Subsystem(engine) {
+    for (size_t i = 0; i < kKeyCount; ++i) keyOfPhysical_[i] = static_cast<Key>(i);
+    for (size_t i = 0; i < kGamepadButtonCount; ++i) buttonOfPhysical_[i] = static_cast<GamepadButton>(i);
+}
 Input::~Input() = default;
 
 // ---- static readers ----
@@ -72,9 +75,24 @@ Vector2 Input::screenSize() {
     return input ? input->screenSize_ : Vector2{1920.0f, 1080.0f};
 }
 
+Vector2 Input::mouseMotion() {
+    const Input* input = Current();
+    return input ? input->mouseMotion_ : Vector2{0.0f, 0.0f};
+}
+
+bool Input::secondaryMouseButtonHeld() {
+    const Input* input = Current();
+    return input && input->secondaryHeld_;
+}
+
 bool Input::keyboardPresent() {
     const Input* input = Current();
     return input && input->keyboardPresent_;
+}
+
+bool Input::focusLostThisFrame() {
+    const Input* input = Current();
+    return input && input->focusLost_;
 }
 
 bool Input::touchscreenPresent() {
@@ -169,12 +187,59 @@ void Input::InjectMouseMove(Vector2 position) {
     if (mouseDown_) QueueTouch(kMouseTouchId, TouchPhase::Moved, position);
 }
 
+void Input::InjectSecondaryMouseButton(bool down) {
+    if (observer_) observer_->OnSecondaryMouseButton(down);
+    pendingSecondary_ = down;
+}
+
+void Input::InjectMouseMotion(Vector2 delta) {
+    if (observer_) observer_->OnMouseMotion(delta);
+    if (std::isfinite(delta.x) && std::isfinite(delta.y)) pendingMouseMotion_ += delta;
+}
+
 void Input::InjectKey(Key key, bool down) {
     if (observer_) observer_->OnKey(key, down);
     if (key == Key::None || key == Key::Count) return;
-    PendingEvent event{EventKind::Key, static_cast<int>(key)};
+    PendingEvent event{EventKind::Key, static_cast<int>(keyOfPhysical_[Index(key)])};
+    event.physical = static_cast<int>(key);
     event.down = down;
     pending_.push_back(event);
+}
+
+void Input::SetKeyRemap(const std::vector<std::pair<Key, Key>>& gameKeyToPhysical) {
+    for (size_t i = 0; i < kKeyCount; ++i) keyOfPhysical_[i] = static_cast<Key>(i);
+    // A game key moved to another physical key leaves its own key silent, unless a pair claims it below.
+    for (const auto& [gameKey, physical] : gameKeyToPhysical) {
+        if (gameKey != physical && gameKey != Key::None && gameKey != Key::Count) keyOfPhysical_[Index(gameKey)] = Key::None;
+    }
+    for (const auto& [gameKey, physical] : gameKeyToPhysical) {
+        if (physical != Key::None && physical != Key::Count) keyOfPhysical_[Index(physical)] = gameKey;
+    }
+    for (size_t i = 1; i < kKeyCount; ++i) {
+        if (!keyHeld_[i]) continue;
+        keyHeld_[i] = false;
+        keyReleased_[i] = true;
+    }
+    std::erase_if(pending_, [](const PendingEvent& e) { return e.kind == EventKind::Key; });
+}
+
+void Input::SetGamepadButtonRemap(const std::vector<std::pair<GamepadButton, GamepadButton>>& gameButtonToPhysical) {
+    constexpr GamepadButton kNone = GamepadButton::Count;
+    for (size_t i = 0; i < kGamepadButtonCount; ++i) buttonOfPhysical_[i] = static_cast<GamepadButton>(i);
+    for (const auto& [gameButton, physical] : gameButtonToPhysical) {
+        if (gameButton != physical && gameButton != kNone) buttonOfPhysical_[static_cast<size_t>(gameButton)] = kNone;
+    }
+    for (const auto& [gameButton, physical] : gameButtonToPhysical) {
+        if (physical != kNone) buttonOfPhysical_[static_cast<size_t>(physical)] = gameButton;
+    }
+    for (Gamepad& pad : gamepads_) {
+        for (size_t i = 0; i < kGamepadButtonCount; ++i) {
+            if (!pad.held[i]) continue;
+            pad.held[i] = false;
+            pad.releasedThisFrame[i] = true;
+        }
+    }
+    std::erase_if(pending_, [](const PendingEvent& e) { return e.kind == EventKind::GamepadButton; });
 }
 
 void Input::ConnectGamepad(int instanceId, std::string name) {
@@ -198,7 +263,8 @@ void Input::InjectGamepadButton(int instanceId, GamepadButton button, bool down)
     if (observer_) observer_->OnGamepadButton(instanceId, button, down);
     if (button == GamepadButton::Count) return;
     PendingEvent event{EventKind::GamepadButton, instanceId};
-    event.button = static_cast<int>(button);
+    event.button = static_cast<int>(buttonOfPhysical_[static_cast<size_t>(button)]);
+    event.physical = static_cast<int>(button);
     event.down = down;
     pending_.push_back(event);
 }
@@ -227,6 +293,12 @@ void Input::OnFrameBegin(float /*realDt*/) {
     if (source_) source_->Feed(*this, engine().time());
     BeginFrameState();
     mousePosition_ = pendingMousePosition_;
+    mouseMotion_ = pendingMouseMotion_;
+    pendingMouseMotion_ = {0.0f, 0.0f};
+    secondaryPressed_ = pendingSecondary_ && !secondaryHeld_;
+    secondaryHeld_ = pendingSecondary_;
+    focusLost_ = hasFocus_ && !pendingFocus_;
+    hasFocus_ = pendingFocus_;
 
     // Events in order; one that would undo this frame's change of the same touch, key or button waits for the
     // next frame, and so does everything after it for that same control, so that its order is kept.
@@ -266,6 +338,8 @@ void Input::BeginFrameState() {
     }
     keyPressed_.fill(false);
     keyReleased_.fill(false);
+    physicalKeyPressed_ = Key::None;
+    physicalButtonPressed_ = GamepadButton::Count;
     for (Gamepad& pad : gamepads_) {
         pad.pressedThisFrame.fill(false);
         pad.releasedThisFrame.fill(false);
@@ -327,6 +401,8 @@ bool Input::ApplyTouch(const PendingEvent& event) {
 
 bool Input::ApplyKey(const PendingEvent& event) {
     const auto index = static_cast<size_t>(event.id);
+    if (event.down) physicalKeyPressed_ = static_cast<Key>(event.physical);
+    if (index == 0) return true;  // a physical key rebinding has left with no game key
     if (event.down) {
         if (keyReleased_[index]) return false;
         if (keyHeld_[index]) return true;  // a repeat
@@ -344,7 +420,9 @@ bool Input::ApplyKey(const PendingEvent& event) {
 bool Input::ApplyGamepadButton(const PendingEvent& event) {
     Gamepad* pad = FindGamepad(event.id);
     if (!pad) return true;  // unplugged since: dropped
+    if (event.down) physicalButtonPressed_ = static_cast<GamepadButton>(event.physical);
     const auto index = static_cast<size_t>(event.button);
+    if (index >= kGamepadButtonCount) return true;  // a button rebinding has left with no game button
     if (event.down) {
         if (pad->releasedThisFrame[index]) return false;
         if (pad->held[index]) return true;

@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -46,11 +47,18 @@ public:
     static float GetAxis(std::string_view axisName);
     // The mouse pointer, screen pixels from the bottom-left, y up.
     static Vector2 mousePosition();
+    // How far the mouse moved this frame, pixels (x right, y up), whether or not a button is held and also
+    // while the pointer is captured (when the pointer itself stands still).
+    static Vector2 mouseMotion();
+    // The right mouse button is held (the left one is touch 0).
+    static bool secondaryMouseButtonHeld();
     // The screen (window drawable) size in pixels; 1920 x 1080 when no Input exists.
     static Vector2 screenSize();
     // Whether a hardware keyboard / a touch screen (or a mouse standing in for one) is attached.
     static bool keyboardPresent();
     static bool touchscreenPresent();
+    // True in the frame in which the game's window lost the keyboard focus (the player switched away).
+    static bool focusLostThisFrame();
 
     static constexpr float kStickDeadZone = 0.2f;
 
@@ -70,9 +78,15 @@ public:
     bool WasKeyReleasedThisFrame(Key key) const { return keyReleased_[Index(key)]; }
     float Axis(std::string_view axisName) const;
     Vector2 mousePointer() const { return mousePosition_; }
+    Vector2 mouseMotionThisFrame() const { return mouseMotion_; }
+    bool IsSecondaryMouseButtonHeld() const { return secondaryHeld_; }
+    bool WasSecondaryMouseButtonPressedThisFrame() const { return secondaryPressed_; }
     Vector2 screen() const { return screenSize_; }
     bool hasKeyboard() const { return keyboardPresent_; }
     bool hasTouchscreen() const { return touchscreenPresent_; }
+    // Whether the window has the focus; true without a window. Changes settle at the next frame's start.
+    bool hasFocus() const { return hasFocus_; }
+    bool WasFocusLostThisFrame() const { return focusLost_; }
 
     // Connected gamepads in connection order; nullptr for an unknown instance id.
     const std::vector<Gamepad>& gamepads() const { return gamepads_; }
@@ -93,6 +107,25 @@ public:
     // button is down moves touch 0).
     void InjectMouseButton(bool down, Vector2 position);
     void InjectMouseMove(Vector2 position);
+    // The right mouse button went down or up; and relative motion of the mouse (pixels, y up), which the
+    // front end reports with or without a captured pointer. Motion adds up over the frame.
+    void InjectSecondaryMouseButton(bool down);
+    void InjectMouseMotion(Vector2 delta);
+
+    // ---- pointer capture: the game asks, the window front end hides the pointer and reports only motion ----
+    void SetPointerCaptureRequested(bool captured) { pointerCaptureRequested_ = captured; }
+    bool pointerCaptureRequested() const { return pointerCaptureRequested_; }
+
+    // ---- rebinding: which physical key or pad button produces which key or button the game reads ----
+    // Each pair binds the game's key `first` to the physical key `second`. A key of the game that is bound to
+    // another physical key no longer comes from its own key unless another pair claims it; keys in no pair
+    // pass through. Held keys are let go (released this frame) so that nothing sticks across the change.
+    void SetKeyRemap(const std::vector<std::pair<Key, Key>>& gameKeyToPhysical);
+    void SetGamepadButtonRemap(const std::vector<std::pair<GamepadButton, GamepadButton>>& gameButtonToPhysical);
+    // The physical key / pad button that went down this frame before any rebinding (the latest of them), for
+    // a screen that asks the player to press the key to bind; Key::None / GamepadButton::Count when none.
+    Key physicalKeyPressedThisFrame() const { return physicalKeyPressed_; }
+    GamepadButton physicalGamepadButtonPressedThisFrame() const { return physicalButtonPressed_; }
     // A key went down or up. A press and release between two frames is seen as down in one frame and up in
     // the next; repeats of a held key are ignored.
     void InjectKey(Key key, bool down);
@@ -101,6 +134,10 @@ public:
     void InjectGamepadButton(int instanceId, GamepadButton button, bool down);
     // Sticks [-1, 1] y up, triggers [0, 1]; values outside are clamped.
     void InjectGamepadAxis(int instanceId, GamepadAxis axis, float value);
+
+    // The window gained or lost the keyboard focus (window front end, tests). Not recorded by --record: a
+    // replay runs without a window to switch away from.
+    void InjectFocus(bool focused) { pendingFocus_ = focused; }
 
     // Set by the window front end (and by tests): pixels. Sizes below 1 are refused with a warning.
     void SetScreenSize(float width, float height);
@@ -119,7 +156,8 @@ private:
     enum class EventKind { Touch, Key, GamepadButton };
     struct PendingEvent {
         EventKind kind;
-        int id;  // touch id, key index or gamepad instance id
+        int id;  // touch id, key index (after rebinding) or gamepad instance id
+        int physical = 0;  // key or button index before rebinding
         TouchPhase phase = TouchPhase::Began;
         Vector2 position{0.0f, 0.0f};
         bool down = false;
@@ -158,12 +196,25 @@ private:
     std::vector<Gamepad> gamepads_;
     mutable std::set<std::string, std::less<>> unknownAxesLogged_;
 
+    std::array<Key, kKeyCount> keyOfPhysical_{};  // the game's key each physical key produces
+    std::array<GamepadButton, kGamepadButtonCount> buttonOfPhysical_{};
+    Key physicalKeyPressed_ = Key::None;
+    GamepadButton physicalButtonPressed_ = GamepadButton::Count;
+    Vector2 mouseMotion_{0.0f, 0.0f};
+    Vector2 pendingMouseMotion_{0.0f, 0.0f};
+    bool secondaryHeld_ = false;
+    bool secondaryPressed_ = false;
+    bool pendingSecondary_ = false;
+    bool pointerCaptureRequested_ = false;
     Vector2 mousePosition_{0.0f, 0.0f};
     Vector2 pendingMousePosition_{0.0f, 0.0f};
     bool mouseDown_ = false;
     Vector2 screenSize_{1920.0f, 1080.0f};
     bool keyboardPresent_ = true;
     bool touchscreenPresent_ = true;
+    bool hasFocus_ = true;
+    bool pendingFocus_ = true;
+    bool focusLost_ = false;
     uint64_t frameIndex_ = 0;
     std::unique_ptr<InputSource> source_;
     InputObserver* observer_ = nullptr;

@@ -24,6 +24,9 @@ public:
     virtual void OnGamepadAxis(int instanceId, GamepadAxis axis, float value) = 0;
     virtual void OnConnectGamepad(int instanceId, const std::string& name) = 0;
     virtual void OnDisconnectGamepad(int instanceId) = 0;
+    // The right mouse button and relative mouse motion; observers that keep no record of them may ignore them.
+    virtual void OnSecondaryMouseButton(bool /*down*/) {}
+    virtual void OnMouseMotion(Vector2 /*delta*/) {}
 };
 
 }  // namespace engine

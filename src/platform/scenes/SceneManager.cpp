@@ -221,6 +221,7 @@ void SceneManager::ServiceFrontJob() {
     // Loads activate in the order they were started; a held one keeps the later ones waiting.
     if (jobs_.empty()) return;
     Job& job = *jobs_.front();
+    if (options_.waitForReadsEachFrame && job.worker.joinable()) job.worker.join();
     if (!job.ready.load(std::memory_order_acquire)) return;
     if (job.worker.joinable()) job.worker.join();
     if (job.source.errors.empty() && !job.operation->allowSceneActivation()) return;

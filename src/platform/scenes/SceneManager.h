@@ -28,6 +28,10 @@ struct SceneManagerOptions {
     std::string listFile;
     // Limits of the files read.
     SceneLoadOptions load;
+    // An asynchronous load's reading is waited for at the end of the frame it started in, so the frame in which
+    // it is read does not depend on the machine's speed. Headless runs step frames far faster than real time
+    // and must give the same game on every machine; a window run reads while the frames go on.
+    bool waitForReadsEachFrame = false;
 };
 
 class SceneManager final : public Subsystem {

@@ -7,6 +7,7 @@ void Button::Reflect(TypeBuilder<Button>& type) {
     type.Field("onClick", &Button::onClick)
         .Field("onPointerDown", &Button::onPointerDown)
         .Field("onPointerUp", &Button::onPointerUp)
+        .Field("pressedColor", &Button::pressedColor)
         .Method("Press", &Button::Press);
 }
 ENGINE_REGISTER(Button)

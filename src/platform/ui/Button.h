@@ -21,6 +21,9 @@ class Button final : public Selectable, public IPointerDownHandler, public IPoin
     // Sent when that pointer lifts, wherever it is and even if the button stopped being interactable in the
     // meantime, so that a hold never sticks. Not sent while the button's object is inactive.
     Event<> onPointerUp;
+    // Colour in which the image on the button's own object is drawn while the button is held down (by a
+    // finger, the mouse or a shortcut key), so that every press shows on screen.
+    Color pressedColor{0.45f, 0.62f, 0.8f, 0.9f};
 
     // Runs the click as a tap would (for key bindings and scripts that press the button directly).
     void Press();

@@ -23,12 +23,18 @@ void Canvas::Reflect(TypeBuilder<Canvas>& type) {
         .Field("sortingOrder", &Canvas::sortingOrder)
         .Field("overrideSorting", &Canvas::overrideSorting)
         .Field("scaleWithScreenSize", &Canvas::scaleWithScreenSize)
-        .Field("constantScaleFactor", &Canvas::constantScaleFactor);
+        .Field("constantScaleFactor", &Canvas::constantScaleFactor)
+        .Field("sizeMultiplier", &Canvas::sizeMultiplier);
 }
 ENGINE_REGISTER(Canvas)
 
 float Canvas::scaleFactor() const {
     const Canvas& root = rootCanvas();
+    const float size = std::isfinite(root.sizeMultiplier) ? std::clamp(root.sizeMultiplier, 0.5f, 2.0f) : 1.0f;
+    return size * UnsizedScaleFactor(root);
+}
+
+float Canvas::UnsizedScaleFactor(const Canvas& root) {
     if (!root.scaleWithScreenSize) return root.constantScaleFactor > 0 ? root.constantScaleFactor : 1.0f;
     const Vector2 screen = Input::screenSize();
     const float refW = root.referenceResolution.x > 0 ? root.referenceResolution.x : 1920.0f;

@@ -23,6 +23,9 @@ class Canvas final : public Behaviour {
     // false: a constant scale of `constantScaleFactor` screen pixels per layout unit.
     bool scaleWithScreenSize = true;
     float constantScaleFactor = 1.0f;
+    // The player's size for on-screen controls: multiplies the scale of a root canvas (0.5 .. 2), so every
+    // control grows about its anchor and the edges' margins grow with it.
+    float sizeMultiplier = 1.0f;
 
     // Screen pixels per layout unit for the present screen size.
     float scaleFactor() const;
@@ -35,6 +38,8 @@ class Canvas final : public Behaviour {
     int effectiveSortingOrder() const;
     // Live (enabled, object active) and every canvas above it enabled too.
     bool IsShown() const;
+private:
+    static float UnsizedScaleFactor(const Canvas& root);
 };
 
 }  // namespace engine

@@ -31,25 +31,37 @@ void FixedJoystick::OnDrag(const PointerEventData& data) {
     const Vector2 radius = box.size() * 0.5f;
     if (radius.x <= 0 || radius.y <= 0) return;
 
-    Vector2 deflection = (local - box.center()) / radius;
-    if (axisOptions == AxisOptions::Horizontal) deflection.y = 0.0f;
-    if (axisOptions == AxisOptions::Vertical) deflection.x = 0.0f;
-    const float magnitude = glm::length(deflection);
-    if (magnitude <= deadZone) {
-        deflection = {0.0f, 0.0f};
-    } else if (magnitude > 1.0f) {
-        deflection /= magnitude;
-    }
-    input_ = deflection;
+    input_ = Shape((local - box.center()) / radius);
     MoveHandle(radius);
 }
 
+Vector2 FixedJoystick::Shape(Vector2 deflection) const {
+    if (axisOptions == AxisOptions::Horizontal) deflection.y = 0.0f;
+    if (axisOptions == AxisOptions::Vertical) deflection.x = 0.0f;
+    const float magnitude = glm::length(deflection);
+    if (!(magnitude > deadZone)) return {0.0f, 0.0f};  // NaN reads as no deflection too
+    return magnitude > 1.0f ? deflection / magnitude : deflection;
+}
+
+Vector2 FixedJoystick::Radius() const {
+    const RectTransform* background = gameObject().GetComponent<RectTransform>();
+    return background ? background->rect().size() * 0.5f : Vector2{0.0f, 0.0f};
+}
+
+void FixedJoystick::SetExternalDeflection(Vector2 deflection) {
+    if (fingerHeld_) return;
+    input_ = Shape(deflection);
+    MoveHandle(Radius());
+}
+
 void FixedJoystick::OnPointerUp(const PointerEventData& /*data*/) {
+    fingerHeld_ = false;
     input_ = {0.0f, 0.0f};
     MoveHandle({0.0f, 0.0f});
 }
 
 void FixedJoystick::OnDisable() {
+    fingerHeld_ = false;
     input_ = {0.0f, 0.0f};
     MoveHandle({0.0f, 0.0f});
 }

@@ -37,7 +37,16 @@ class FixedJoystick final : public Behaviour, public IPointerDownHandler, public
     float Vertical() const;
     Vector2 Direction() const { return {Horizontal(), Vertical()}; }
 
-    void OnPointerDown(const PointerEventData& data) override { OnDrag(data); }
+    // A deflection from keys or a gamepad stick (each axis in [-1, 1]), read through the same dead zone, axis
+    // options and snapping as a finger's and shown by the handle. A finger on the stick wins: while one holds
+    // it this is ignored. Callers set it every frame they drive the stick and (0, 0) once when they stop.
+    void SetExternalDeflection(Vector2 deflection);
+    bool isHeldByFinger() const { return fingerHeld_; }
+
+    void OnPointerDown(const PointerEventData& data) override {
+        fingerHeld_ = true;
+        OnDrag(data);
+    }
     void OnDrag(const PointerEventData& data) override;
     void OnPointerUp(const PointerEventData& data) override;
 
@@ -46,10 +55,13 @@ protected:
 
 private:
     float Snap(float value, AxisOptions axis) const;
+    Vector2 Shape(Vector2 deflection) const;
+    Vector2 Radius() const;
     void MoveHandle(Vector2 radius);
 
     // Deflection, each axis in [-1, 1], length at most 1.
     Vector2 input_{0.0f, 0.0f};
+    bool fingerHeld_ = false;
 };
 
 }  // namespace engine

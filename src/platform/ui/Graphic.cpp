@@ -2,6 +2,7 @@
 #include "platform/ui/Graphic.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectTransform.h"
@@ -15,6 +16,9 @@ ENGINE_REGISTER(Graphic)
 
 Color Graphic::drawnColor() const {
     Color drawn = color;
+    if (const Button* button = gameObject().GetComponent<Button>(); button && button->isHeld()) {
+        drawn = button->pressedColor;
+    }
     drawn.a *= CanvasGroup::GroupAlpha(gameObject());
     return drawn;
 }

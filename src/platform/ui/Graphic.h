@@ -19,7 +19,8 @@ class Graphic : public Behaviour {
     // Takes touches: the hit test reports this element's object when a point falls on its rectangle.
     bool raycastTarget = true;
 
-    // The colour as drawn: `color` with its alpha multiplied by the opacity groups above.
+    // The colour as drawn: `color` (the button's pressed colour while a button on this object is held down)
+    // with its alpha multiplied by the opacity groups above.
     Color drawnColor() const;
     // The rectangle on the same object; nullptr when the object has none (such a graphic is never hit).
     RectTransform* rectTransform() const;

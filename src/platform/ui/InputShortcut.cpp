@@ -36,6 +36,7 @@ void InputShortcut::Resolve() {
 }
 
 void InputShortcut::OnEnable() {
+    wasUsable_ = false;
     if (EventSystem* events = Facility<EventSystem>()) events->AddShortcut(*this);
 }
 
@@ -53,13 +54,17 @@ void InputShortcut::Poll(const Input& input) {
     if (!ControlIsUsable()) {
         // A control that cannot be touched takes no key either; one that stops being usable while held lets go.
         if (isPressed_) Release(false);
+        wasUsable_ = false;
         return;
     }
-    if (!isPressed_ && wentDown) {
+    const bool becameUsableUnderHeldKey = !wasUsable_ && held && !wentDown;
+    wasUsable_ = true;
+    if (!isPressed_ && (wentDown || becameUsableUnderHeldKey)) {
         isPressed_ = true;
+        pressCarriedOver_ = !wentDown;
         if (EventSystem* events = Facility<EventSystem>()) events->SendPress(gameObject(), pointerId_);
     } else if (isPressed_ && !held) {
-        Release(true);
+        Release(!pressCarriedOver_);
     }
 }
 

@@ -24,7 +24,11 @@ class InputShortcut final : public Behaviour {
     std::string gamepadButton;
 
     // Presses or releases the control when the bound key or button went down or up this frame, and only while
-    // the control is usable (see ControlIsUsable).
+    // the control is usable (see ControlIsUsable). A key already held when the control becomes usable (shown,
+    // switched on, made interactable) presses it then, as a finger resting on the spot would: holding the
+    // throttle while getting in drives as soon as the driving controls appear. Lifting such a carried-over key
+    // releases the control without a click, so the key that did something else (E to get in) does not also
+    // click what appeared under it (the exit button).
     void Poll(const Input& input);
     bool isPressed() const { return isPressed_; }
 
@@ -48,6 +52,8 @@ private:
     Key boundKey_ = Key::None;
     GamepadButton boundButton_ = GamepadButton::Count;
     bool isPressed_ = false;
+    bool pressCarriedOver_ = false;  // the press began with the key already held when the control became usable
+    bool wasUsable_ = false;         // the control was usable at the last poll
     int pointerId_ = 0;
 };
 

@@ -15,6 +15,7 @@ void Slider::Reflect(TypeBuilder<Slider>& type) {
         .Field("wholeNumbers", &Slider::wholeNumbers)
         .Field("value", &Slider::value_)
         .Field("onValueChanged", &Slider::onValueChanged)
+        .Field("fillImage", &Slider::fillImage)
         .Method("SetValue", &Slider::SetValue);
 }
 ENGINE_REGISTER(Slider)
@@ -34,7 +35,17 @@ void Slider::SetValue(float value) {
         return;
     }
     value_ = next;
+    UpdateFill();
     onValueChanged.Invoke(next);
+}
+
+void Slider::SetValueWithoutNotify(float value) {
+    value_ = Clamped(value);
+    UpdateFill();
+}
+
+void Slider::UpdateFill() {
+    if (fillImage) fillImage->fillAmount = normalizedValue();
 }
 
 float Slider::normalizedValue() const {

@@ -3,6 +3,8 @@
 #pragma once
 
 #include "platform/core/Event.h"
+#include "platform/core/Ref.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/PointerHandlers.h"
 #include "platform/ui/Selectable.h"
 
@@ -17,11 +19,13 @@ class Slider final : public Selectable, public IPointerDownHandler, public IDrag
     // Values are rounded to whole numbers (halves to even).
     bool wholeNumbers = false;
     Event<float> onValueChanged;
+    // The bar that shows the value (optional): its fillAmount follows normalizedValue.
+    Ref<Image> fillImage;
 
     float value() const { return Clamped(value_); }
     // Clamps to [minValue, maxValue] (and rounds when wholeNumbers); sends onValueChanged when it changes.
     void SetValue(float value);
-    void SetValueWithoutNotify(float value) { value_ = Clamped(value); }
+    void SetValueWithoutNotify(float value);
     // 0..1 between minValue and maxValue.
     float normalizedValue() const;
     void SetNormalizedValue(float t);
@@ -29,8 +33,12 @@ class Slider final : public Selectable, public IPointerDownHandler, public IDrag
     void OnPointerDown(const PointerEventData& data) override;
     void OnDrag(const PointerEventData& data) override;
 
+protected:
+    void Awake() override { UpdateFill(); }
+
 private:
     float Clamped(float value) const;
+    void UpdateFill();
     void SetFromPointer(const PointerEventData& data);
 
     float value_ = 0.0f;

@@ -5,6 +5,8 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/EventTrigger.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/InputShortcut.h"
 #include "platform/ui/Text.h"
 
 namespace {
@@ -36,6 +38,30 @@ TEST_F(ButtonTest, TapPressesReleasesAndClicks) {
     EXPECT_EQ(journal, (Journal{"down"}));
     Lift(onButton);
     EXPECT_EQ(journal, (Journal{"down", "up", "click"}));
+}
+
+// A held button shows it: its image is drawn in the pressed colour while a finger or its key holds it, and in
+// its own colour again once let go.
+TEST_F(ButtonTest, AHeldButtonIsDrawnInItsPressedColour) {
+    auto& image = object.AddComponent<engine::Image>();
+    image.color = {0.12f, 0.12f, 0.12f, 0.7f};
+    object.AddComponent<engine::InputShortcut>().key = "LeftShift";
+    const auto drawnIsPressed = [&] {
+        const engine::Color drawn = image.drawnColor();
+        return drawn.r == button.pressedColor.r && drawn.g == button.pressedColor.g && drawn.b == button.pressedColor.b;
+    };
+    EXPECT_FALSE(drawnIsPressed());
+    Press(onButton);
+    EXPECT_TRUE(drawnIsPressed()) << "held by a finger";
+    Lift(onButton);
+    EXPECT_FALSE(drawnIsPressed());
+    EXPECT_EQ(image.drawnColor().r, 0.12f);
+    input.InjectKey(engine::Key::LeftShift, true);
+    Frame();
+    EXPECT_TRUE(drawnIsPressed()) << "held by its key";
+    input.InjectKey(engine::Key::LeftShift, false);
+    Frame();
+    EXPECT_FALSE(drawnIsPressed());
 }
 
 TEST_F(ButtonTest, HoldButtonStaysPressedUntilTheFingerLiftsAndSlidingOffOnlyCancelsTheClick) {

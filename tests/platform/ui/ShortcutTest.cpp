@@ -98,6 +98,41 @@ TEST_F(ShortcutTest, AControlThatCannotBeUsedTakesNoKey) {
     EXPECT_EQ(journal, (Journal{"down", "up"}));
 }
 
+// A key already down when its control becomes usable presses it then (holding the throttle while the driving
+// controls appear drives); lifting that key lets go without a click, and the next fresh press clicks as usual.
+TEST_F(ShortcutTest, AKeyHeldWhileTheControlBecomesUsablePressesItThen) {
+    struct Case {
+        const char* how;
+        std::function<void(bool)> make;  // true: unusable, false: usable
+    };
+    const Case cases[] = {
+        {"canvas switched on", [&](bool off) { canvas.SetEnabled(!off); }},
+        {"control shown", [&](bool off) { object.SetActive(!off); }},
+        {"control made interactable", [&](bool off) { button.interactable = !off; }},
+    };
+    shortcut.key = "UpArrow";
+    for (const Case& c : cases) {
+        journal.clear();
+        c.make(true);
+        input.InjectKey(Key::UpArrow, true);
+        Frame();
+        Frame();
+        EXPECT_TRUE(journal.empty()) << c.how;
+        c.make(false);
+        Frame();
+        EXPECT_EQ(journal, (Journal{"down"})) << c.how;
+        EXPECT_TRUE(button.isHeld()) << c.how;
+        input.InjectKey(Key::UpArrow, false);
+        Frame();
+        EXPECT_EQ(journal, (Journal{"down", "up"})) << c.how;
+        input.InjectKey(Key::UpArrow, true);
+        Frame();
+        input.InjectKey(Key::UpArrow, false);
+        Frame();
+        EXPECT_EQ(journal, (Journal{"down", "up", "down", "up", "click"})) << c.how;
+    }
+}
+
 TEST_F(ShortcutTest, NameThatIsNoKeyIsReportedOnce) {
     engine::LogCapture log;
     shortcut.key = "Hyper";

@@ -1,0 +1,41 @@
+// The forwarder's listener is not tied to this object: the load it starts destroys it before the event comes.
+#include "ui/InstantSceneForwarder.h"
+
+#include "ads/AdsManager.h"
+#include "ui/SceneLoader.h"
+
+namespace game {
+
+namespace {
+
+void AskForInterstitial() {
+    AdsManager* ads = AdsManager::Instance->get();
+    if (ads && ads->IsInternetAvailable() && ads->IsInterstitialAdReady()) ads->ShowSceneBasedInterstitial();
+}
+
+}  // namespace
+
+void InstantSceneForwarder::Start() {
+    const std::string target = SceneLoader::sceneToLoad.Get();
+    if (target.empty()) return;
+    // The handler outlives this component (the load replaces its scene), so it unsubscribes by its own id.
+    auto id = std::make_shared<int>(0);
+    *id = engine::SceneManager::AddSceneLoadedListener([id](engine::Scene&, engine::LoadSceneMode) {
+        engine::SceneManager::RemoveSceneLoadedListener(*id);
+        AskForInterstitial();
+    });
+    listener = *id;
+    engine::SceneManager::LoadScene(target);
+}
+
+void InstantSceneForwarder::OnSceneLoaded(engine::Scene&, engine::LoadSceneMode) {
+    if (listener) engine::SceneManager::RemoveSceneLoadedListener(listener);
+    listener = 0;
+    AskForInterstitial();
+}
+
+void InstantSceneForwarder::Reflect(engine::TypeBuilder<InstantSceneForwarder>&) {}
+
+ENGINE_REGISTER(InstantSceneForwarder)
+
+}  // namespace game

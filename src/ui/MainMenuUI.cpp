@@ -1,0 +1,27 @@
+// Each action is one call; the panels they open are wired in the scene beside them.
+#include "ui/MainMenuUI.h"
+
+#include "platform/core/Log.h"
+#include "platform/scenes/SceneManager.h"
+#include "ui/SceneLoader.h"
+
+namespace game {
+
+void MainMenuUI::PlayGame() { SceneLoader::LoadSceneWithLoading("Village"); }
+
+void MainMenuUI::OpenSettings() { engine::log::Info("Settings Opened"); }
+
+void MainMenuUI::OpenControls() { engine::log::Info("Controls Opened"); }
+
+void MainMenuUI::ExitGame() { engine::SceneManager::Quit(); }
+
+void MainMenuUI::Reflect(engine::TypeBuilder<MainMenuUI>& type) {
+    type.Method("PlayGame", &MainMenuUI::PlayGame)
+        .Method("OpenSettings", &MainMenuUI::OpenSettings)
+        .Method("OpenControls", &MainMenuUI::OpenControls)
+        .Method("ExitGame", &MainMenuUI::ExitGame);
+}
+
+ENGINE_REGISTER(MainMenuUI)
+
+}  // namespace game
