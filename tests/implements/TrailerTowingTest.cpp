@@ -27,8 +27,8 @@ namespace {
 
 struct TrailerTowingRig {
     // The pair stands at `at`, pitched and heading as given (degrees); the trailer starts hitched.
-    TrailerTowingRig(float dt, engine::Vector3 at = {0.0f, 0.05f, 0.0f}, float pitch = 0.0f, bool hitchIt = true)
-        : dt(dt) {
+    TrailerTowingRig(float inDt, engine::Vector3 at = {0.0f, 0.05f, 0.0f}, float pitch = 0.0f, bool hitchIt = true)
+        : dt(inDt) {
         engine::log::SetConsoleEnabled(false);
         world.AddSubsystem<engine::PhysicsWorld>();
         engine::AudioSettings audio;
