@@ -311,6 +311,11 @@ Vector3 Rigidbody::GetRelativePointVelocity(const Vector3& localPoint) const {
     return GetPointVelocity(ToEngine(ObjectTransform() * ToBullet(localPoint)));
 }
 
+Rigidbody::JointLoad Rigidbody::jointLoad(std::size_t index) const {
+    if (index >= joints_.size()) return {};
+    return joints_[index]->LoadOn(*this);
+}
+
 Vector3 Rigidbody::inertiaTensor() const {
     EnsureBuilt();
     if (!body_) return Vector3{0.0f};

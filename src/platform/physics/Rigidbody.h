@@ -112,6 +112,16 @@ class Rigidbody final : public Component {
     const std::vector<Collider*>& colliders() const { return colliders_; }
     const std::vector<WheelCollider*>& wheels() const { return wheels_; }
 
+    // What one joint did to this body in the last physics step (read after the step; the body has moved on
+    // since): the world point where the joint holds it and the force it applied there, world space, newtons.
+    struct JointLoad {
+        Vector3 point{0.0f};
+        Vector3 force{0.0f};
+    };
+    // Joints acting on this body, its own and those that name it as their connected body.
+    std::size_t jointCount() const { return joints_.size(); }
+    JointLoad jointLoad(std::size_t index) const;
+
     static void Reflect(TypeBuilder<Rigidbody>& type);
 
 protected:
