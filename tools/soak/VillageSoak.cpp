@@ -50,7 +50,8 @@ struct Round {
 json Key(double at, const char* key) { return {{"at", at}, {"key", key}}; }
 
 std::vector<Round> Rounds() {
-    // Switch vehicle through the fleet, pause and go on, and back on foot.
+    // Switch vehicle through the fleet, pause and go on, and back on foot. On the real clock: game time stands
+    // still while the game is paused, and the key that goes on must still come.
     json fleet = json::array({Key(1, "Tab"), Key(4, "Tab"), Key(7, "Tab"), Key(10, "Tab"), Key(12, "Escape"),
                               Key(13, "Escape"), Key(16, "Tab")});
     return {
@@ -59,7 +60,7 @@ std::vector<Round> Rounds() {
         {"Village", "CarryTowRod.json", {}, true},
         {"Village", "PhoneSummonDriveExit.json", {}, false},
         {"Village", "FirstDriveViews.json", {}, true},
-        {"Village", "", {{"clock", "game"}, {"events", fleet}}, true},
+        {"Village", "", {{"clock", "real"}, {"events", fleet}}, true},
         {"MainMenu", "MenuToVillageAndBack.json", {}, false},
     };
 }
@@ -129,7 +130,8 @@ private:
             ++frames_;
             steps_ += static_cast<long long>(engine->time().physicsStepCount - stepsBefore);
             if (!BodiesAreSound(*engine)) return false;
-            const double now = engine->time().time;
+            // Real time of the engine (the frames' lengths): it runs on while the game is paused.
+            const double now = engine->time().realtimeSinceStartup;
             if (doneAt < 0.0 && events.finished()) doneAt = now;
             if (round.handToAI && !handedOver && now > 5.0) handedOver = HandEveryVehicleToAI(*engine, true);
             if (round.handToAI && handedOver && !handedBack && now > 10.0) handedBack = HandEveryVehicleToAI(*engine, false);
