@@ -58,6 +58,8 @@ public:
 
     // Internal: the order in which components were registered with the engine (0 on templates).
     std::uint64_t creationOrder() const { return creationSequence_; }
+    // Internal: the class's execution order (TypeBuilder::ExecutionOrder), read once when registered.
+    int executionOrder() const { return executionOrder_; }
 
     // Plain components cannot be switched off; behaviours can.
     virtual bool enabled() const { return true; }
@@ -107,6 +109,7 @@ private:
 
     GameObject* gameObject_ = nullptr;
     uint64_t creationSequence_ = 0;
+    int executionOrder_ = 0;
     std::uint8_t frameCallbacks_ = kCallsAllFrameSteps;  // FrameCallbacks(), read once when registered
     bool awoken_ = false;
     bool started_ = false;

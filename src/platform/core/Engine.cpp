@@ -111,22 +111,44 @@ void Engine::ForEachLiveStarted(std::uint8_t callback, F&& call) {
     }
 }
 
+namespace {
+// Frame-step order: the class's execution order, then creation. Keys are unique (creation numbers are).
+bool StepsBefore(const Component* a, const Component* b) {
+    if (a->executionOrder() != b->executionOrder()) return a->executionOrder() < b->executionOrder();
+    return a->creationOrder() < b->creationOrder();
+}
+}  // namespace
+
+// The new components were created after every listed one, so each goes at the end of its execution order's
+// run: only the part of the list from the first insertion point on is merged (usually the few components of a
+// late order, such as cameras), never the whole list, which holds every component of a scene of many vehicles
+// that spawn effects every frame.
 void Engine::MergePendingComponents() {
     if (pendingComponents_.empty()) return;
-    for (Component* component : pendingComponents_) components_.push_back(component);
+    std::stable_sort(pendingComponents_.begin(), pendingComponents_.end(), StepsBefore);
+    const size_t from = static_cast<size_t>(
+        std::upper_bound(components_.begin(), components_.end(), pendingComponents_.front(), StepsBefore) -
+        components_.begin());
+    const size_t oldSize = components_.size();
+    components_.insert(components_.end(), pendingComponents_.begin(), pendingComponents_.end());
     pendingComponents_.clear();
-    std::stable_sort(components_.begin(), components_.end(), [](const Component* a, const Component* b) {
-        const int orderA = a->GetType().executionOrder;
-        const int orderB = b->GetType().executionOrder;
-        if (orderA != orderB) return orderA < orderB;
-        return a->creationSequence_ < b->creationSequence_;
-    });
-    RebuildCallbackLists();
+    std::inplace_merge(components_.begin() + static_cast<std::ptrdiff_t>(from),
+                       components_.begin() + static_cast<std::ptrdiff_t>(oldSize), components_.end(), StepsBefore);
+    RebuildCallbackLists(from);
 }
 
-void Engine::RebuildCallbackLists() {
-    for (std::vector<Component*>& list : callbackLists_) list.clear();
-    for (Component* component : components_) {
+void Engine::RebuildCallbackLists(size_t from) {
+    // Each list is the frame-step list's members with one callback, in the same order: keep what stands before
+    // components_[from], redo the rest.
+    for (std::vector<Component*>& list : callbackLists_) {
+        if (from == 0) {
+            list.clear();
+        } else if (from < components_.size()) {
+            list.erase(std::lower_bound(list.begin(), list.end(), components_[from], StepsBefore), list.end());
+        }
+    }
+    for (size_t i = from; i < components_.size(); ++i) {
+        Component* component = components_[i];
         for (const std::uint8_t callback : {kCallsFixedUpdate, kCallsUpdate, kCallsLateUpdate}) {
             if (component->frameCallbacks_ & callback) callbackLists_[CallbackListIndex(callback)].push_back(component);
         }
@@ -221,6 +243,7 @@ void Engine::Register(Component& component) {
     // of many small parts.
     if (&component == component.gameObject_->transform_) return;
     component.frameCallbacks_ = component.FrameCallbacks();
+    component.executionOrder_ = component.GetType().executionOrder;
     pendingComponents_.push_back(&component);
 }
 

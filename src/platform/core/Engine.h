@@ -204,7 +204,8 @@ private:
     void PhysicsStep();
     void RunStarts();
     void MergePendingComponents();
-    void RebuildCallbackLists();
+    // Redoes the per-callback lists from components_[from] on.
+    void RebuildCallbackLists(size_t from = 0);
     // Which of callbackLists_ holds the components with one frame callback bit.
     static constexpr std::size_t CallbackListIndex(std::uint8_t callback) {
         return callback == kCallsFixedUpdate ? 0 : callback == kCallsUpdate ? 1 : 2;
