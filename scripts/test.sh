@@ -1,10 +1,19 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test; exits non-zero on any failure.
-# PRESET=asan scripts/test.sh runs the same tests under AddressSanitizer and UBSan.
+# With no arguments it builds and tests the release preset; name presets to run each in turn:
+# `scripts/test.sh release asan` (what CI runs) adds the whole suite under AddressSanitizer, UBSan and
+# LeakSanitizer. PRESET=asan scripts/test.sh still picks one preset.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-preset="${PRESET:-release}"
+if [ $# -gt 0 ]; then
+  presets=("$@")
+else
+  presets=("${PRESET:-release}")
+fi
 scripts/install-deps.sh
-cmake --preset "$preset"
-cmake --build --preset "$preset" --parallel "$(nproc)"
-ctest --preset "$preset" --parallel "$(nproc)" --timeout 600
+for preset in "${presets[@]}"; do
+  echo "== ${preset}: build and test"
+  cmake --preset "$preset"
+  cmake --build --preset "$preset" --parallel "$(nproc)"
+  ctest --preset "$preset" --parallel "$(nproc)" --timeout 600
+done

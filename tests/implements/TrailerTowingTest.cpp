@@ -27,7 +27,7 @@ namespace {
 
 struct TrailerTowingRig {
     // The pair stands at `at`, pitched and heading as given (degrees); the trailer starts hitched.
-    TrailerTowingRig(float dt, engine::Vector3 at = {0.0f, 0.05f, 0.0f}, float pitch = 0.0f) : dt(dt) {
+    TrailerTowingRig(float inDt, engine::Vector3 at = {0.0f, 0.05f, 0.0f}, float pitch = 0.0f) : dt(inDt) {
         engine::log::SetConsoleEnabled(false);
         world.AddSubsystem<engine::PhysicsWorld>();
         engine::AudioSettings audio;

@@ -24,7 +24,9 @@ TEST(TractorContractTest, OutsideDriverCallsMarkTheTractorAIControlledAndClampTh
         {"Move(0.1) is not accelerating", [](IVehicleController& v) { v.Move(0.1f); },
          [](const IVehicleController& v) { return !v.IsAccelerating(); }},
         {"Steer(-5) clamps to -1", [](IVehicleController& v) { v.Steer(-5.0f); },
-         [](const IVehicleController&) { return true; }},
+         [](const IVehicleController& v) {
+             return dynamic_cast<const AdvancedTractorController&>(v).inputSteer() == -1.0f;
+         }},
         {"Brake(true)", [](IVehicleController& v) { v.Brake(true); },
          [](const IVehicleController& v) { return v.IsBraking(); }},
     };
@@ -38,10 +40,6 @@ TEST(TractorContractTest, OutsideDriverCallsMarkTheTractorAIControlledAndClampTh
         EXPECT_TRUE(vehicle.IsAIControlled());
         EXPECT_TRUE(c.holds(vehicle));
     }
-    engine::Engine engine;
-    auto& tractor = engine.CreateObject("Tractor").AddComponent<AdvancedTractorController>();
-    tractor.Steer(-5.0f);
-    EXPECT_EQ(tractor.inputSteer(), -1.0f);
 }
 
 TEST(TractorContractTest, StopEngineLeavesNoThrottleBrakeOrReverseAndStartEngineMakesItDrivable) {

@@ -29,9 +29,9 @@ Sequence::~Sequence() {
 
 bool Sequence::Awaiter::await_suspend(Handle parent) {
     SequenceState* parentState = parent.promise().state;
-    auto child = parentState->scheduler->Start(*parentState->owner, std::move(this->child));
-    if (!child || child->done) return false;
-    parentState->scheduler->BeginWaitFor(*parentState, std::move(child));
+    auto started = parentState->scheduler->Start(*parentState->owner, std::move(child));
+    if (!started || started->done) return false;
+    parentState->scheduler->BeginWaitFor(*parentState, std::move(started));
     return true;
 }
 

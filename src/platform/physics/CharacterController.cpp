@@ -28,9 +28,9 @@ constexpr float kMinMove = 1e-5f;
 constexpr float kGrazing = 0.02f;
 
 struct MoverSweepCallback final : btCollisionWorld::ClosestConvexResultCallback {
-    MoverSweepCallback(const PhysicsWorld& world, const CharacterController& mover, const btCollisionObject* self,
+    MoverSweepCallback(const PhysicsWorld& physics, const CharacterController& owner, const btCollisionObject* own,
                        const btVector3& from, const btVector3& to)
-        : ClosestConvexResultCallback(from, to), world(world), mover(mover), self(self), motion(to - from) {}
+        : ClosestConvexResultCallback(from, to), world(physics), mover(owner), self(own), motion(to - from) {}
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
@@ -146,12 +146,12 @@ Vector3 CharacterController::Slide(Vector3 position, Vector3 motion, bool horizo
     return position;
 }
 
-bool CharacterController::GroundBelow(const Vector3& from, float reach, float& height, Vector3& normal) const {
+bool CharacterController::GroundBelow(const Vector3& from, float reach, float& groundHeight, Vector3& normal) const {
     const btVector3 a = ToBullet(from);
     const btVector3 b = ToBullet(from + kVector3Down * reach);
     struct Ray final : btCollisionWorld::ClosestRayResultCallback {
-        Ray(const btCollisionObject* self, const btVector3& a, const btVector3& b)
-            : ClosestRayResultCallback(a, b), self(self) {}
+        Ray(const btCollisionObject* own, const btVector3& a, const btVector3& b)
+            : ClosestRayResultCallback(a, b), self(own) {}
         bool needsCollision(btBroadphaseProxy* proxy) const override {
             const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
             return object != self && !(object->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE);
@@ -177,17 +177,17 @@ bool CharacterController::GroundBelow(const Vector3& from, float reach, float& h
     } ray(object_.get(), a, b);
     world()->world_->rayTest(a, b, ray);
     if (!ray.hasHit()) return false;
-    height = ray.m_hitPointWorld.y();
+    groundHeight = ray.m_hitPointWorld.y();
     normal = glm::normalize(ToEngine(ray.m_hitNormalWorld));
     return true;
 }
 
 bool CharacterController::WalkableBelow(const Vector3& position) const {
     const float walkable = std::cos(glm::radians(std::clamp(slopeLimit, 0.0f, 90.0f)));
-    float height = 0.0f;
+    float groundHeight = 0.0f;
     Vector3 normal{0.0f};
     const float reach = sweepHeight_ * 0.5f + std::max(stepOffset, 0.0f) + skinWidth;
-    if (!GroundBelow(position, reach, height, normal)) return true;  // over a drop: the ledge carries us
+    if (!GroundBelow(position, reach, groundHeight, normal)) return true;  // over a drop: the ledge carries us
     return normal.y >= walkable;
 }
 

@@ -56,7 +56,7 @@ private:
     Vector3 Slide(Vector3 position, Vector3 motion, bool horizontalOnly, std::uint32_t& flags) const;
     bool WalkableBelow(const Vector3& position) const;
     // The first solid surface straight below `from` within `reach` metres: its height (world y) and normal.
-    bool GroundBelow(const Vector3& from, float reach, float& height, Vector3& normal) const;
+    bool GroundBelow(const Vector3& from, float reach, float& groundHeight, Vector3& normal) const;
     void PlaceAt(const Vector3& capsuleCenter);
 
     std::unique_ptr<btConvexShape> sweepShape_;

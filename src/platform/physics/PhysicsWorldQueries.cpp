@@ -24,9 +24,9 @@ using namespace physics_internal;
 namespace {
 
 struct QueryRayCallback final : btCollisionWorld::ClosestRayResultCallback {
-    QueryRayCallback(const PhysicsWorld& world, const btVector3& from, const btVector3& to, std::uint32_t mask,
-                     QueryTriggers triggers)
-        : ClosestRayResultCallback(from, to), world(world), mask(mask), triggers(triggers) {}
+    QueryRayCallback(const PhysicsWorld& inWorld, const btVector3& from, const btVector3& to, std::uint32_t inMask,
+                     QueryTriggers inTriggers)
+        : ClosestRayResultCallback(from, to), world(inWorld), mask(inMask), triggers(inTriggers) {}
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
@@ -87,9 +87,9 @@ btScalar QueryRayCallback::addSingleResult(btCollisionWorld::LocalRayResult& res
 }
 
 struct OverlapCallback final : btCollisionWorld::ContactResultCallback {
-    OverlapCallback(const PhysicsWorld& world, const btCollisionObject& probe, std::uint32_t mask,
-                    QueryTriggers triggers)
-        : world(world), probe(probe), mask(mask), triggers(triggers) {}
+    OverlapCallback(const PhysicsWorld& inWorld, const btCollisionObject& inProbe, std::uint32_t inMask,
+                    QueryTriggers inTriggers)
+        : world(inWorld), probe(inProbe), mask(inMask), triggers(inTriggers) {}
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);

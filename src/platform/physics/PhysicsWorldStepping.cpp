@@ -107,8 +107,9 @@ void PhysicsWorld::StepWheels(float dt) {
 namespace {
 
 struct SweepCallback final : btCollisionWorld::ClosestConvexResultCallback {
-    SweepCallback(const PhysicsWorld& world, const btCollisionObject* self, const btVector3& from, const btVector3& to)
-        : ClosestConvexResultCallback(from, to), world(world), self(self) {}
+    SweepCallback(const PhysicsWorld& inWorld, const btCollisionObject* inSelf, const btVector3& from,
+                  const btVector3& to)
+        : ClosestConvexResultCallback(from, to), world(inWorld), self(inSelf) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         if (object == self || !object->hasContactResponse()) return false;

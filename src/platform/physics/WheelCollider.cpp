@@ -35,9 +35,9 @@ constexpr float kGroundFacing = 0.5f;
 // in the broadphase callback, so Bullet's slower and less precise convex cast never runs for them; other shapes go
 // through Bullet and have their hit refined where possible.
 struct WheelRayCallback final : btCollisionWorld::ClosestRayResultCallback {
-    WheelRayCallback(const PhysicsWorld& world, const WheelCollider& wheel, const btCollisionObject* own,
+    WheelRayCallback(const PhysicsWorld& inWorld, const WheelCollider& inWheel, const btCollisionObject* inOwn,
                      const btVector3& from, const btVector3& to)
-        : ClosestRayResultCallback(from, to), world(world), wheel(wheel), own(own) {}
+        : ClosestRayResultCallback(from, to), world(inWorld), wheel(inWheel), own(inOwn) {}
 
     // The face the ray meets is one the tyre can stand on.
     bool Faces(const btVector3& normal) const {

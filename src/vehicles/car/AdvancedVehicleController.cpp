@@ -5,6 +5,7 @@
 
 #include "core/DisplayText.h"
 #include "core/MobileInput.h"
+#include "core/SpeedUnits.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/math/MathUtil.h"
@@ -28,7 +29,6 @@ namespace math = engine::math;
 
 namespace {
 
-constexpr float kKmhPerMs = 3.6f;
 constexpr float kCarMass = 1000.0f;            // kg
 constexpr float kCarAngularDrag = 0.05f;
 constexpr float kTorqueSmoothTime = 0.08f;     // s
@@ -67,7 +67,7 @@ void AdvancedVehicleController::StopEngine() {
 
 float AdvancedVehicleController::GetSpeed() const {
     if (!rb_) return 0.0f;
-    return glm::length(rb_->velocity()) * kKmhPerMs;
+    return glm::length(rb_->velocity()) * kKmhPerMetrePerSecond;
 }
 
 bool AdvancedVehicleController::IsGrounded() const {
@@ -289,10 +289,10 @@ void AdvancedVehicleController::ApplyBraking(bool forceBrake) {
 void AdvancedVehicleController::LimitTopSpeed(float dt) {
     const Vector3 velocity = rb_->velocity();
     const float length = glm::length(velocity);
-    const float speed = length * kKmhPerMs;
+    const float speed = length * kKmhPerMetrePerSecond;
     if (!(speed > maxSpeedKPH)) return;
     const Vector3 direction = length > 0.00001f ? velocity / length : engine::kVector3Zero;
-    const Vector3 target = direction * (maxSpeedKPH / kKmhPerMs);
+    const Vector3 target = direction * (maxSpeedKPH / kKmhPerMetrePerSecond);
     const float t = math::Clamp01(dt * (1.0f + (speed - maxSpeedKPH) / maxSpeedKPH * limiterDamping));
     rb_->SetVelocity(velocity + (target - velocity) * t);
 }

@@ -4,8 +4,10 @@
 #include "vehicles/tractor/AdvancedTractorController.h"
 
 #include "core/DisplayText.h"
+#include "core/Gauge.h"
 #include "core/IDriveModeButton.h"
 #include "core/MobileInput.h"
+#include "core/SpeedUnits.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/math/MathUtil.h"
@@ -27,11 +29,42 @@ namespace math = engine::math;
 
 namespace {
 
-constexpr float kKmhPerMs = 3.6f;
+// Torque factor while pulling a heavy load.
+constexpr float kHeavyLoadTorqueFactor = 1.3f;
+// Forward drive runs above the base torque: full throttle in rear-wheel drive gives 1.3 × baseTorque.
+constexpr float kForwardTorqueFactor = 1.3f;
+
+// ---- the stunt lift ----
 // The centre of mass during a stunt lift, relative to the resting one: a little up and toward the rear.
 constexpr Vector3 kLiftComShift{0.0f, 0.1f, -0.4f};
 constexpr float kLiftAngularDrag = 3.0f;
 constexpr float kRestAngularDrag = 0.05f;
+// Below this body speed (km/h) no lift starts.
+constexpr float kLiftMinSpeed = 5.0f;
+// Vertical speed (m/s) above which the tractor counts as already in the air or bouncing: no lift starts.
+constexpr float kLiftMaxVerticalSpeed = 0.5f;
+// The rear wheels' torque that counts as straining against the load: twice the body's mass (in N·m per kg),
+// within these bounds (N·m).
+constexpr float kStrainTorquePerKg = 2.0f;
+constexpr float kStrainTorqueMin = 3000.0f;
+constexpr float kStrainTorqueMax = 5500.0f;
+// A towing lift needs more throttle than this, and counts the engine as straining above this share of maxRPM.
+constexpr float kTowLiftMinThrottle = 0.6f;
+constexpr float kTowLiftRpmShare = 0.9f;
+// Below this speed (m/s) a loaded tractor at full throttle lifts whatever the strain: pulling away.
+constexpr float kTowLiftPullAwaySpeed = 3.0f;
+// The lift force grows with the mass from nothing at 1000 kg to liftForcePower at 6000 kg and more.
+constexpr float kLiftMassFloor = 1000.0f;
+constexpr float kLiftMassSpan = 5000.0f;
+// The lift force is given per second of a 50 Hz physics step: × dt × 50 equals liftForcePower at 0.02 s.
+constexpr float kLiftStepsPerSecond = 50.0f;
+// Pitch torque balancing the lift so the nose rises without the tractor flipping backward: a share of the
+// lift power (N·m per N) and a fixed torque per second (N·m/s).
+constexpr float kLiftBalanceTorquePerNewton = 0.0015f;
+constexpr float kLiftPitchTorquePerSecond = 30000.0f;
+// In the last tenth of a second of a lift, an extra push up at the centre of mass (N).
+constexpr float kLiftFinalPushTime = 0.1f;
+constexpr float kLiftFinalPush = 3000.0f;
 
 }  // namespace
 
@@ -68,7 +101,7 @@ void AdvancedTractorController::StopEngine() {
 
 float AdvancedTractorController::GetSpeed() const {
     if (!rb_) return 0.0f;
-    return glm::length(rb_->velocity()) * kKmhPerMs;
+    return glm::length(rb_->velocity()) * kKmhPerMetrePerSecond;
 }
 
 bool AdvancedTractorController::IsAirborne() const {
@@ -259,16 +292,16 @@ void AdvancedTractorController::Drive(float dt) {
         return;
     }
 
-    const float speed = glm::length(velocity) * kKmhPerMs;
+    const float speed = glm::length(velocity) * kKmhPerMetrePerSecond;
     ResetFriction();
     ZeroMotorTorque();
-    const float load = isTowingHeavyLoad ? 1.3f : 1.0f;
+    const float load = isTowingHeavyLoad ? kHeavyLoadTorqueFactor : 1.0f;
     float torque = 0.0f;
     if (inputReverse_ && speed < maxReverseSpeed) {
         // Reverse pulls with a fixed torque, whatever the throttle.
         torque = load * power * (-reverseTorqueScale * baseTorque);
     } else if (inputAccel_ > 0.0f && speed < maxSpeed) {
-        torque = load * power * baseTorque * 1.3f * inputAccel_;
+        torque = load * power * baseTorque * kForwardTorqueFactor * inputAccel_;
     }
     ApplyDrive(torque);
     ApplyBrakes(inputBrake_, inputLeftBrake_, inputRightBrake_);
@@ -357,22 +390,22 @@ void AdvancedTractorController::HandleStuntSystem() {
     const float vy = velocity.y;
     const bool frontDown = frontLeft->isGrounded() || frontRight->isGrounded();
     const bool rearDown = rearLeft->isGrounded() && rearRight->isGrounded();
-    const bool moving = speed > 5.0f;
+    const bool moving = speed > kLiftMinSpeed;
     const float torqueSum = std::abs(rearLeft->motorTorque) + std::abs(rearRight->motorTorque);
-    const float massLimit = math::Clamp(2.0f * rb_->mass, 3000.0f, 5500.0f);
+    const float massLimit = math::Clamp(kStrainTorquePerKg * rb_->mass, kStrainTorqueMin, kStrainTorqueMax);
 
     const bool reverseLift =
-        inputBrake_ && forward < -(reverseStuntSpeedThreshold / kKmhPerMs) && rearDown && moving;
+        inputBrake_ && forward < -(reverseStuntSpeedThreshold / kKmhPerMetrePerSecond) && rearDown && moving;
     bool towLift = false;
-    if (isTowingHeavyLoad && inputAccel_ > 0.6f) {
-        if (torqueSum > massLimit || currentRPM_ > 0.9f * maxRPM) {
+    if (isTowingHeavyLoad && inputAccel_ > kTowLiftMinThrottle) {
+        if (torqueSum > massLimit || currentRPM_ > kTowLiftRpmShare * maxRPM) {
             towLift = moving;
         } else {
-            towLift = moving && glm::length(velocity) < 3.0f;
+            towLift = moving && glm::length(velocity) < kTowLiftPullAwaySpeed;
         }
     }
 
-    if (std::abs(vy) < 0.5f && frontDown && (reverseLift || (towLift && rearDown))) {
+    if (std::abs(vy) < kLiftMaxVerticalSpeed && frontDown && (reverseLift || (towLift && rearDown))) {
         liftForceTimer_ = liftForceDuration;
         rb_->angularDrag = kLiftAngularDrag;
         rb_->SetCenterOfMass(originalCOM_ + kLiftComShift);
@@ -380,17 +413,17 @@ void AdvancedTractorController::HandleStuntSystem() {
 
     if (liftForceTimer_ > 0.0f) {
         liftForceTimer_ -= dt;
-        const float massFactor = math::Clamp01((rb_->mass - 1000.0f) / 5000.0f);
+        const float massFactor = math::Clamp01((rb_->mass - kLiftMassFloor) / kLiftMassSpan);
         const float power = liftForcePower * massFactor;
         const Vector3 up = math::Rotate(rotation, engine::kVector3Up);
         const Vector3 right = math::Rotate(rotation, engine::kVector3Right);
         const Vector3 frontMid = (MountPoint(*frontLeft) + MountPoint(*frontRight)) * 0.5f;
-        rb_->AddForceAtPosition(up * (power * dt * 50.0f), frontMid, engine::ForceMode::Force);
+        rb_->AddForceAtPosition(up * (power * dt * kLiftStepsPerSecond), frontMid, engine::ForceMode::Force);
         // A positive turn about the right axis carries up toward forward: it balances the lift so the nose
         // rises without the tractor flipping over backward.
-        rb_->AddTorque(right * (power * 0.0015f), engine::ForceMode::Force);
-        rb_->AddTorque(right * (30000.0f * dt), engine::ForceMode::Force);
-        if (liftForceTimer_ < 0.1f) rb_->AddForce(up * 3000.0f, engine::ForceMode::Force);
+        rb_->AddTorque(right * (power * kLiftBalanceTorquePerNewton), engine::ForceMode::Force);
+        rb_->AddTorque(right * (kLiftPitchTorquePerSecond * dt), engine::ForceMode::Force);
+        if (liftForceTimer_ < kLiftFinalPushTime) rb_->AddForce(up * kLiftFinalPush, engine::ForceMode::Force);
         return;
     }
     if (std::abs(rb_->angularDrag - kRestAngularDrag) > 0.01f) rb_->angularDrag = kRestAngularDrag;
@@ -447,7 +480,7 @@ void AdvancedTractorController::UpdateAllWheelVisuals() {
 void AdvancedTractorController::UpdateSteeringWheel() {
     if (!steeringWheel) return;
     const float turn = currentSteerAngle_ / steerAngle * steeringWheelMaxRotation;
-    steeringWheel->SetLocalRotation(math::Euler(fixedSteingX, fixedSteeringY, turn));
+    steeringWheel->SetLocalRotation(math::Euler(fixedSteeringX, fixedSteeringY, turn));
 }
 
 void AdvancedTractorController::UpdateSpeedometer() {
@@ -514,7 +547,8 @@ void AdvancedTractorController::Reflect(engine::TypeBuilder<AdvancedTractorContr
         .Field("axleTiltLimit", &T::axleTiltLimit)
         .Field("steeringWheel", &T::steeringWheel)
         .Field("steeringWheelMaxRotation", &T::steeringWheelMaxRotation)
-        .Field("fixedSteingX", &T::fixedSteingX)
+        // The scene key keeps the spelling that the game's scene files have always used.
+        .Field("fixedSteingX", &T::fixedSteeringX)
         .Field("fixedSteeringY", &T::fixedSteeringY)
         .Field("frontAxle", &T::frontAxle)
         .Field("frontAxleFixedX", &T::frontAxleFixedX)

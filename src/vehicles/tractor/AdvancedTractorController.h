@@ -57,7 +57,7 @@ class AdvancedTractorController final : public engine::Behaviour,
     float axleTiltLimit = 10.0f;        // largest axle tilt either way, degrees
     engine::Ref<engine::Transform> steeringWheel;  // the cab steering wheel (optional)
     float steeringWheelMaxRotation = 270.0f;       // cab wheel turn at full lock, degrees
-    float fixedSteingX = 0.0f;          // cab wheel's fixed local x angle, degrees
+    float fixedSteeringX = 0.0f;        // cab wheel's fixed local x angle, degrees (scene key "fixedSteingX")
     float fixedSteeringY = 0.0f;        // cab wheel's fixed local y angle, degrees
     engine::Ref<engine::Transform> frontAxle;      // the rocking front axle (optional)
     float frontAxleFixedX = 0.0f;       // axle's fixed local x angle, degrees

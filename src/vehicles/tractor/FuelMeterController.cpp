@@ -2,6 +2,7 @@
 #include "vehicles/tractor/FuelMeterController.h"
 
 #include "core/DisplayText.h"
+#include "core/Gauge.h"
 #include "platform/core/Engine.h"
 #include "platform/math/MathUtil.h"
 
@@ -19,7 +20,7 @@ void FuelMeterController::Update() {
     const float fraction = math::Clamp01(currentFuel / maxFuel);
     if (needleFuel) {
         needleFuel->transform().SetLocalEulerAngles(
-            {0.0f, 0.0f, emptyFuelAngle + fraction * (fullFuelAngle - emptyFuelAngle)});
+            {0.0f, 0.0f, Gauge::NeedleAngle(currentFuel, maxFuel, emptyFuelAngle, fullFuelAngle)});
     }
     if (fuelText) fuelText->text = DisplayText::Rounded(fraction * 100.0f, "%");
 }

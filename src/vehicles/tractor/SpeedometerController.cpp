@@ -2,6 +2,8 @@
 #include "vehicles/tractor/SpeedometerController.h"
 
 #include "core/DisplayText.h"
+#include "core/Gauge.h"
+#include "core/SpeedUnits.h"
 #include "platform/core/Engine.h"
 #include "platform/math/MathUtil.h"
 
@@ -21,9 +23,8 @@ void SpeedometerController::ResetNeedle() {
 
 void SpeedometerController::Update() {
     if (!vehicleRigidbody_) return;
-    currentSpeed_ = std::min(glm::length(vehicleRigidbody_->velocity()) * 3.6f, maxSpeed);
-    const float target =
-        minNeedleAngle + math::Clamp01(currentSpeed_ / maxSpeed) * (maxNeedleAngle - minNeedleAngle);
+    currentSpeed_ = std::min(glm::length(vehicleRigidbody_->velocity()) * kKmhPerMetrePerSecond, maxSpeed);
+    const float target = Gauge::NeedleAngle(currentSpeed_, maxSpeed, minNeedleAngle, maxNeedleAngle);
     if (needle) {
         engine::Transform& t = needle->transform();
         const float z = t.localEulerAngles().z;

@@ -3,6 +3,7 @@
 #include "vehicles/truck/DynamicTruckController.h"
 
 #include "core/MobileInput.h"
+#include "core/SpeedUnits.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/math/MathUtil.h"
@@ -20,7 +21,6 @@ namespace math = engine::math;
 
 namespace {
 
-constexpr float kKmhPerMs = 3.6f;
 // A short, stiff suspension for a loaded chassis: spring, damper and rest point, and the travel.
 constexpr engine::JointSpring kTruckSpring{60000.0f, 7000.0f, 0.45f};
 constexpr float kTruckTravel = 0.04f;  // m
@@ -57,7 +57,7 @@ void DynamicTruckController::StopEngine() {
 
 float DynamicTruckController::GetSpeed() const {
     if (!rb_) return 0.0f;
-    return glm::length(rb_->velocity()) * kKmhPerMs;
+    return glm::length(rb_->velocity()) * kKmhPerMetrePerSecond;
 }
 
 bool DynamicTruckController::IsAirborne() const {

@@ -14,6 +14,12 @@ inline std::vector<std::string>& Journal() {
     return journal;
 }
 
+// Pings received by every recorder, so that a test can see a call that reached a recorder already gone.
+inline int& PingsAnywhere() {
+    static int pings = 0;
+    return pings;
+}
+
 class Recorder : public engine::Behaviour {
     ENGINE_COMPONENT(Recorder, engine::Behaviour)
     static void Reflect(engine::TypeBuilder<Recorder>& type);
@@ -21,7 +27,10 @@ class Recorder : public engine::Behaviour {
     int frameSteps = 0;
     int physicsSteps = 0;
     int pings = 0;
-    void Ping() { ++pings; }
+    void Ping() {
+        ++pings;
+        ++PingsAnywhere();
+    }
 
 protected:
     void Awake() override { Note("Awake"); }

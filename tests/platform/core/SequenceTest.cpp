@@ -164,13 +164,18 @@ TEST(InvokeTest, UnknownMethodIsOneErrorAndNoCall) {
     EXPECT_EQ(recorder.pings, 1);
 }
 
+// The kept recorder shows the call would have come due; the destroyed one never receives it.
 TEST(InvokeTest, CallsOnADestroyedTargetNeverRun) {
     Engine engine;
-    auto& recorder = engine.CreateObject("R").AddComponent<Recorder>();
-    recorder.Invoke("Ping", 0.05f);
-    engine.Destroy(recorder.gameObject());
-    for (int i = 0; i < 10; ++i) engine.Frame(0.02f);  // would crash under ASan if it ran
-    SUCCEED();
+    PingsAnywhere() = 0;
+    auto& kept = engine.CreateObject("Kept").AddComponent<Recorder>();
+    auto& gone = engine.CreateObject("Gone").AddComponent<Recorder>();
+    kept.Invoke("Ping", 0.05f);
+    gone.Invoke("Ping", 0.05f);
+    engine.Destroy(gone.gameObject());
+    for (int i = 0; i < 10; ++i) engine.Frame(0.02f);
+    EXPECT_EQ(kept.pings, 1);
+    EXPECT_EQ(PingsAnywhere(), 1);
 }
 
 }  // namespace
