@@ -221,6 +221,9 @@ void AttachTrailerController::AddHitchJoint(engine::Transform& vehicleRoot) {
     hitch.angularYMotion = engine::ConfigurableJointMotion::Free;
     hitch.angularZMotion = engine::ConfigurableJointMotion::Limited;
     hitch.angularZLimit = kRollLimitDegrees;
+    // A drawbar's universal joint: yaw about the tractor's vertical, pitch about the trailer's own axle, so a
+    // trailer swung square behind the tractor (or further) still pitches over a crest and keeps its roll held.
+    hitch.rotationOrder = engine::JointRotationOrder::YZX;
     const engine::JointDrive drive{springForce, springDamping, std::numeric_limits<float>::infinity()};
     hitch.angularXDrive = drive;
     hitch.angularYZDrive = drive;

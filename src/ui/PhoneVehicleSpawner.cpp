@@ -5,6 +5,7 @@
 #include "platform/render/Camera.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Toggle.h"
+#include "effects/RealisticTyreSmoke.h"
 #include "player/FPSMobileController.h"
 #include "player/UniversalVehicleEnterExit.h"
 #include "player/VehicleManager.h"
@@ -88,6 +89,7 @@ engine::Sequence PhoneVehicleSpawner::SpawnVehicleAfterDelay() {
     if (VehicleManager* roster = VehicleManager::Instance->get()) roster->RefreshVehicleList();
     WireEntry(vehicle);
     WireGauges(vehicle);
+    WireTyreSmoke(vehicle);
     if (popupText) popupText->text.clear();
     ResetDial();
 }
@@ -146,6 +148,15 @@ void PhoneVehicleSpawner::WireGauges(engine::GameObject& vehicle) {
     tractor->fuelText = fuelText;
 }
 
+// Without the terrain every contact of the new vehicle's tyres would count as plain ground (dirt dust on the
+// grass and on the road); a terrain set on the template itself is kept.
+void PhoneVehicleSpawner::WireTyreSmoke(engine::GameObject& vehicle) {
+    if (!sceneTerrain) return;
+    for (RealisticTyreSmoke* smoke : vehicle.GetComponentsInChildren<RealisticTyreSmoke>(true)) {
+        if (!smoke->terrain) smoke->terrain = sceneTerrain;
+    }
+}
+
 void PhoneVehicleSpawner::Reflect(engine::TypeBuilder<PhoneVehicleSpawner>& type) {
     using P = PhoneVehicleSpawner;
     type.Field("phonePanel", &P::phonePanel)
@@ -163,6 +174,7 @@ void PhoneVehicleSpawner::Reflect(engine::TypeBuilder<PhoneVehicleSpawner>& type
         .Field("speedText", &P::speedText)
         .Field("fuelNeedle", &P::fuelNeedle)
         .Field("fuelText", &P::fuelText)
+        .Field("sceneTerrain", &P::sceneTerrain)
         .Method("TogglePhone", &P::TogglePhone)
         .Method("OpenDialPad", &P::OpenDialPad)
         .Method("PressNumber", &P::PressNumber)

@@ -1,12 +1,14 @@
 // The player's in-game phone: a slide button shows or hides it, a dial pad takes a code, and calling the right
 // code summons a vehicle. After a delay the vehicle is created from its template at the spawn point and given
-// the scene references a template cannot hold (the player, the canvases and their buttons, the gauges), so it
-// can be walked up to and entered like any vehicle placed in the scene. Several summons may be pending at once.
+// the scene references a template cannot hold (the player, the canvases and their buttons, the gauges, the
+// terrain under its tyres), so it can be walked up to and entered like any vehicle placed in the scene. Several
+// summons may be pending at once.
 #pragma once
 
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
+#include "platform/render/Terrain.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -33,6 +35,8 @@ class PhoneVehicleSpawner final : public engine::Behaviour {
     engine::Ref<engine::Text> speedText;
     engine::Ref<engine::RectTransform> fuelNeedle;
     engine::Ref<engine::Text> fuelText;
+    // The ground whose painted layers choose each new vehicle's tyre smoke (dirt, grass, asphalt).
+    engine::Ref<engine::Terrain> sceneTerrain;
 
     // Codes longer than this many characters (UTF-16 units) refuse further presses.
     static constexpr size_t kMaxCodeLength = 10;
@@ -62,6 +66,7 @@ private:
     engine::GameObject& CreateVehicle();
     void WireEntry(engine::GameObject& vehicle);
     void WireGauges(engine::GameObject& vehicle);
+    void WireTyreSmoke(engine::GameObject& vehicle);
     engine::GameObject* FindPlayer() const;
 
     std::string enteredCode;

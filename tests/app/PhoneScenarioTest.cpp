@@ -49,6 +49,14 @@ TEST(PhoneScenarioTest, DialCallWaitWalkUpEnterDriveAndExit) {
     // Placed at the phone's spawn point (z = -14, facing -z) and driven away from it.
     EXPECT_NEAR((*summoned)["position"][0].get<float>(), 33.5f, 1.0f);
     EXPECT_LT((*summoned)["position"][2].get<float>(), -14.0f - 10.0f);
+    // Its tyre smoke reads the village's terrain, as the placed tractors' does.
+    bool smokeSeen = false;
+    for (const json& component : (*summoned)["components"]) {
+        if (component["type"] != "RealisticTyreSmoke") continue;
+        smokeSeen = true;
+        EXPECT_EQ(component["terrain"], "Terrain");
+    }
+    EXPECT_TRUE(smokeSeen);
     // Out again: on foot beside it, the driving controls gone, the phone's popup cleared by the summons.
     EXPECT_TRUE((*player)["active"].get<bool>());
     EXPECT_FALSE((*drivingCanvas)["active"].get<bool>());

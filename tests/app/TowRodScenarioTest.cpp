@@ -1,7 +1,19 @@
-// The tow rod in the real village, played headless by the game program through scripted input: walk up to the
-// rod by the yard gate, pick it up (G), carry it 7 m into the yard and put it down (G) again.
+// The tow rod in the real village, played headless through scripted input: carried into the yard and put down;
+// and carried between two tractors, hooked to each from inside it, and one tractor towing the other 30 m.
+#include "GameRig.h"
+
+#include "implements/TowingRodAttachManager.h"
+#include "platform/core/Log.h"
+#include "platform/math/Rotations.h"
+#include "platform/physics/Rigidbody.h"
+#include "player/UniversalVehicleEnterExit.h"
+#include "player/VehicleManager.h"
+
+#include <glm/geometric.hpp>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+
+#include <algorithm>
 
 #include <cmath>
 #include <cstdlib>
@@ -42,6 +54,91 @@ TEST(TowRodScenarioTest, ThePlayerCarriesTheRodIntoTheYardAndPutsItDownCrosswise
     EXPECT_NEAR(rodZ - (*player)["position"][2].get<float>(), 1.5f, 0.3f);
     EXPECT_NEAR(std::fmod((*rod)["rotation"][1].get<float>() + 360.0f, 180.0f), 90.0f, 5.0f);
     std::filesystem::remove_all(folder);
+}
+
+float Heading(const engine::Quaternion& rotation) {
+    const engine::Vector3 forward = engine::math::Rotate(rotation, engine::kVector3Forward);
+    return glm::degrees(std::atan2(forward.x, forward.z));
+}
+
+float AngleBetween(float a, float b) { return std::abs(std::remainder(a - b, 360.0f)); }
+
+// Walk to the rod by the gate and pick it up; carry it left, behind the yard tractor, and drop it across the
+// tractor's hitch with its other end toward the second tractor, which stands nose on to it. Tab takes the player
+// into the yard tractor: reverse a little onto the hook, K. Tab again into the second tractor: drive forward
+// onto the other hook, K. Out (E), and Tab into the yard tractor again, which tows the second away up the yard
+// and brakes.
+TEST(TowRodScenarioTest, TheRodIsCarriedBetweenTwoTractorsHookedToEachAndTheFirstTowsTheSecondThirtyMetres) {
+    engine::LogCapture log;
+    GameRig game("Village", "TowTractorWithRod.json");
+    ASSERT_TRUE(game.loaded);
+    auto* rod = game.Object("TowRod").GetComponent<game::TowingRodAttachManager>();
+    auto* rodBody = game.Object("TowRod").GetComponent<engine::Rigidbody>();
+    engine::GameObject& leader = game.Object("Tractor");
+    engine::GameObject& towed = game.Object("Tractor (Heavy)");
+    auto* towedBody = towed.GetComponent<engine::Rigidbody>();
+    const engine::Transform& hitch = *leader.transform().Find("TractorAttachPoint");
+    const engine::Transform& towPoint = *towed.transform().Find("FrontTowPoint");
+    auto current = [&] {
+        game::VehicleManager* roster = game::VehicleManager::Instance->get();
+        return roster && roster->currentVehicle ? roster->currentVehicle->gameObject().name() : std::string();
+    };
+    const engine::Vector3 towedStart = towedBody->position();
+
+    // Put down on the ground behind the yard tractor, across its hitch, the player on foot beside it.
+    game.Seconds(6.3f);
+    EXPECT_NEAR(rodBody->position().y, 0.05f, 0.05f);
+    const engine::Vector3 flat{1.0f, 0.0f, 1.0f};
+    EXPECT_LT(glm::distance(rod->frontHook->position() * flat, hitch.position() * flat), 1.2f);
+    EXPECT_EQ(current(), "");
+
+    // The yard tractor reversed onto it and hooked the near end.
+    game.Seconds(10.3f - 6.3f);
+    EXPECT_TRUE(log.Contains("✅ Front attaching to TractorAttachPoint"));
+    ASSERT_TRUE(rod->IsFrontAttached());
+    EXPECT_EQ(rod->GetAttachedTractorName("Front"), "Tractor");
+    EXPECT_FALSE(rod->IsRearAttached());
+
+    // Switched to the second tractor, which drove onto the other end and hooked it.
+    game.Seconds(15.3f - 10.3f);
+    EXPECT_TRUE(log.Contains("✅ Rear attaching to FrontTowPoint"));
+    ASSERT_TRUE(rod->IsRearAttached());
+    EXPECT_EQ(rod->GetAttachedTractorName("Rear"), "Tractor (Heavy)");
+
+    // Back in the yard tractor, towing: both ends stay on their hitch points, and nothing flies or rolls over.
+    float worstGap = 0.0f, lowestUp = 1.0f, fastest = 0.0f;
+    auto watch = [&] {
+        worstGap = std::max({worstGap, glm::distance(rod->frontHook->position(), hitch.position()),
+                             glm::distance(rod->rearHook->position(), towPoint.position())});
+        lowestUp = std::min(lowestUp, engine::math::Rotate(towedBody->rotation(), engine::kVector3Up).y);
+        // Never faster than the tractor that tows it by more than a rolling start: nothing is flung.
+        fastest = std::max(fastest, glm::length(towedBody->velocity()) -
+                                        glm::length(leader.GetComponent<engine::Rigidbody>()->velocity()));
+    };
+    // Getting back into the yard tractor sets it 1 m up first (a vehicle resting below half a metre is lifted
+    // when entered); it drops back onto its wheels with the rod still joined. Count from the tow on.
+    game.Seconds(19.5f - 15.3f);
+    EXPECT_EQ(current(), "Tractor");
+    EXPECT_TRUE(rod->IsFrontAttached() && rod->IsRearAttached());
+    game.Seconds(31.0f - 19.5f, watch);
+    EXPECT_GT(glm::distance(towedBody->position(), towedStart), 30.0f);
+    EXPECT_LT(worstGap, 0.05f);
+    EXPECT_GT(lowestUp, 0.9f);
+    EXPECT_LT(fastest, 1.0f);
+    // Stopped in a line: the towed tractor braked itself behind the rod instead of folding it.
+    EXPECT_LT(AngleBetween(Heading(towedBody->rotation()), Heading(rodBody->rotation())), 15.0f);
+    EXPECT_LT(AngleBetween(Heading(leader.GetComponent<engine::Rigidbody>()->rotation()), Heading(rodBody->rotation())),
+              15.0f);
+    // At rest on the brake: nothing creeps or shivers.
+    float restless = 0.0f;
+    game.Seconds(1.0f, [&] {
+        watch();
+        for (auto* body : {towedBody, leader.GetComponent<engine::Rigidbody>(), rodBody}) {
+            restless = std::max(restless, glm::length(body->velocity()));
+        }
+    });
+    EXPECT_LT(restless, 0.05f);
+    EXPECT_LT(worstGap, 0.05f);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // One tractor tows another on the rod, all from the game's own templates on real physics: joined at both ends,
-// the leader pulls away, turns and stops; both joints hold at their hitch points, nothing blows up, and at rest
-// nothing shivers. Frame times vary between 1/144 and 1/30 s as they do on a real screen. The towed tractor's
-// front wheels do not steer, so it swings wide in a bend and may fold the rod when the leader stops.
+// the leader pulls away, turns and brakes hard; both joints hold at their hitch points, the towed tractor steers
+// after the rod and brakes itself instead of folding it, nothing blows up, and at rest nothing shivers. Frame
+// times vary between 1/144 and 1/30 s as they do on a real screen.
 #include "core/MobileInput.h"
 #include "implements/TowingRodAttachManager.h"
 #include "platform/audio/AudioSystem.h"
@@ -12,7 +12,9 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scenes/SceneManager.h"
+#include "platform/physics/WheelCollider.h"
 #include "vehicles/tractor/AdvancedTractorController.h"
+#include "vehicles/tractor/TowedTractorWheels.h"
 
 #include <gtest/gtest.h>
 
@@ -87,12 +89,27 @@ protected:
     int frame_ = 0;
 };
 
-TEST_F(TowingTest, ALeaderTowsAFollowerThroughATurnAndBothJointsHold) {
+float Heading(const engine::Quaternion& rotation) {
+    const engine::Vector3 forward = engine::math::Rotate(rotation, engine::kVector3Forward);
+    return glm::degrees(std::atan2(forward.x, forward.z));
+}
+
+float AngleBetween(float a, float b) { return std::abs(std::remainder(a - b, 360.0f)); }
+
+TEST_F(TowingTest, ALeaderTowsAFollowerThroughABendAndAHardStopAndTheRodNeitherFoldsNorLetsGo) {
     auto* rod = world.Find("TowRod")->GetComponent<TowingRodAttachManager>();
     engine::GameObject& leader = *world.Find("Leader");
     engine::GameObject& follower = *world.Find("Follower");
     const engine::Transform& hitch = *leader.transform().Find("TractorAttachPoint");
     const engine::Transform& towPoint = *follower.transform().Find("FrontTowPoint");
+    auto* towed = follower.GetComponent<TowedTractorWheels>();
+    auto* followerDrive = follower.GetComponent<AdvancedTractorController>();
+    ASSERT_TRUE(towed && followerDrive);
+    // The follower as a player leaves it: controller switched off, every brake locked by its last parked step.
+    for (auto* wheel : {followerDrive->frontLeft.get(), followerDrive->frontRight.get(),
+                        followerDrive->rearLeft.get(), followerDrive->rearRight.get()}) {
+        wheel->brakeTorque = followerDrive->brakeTorque;
+    }
     for (int i = 0; i < 30; ++i) Frame();
 
     // Each tractor joins its own end, as a player driving each in turn would.
@@ -110,7 +127,13 @@ TEST_F(TowingTest, ALeaderTowsAFollowerThroughATurnAndBothJointsHold) {
     drive->SetEnabled(true);
     drive->SetAIControl(false);
     drive->StartEngine();
+    // Taut but standing: the towed tractor keeps its brakes on.
+    Seconds(0.5f, [] {});
+    EXPECT_TRUE(towed->isOnTow());
+    EXPECT_EQ(followerDrive->rearLeft->brakeTorque, followerDrive->brakeTorque);
+
     auto* followerBody = follower.GetComponent<engine::Rigidbody>();
+    auto* rodBody = rod->gameObject().GetComponent<engine::Rigidbody>();
     const engine::Vector3 followerStart = followerBody->position();
     float worstGap = 0.0f, lowestUp = 1.0f, fastestDuringTow = 0.0f;
     auto watch = [&] {
@@ -119,33 +142,34 @@ TEST_F(TowingTest, ALeaderTowsAFollowerThroughATurnAndBothJointsHold) {
                              engine::math::Distance(rod->rearHook->position(), towPoint.position())});
         lowestUp = std::min(lowestUp, engine::math::Rotate(followerBody->rotation(), engine::kVector3Up).y);
     };
-    // At towing pace, about 10 km/h, as a player would hold it: pull away, a right-hand bend, straighten out,
-    // brake to a stop.
+    // At towing pace, about 10 km/h, as a player would hold it: pull away, a right-hand bend, then straight
+    // onto the brake before the pair has lined up again.
     auto atTowingPace = [&] {
         watch();
         MobileInput::Acceleration.Set(drive->GetSpeed() < 10.0f ? 0.6f : 0.0f);
     };
     Seconds(5.0f, atTowingPace);
+    EXPECT_GT(engine::math::Distance(followerBody->position(), followerStart), 5.0f);  // broke away and rolls
     MobileInput::Steering.Set(0.3f);
     Seconds(5.0f, atTowingPace);
     MobileInput::Steering.Set(0.0f);
-    Seconds(6.0f, atTowingPace);
-    const engine::Vector3 heading = engine::math::Rotate(followerBody->rotation(), engine::kVector3Forward);
-    EXPECT_GT(heading.x, 0.5f);  // it followed the leader round the bend
-    // Roll out, then brake: the towed tractor has no brakes of its own, so a hard stop would fold the rod.
+    // It steered after the rod round the bend: the rod meets it nearly straight on.
+    EXPECT_GT(Heading(followerBody->rotation()), 15.0f);
+    EXPECT_LT(AngleBetween(Heading(followerBody->rotation()), Heading(rodBody->rotation())), 15.0f);
     MobileInput::Acceleration.Set(0.0f);
-    Seconds(4.0f, watch);
     MobileInput::Braking.Set(true);
-    Seconds(6.0f, watch);
+    Seconds(4.0f, watch);
     EXPECT_TRUE(rod->IsFrontAttached() && rod->IsRearAttached());
     EXPECT_LT(worstGap, 0.05f);
     EXPECT_GT(lowestUp, 0.9f);  // the towed tractor stays on its wheels
-    EXPECT_GT(engine::math::Distance(followerBody->position(), followerStart), 15.0f);
     EXPECT_LT(fastestDuringTow, 8.0f);  // nothing flung away
+    // It braked itself on the rod rather than pushing it round: the rod still points along both tractors.
+    EXPECT_LT(AngleBetween(Heading(followerBody->rotation()), Heading(rodBody->rotation())), 15.0f);
+    EXPECT_LT(AngleBetween(Heading(leader.GetComponent<engine::Rigidbody>()->rotation()), Heading(rodBody->rotation())),
+              45.0f);
 
-    // At rest on the brake: nothing creeps or shivers.
+    // At rest on the brake: nothing creeps or shivers, and the towed tractor holds its own brakes.
     float fastest = 0.0f, fastestSpin = 0.0f;
-    auto* rodBody = rod->gameObject().GetComponent<engine::Rigidbody>();
     Seconds(2.0f, [&] {
         watch();
         for (auto* body : {followerBody, leader.GetComponent<engine::Rigidbody>(), rodBody}) {
@@ -156,7 +180,13 @@ TEST_F(TowingTest, ALeaderTowsAFollowerThroughATurnAndBothJointsHold) {
     EXPECT_LT(fastest, 0.05f);
     EXPECT_LT(fastestSpin, 0.1f);
     EXPECT_LT(worstGap, 0.05f);
+    EXPECT_EQ(followerDrive->frontLeft->brakeTorque, followerDrive->brakeTorque);
     MobileInput::Braking.Set(false);
+
+    // Driven by the player again, the tractor's own controller has its wheels; let off the rod, it is parked.
+    followerDrive->SetEnabled(true);
+    for (int i = 0; i < 6; ++i) Frame();
+    EXPECT_FALSE(towed->isOnTow());
 }
 
 }  // namespace

@@ -27,7 +27,8 @@ namespace {
 
 struct TrailerTowingRig {
     // The pair stands at `at`, pitched and heading as given (degrees); the trailer starts hitched.
-    TrailerTowingRig(float inDt, engine::Vector3 at = {0.0f, 0.05f, 0.0f}, float pitch = 0.0f) : dt(inDt) {
+    TrailerTowingRig(float inDt, engine::Vector3 at = {0.0f, 0.05f, 0.0f}, float pitch = 0.0f, bool hitchIt = true)
+        : dt(inDt) {
         engine::log::SetConsoleEnabled(false);
         world.AddSubsystem<engine::PhysicsWorld>();
         engine::AudioSettings audio;
@@ -55,6 +56,7 @@ struct TrailerTowingRig {
         hitch = trailer->GetComponent<AttachTrailerController>();
         body = trailer->GetComponent<engine::Rigidbody>();
         Seconds(1.0f);
+        if (!hitchIt) return;
         tractor->GetComponent<UniversalVehicleEnterExit>()->BeginEnter();
         Seconds(0.5f);
         hitch->AttachTrailer();
@@ -104,6 +106,32 @@ struct TrailerTowingRig {
     float fastest = 0.0f;
     bool finite = true;
 };
+
+// The tractor's front tow point (for the tow rod) carries the hitch-point tag too, on a layer the trailer's zone
+// does not see: nosing into the trailer offers no HITCH (which would glide the trailer through the tractor to
+// its rear hitch point); backing onto it does.
+TEST(TrailerTowingTest, OnlyTheRearHitchPointOffersHitchNotTheFrontTowPoint) {
+    for (bool noseIn : {true, false}) {
+        SCOPED_TRACE(noseIn ? "nose in" : "back on");
+        TrailerTowingRig rig(1.0f / 60.0f, {0.0f, 0.05f, 0.0f}, 0.0f, false);
+        // Driven from the start, and first driven away from the trailer (getting in lifts the tractor).
+        rig.tractor->transform().SetPosition({0.0f, 0.05f, 20.0f});
+        rig.tractor->GetComponent<UniversalVehicleEnterExit>()->BeginEnter();
+        rig.Seconds(2.0f);
+        ASSERT_FALSE(rig.hitch->inAttachZone());
+        // Then placed with its front tow point, or its rear hitch point, 0.4 m past the trailer's drawbar eye.
+        const engine::Vector3 eye = rig.trailer->transform().Find("AttachPointTrailer")->position();
+        const engine::Vector3 point =
+            rig.tractor->transform().Find(noseIn ? "FrontTowPoint" : "TractorAttachPoint")->localPosition();
+        const engine::Quaternion turn = engine::math::Euler(0.0f, noseIn ? 180.0f : 0.0f, 0.0f);
+        const engine::Vector3 target{eye.x, 0.05f, eye.z + 0.4f};
+        rig.tractor->transform().SetPositionAndRotation(
+            target - engine::math::Rotate(turn, {point.x, 0.0f, point.z}), turn);
+        rig.Seconds(1.0f);
+        EXPECT_EQ(rig.hitch->inAttachZone(), !noseIn);
+        EXPECT_EQ(rig.hitch->attachButton && rig.hitch->attachButton->activeSelf(), !noseIn);
+    }
+}
 
 // Each row: a frame time. Full speed, then full lock for a whole circle and more, then a stop.
 TEST(TrailerTowingTest, AUTurnAtFullLockKeepsTheHitchTogetherAndTheParkedPairStill) {

@@ -159,7 +159,7 @@ TEST_F(ContentScenario, WalkEnterDriveExit) {
     const engine::Vector3 panel =
         tractor.transform().InverseTransformPoint(Object("Tractor/Cab/DoorHinge/DoorPanel").transform().position());
     EXPECT_GT(panel.x, 0.62f + 0.4f);
-    EXPECT_NEAR(panel.y, 2.0f, 1e-3f);
+    EXPECT_NEAR(panel.y, 2.1f, 1e-3f);  // the hinge's height: the door swings about the vertical
     EXPECT_FALSE(player.activeSelf());
     EXPECT_TRUE(Object("VehicleCameraThirdPerson").activeSelf());
     EXPECT_TRUE(Object("DrivingCanvas").activeSelf());

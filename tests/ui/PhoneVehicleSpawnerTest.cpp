@@ -4,6 +4,8 @@
 
 #include "platform/core/Log.h"
 #include "platform/ui/Text.h"
+#include "effects/RealisticTyreSmoke.h"
+#include "platform/render/Terrain.h"
 #include "ui/PhoneVehicleSpawner.h"
 
 #include <gtest/gtest.h>
@@ -205,6 +207,27 @@ TEST(PhoneVehicleSpawner, SummonedWhileDrivingGetsNoOnFootCanvasButStillKnowsThe
     EXPECT_FALSE(summoned[0]->playerCanvas);
     EXPECT_FALSE(rig.canvas->GetComponent<engine::Canvas>()->enabled());
     EXPECT_EQ(summoned[0]->player.get(), rig.player);
+}
+
+// The scene's terrain reaches the tyre smoke of a summoned vehicle, so its grass and road contacts smoke as
+// grass and asphalt and not all as dirt; a terrain the template names itself stays.
+TEST(PhoneVehicleSpawner, TheSummonedVehiclesTyreSmokeReadsTheScenesTerrain) {
+    PhoneRig rig;
+    auto& sceneTerrain = rig.world.CreateObject("Terrain").AddComponent<engine::Terrain>();
+    auto& ownTerrain = rig.world.CreateObject("OwnTerrain").AddComponent<engine::Terrain>();
+    rig.phone->sceneTerrain = &sceneTerrain;
+    rig.prefab->AddComponent<RealisticTyreSmoke>();
+    auto& childSmoke = rig.world.CreateObject("Trailer", &rig.prefab->transform()).AddComponent<RealisticTyreSmoke>();
+    childSmoke.terrain = &ownTerrain;
+    rig.Dial("5807");
+    rig.phone->PressCall();
+    rig.Wait(10.1f);
+    const auto summoned = rig.Summoned();
+    ASSERT_EQ(summoned.size(), 1u);
+    const auto smokes = summoned[0]->gameObject().GetComponentsInChildren<RealisticTyreSmoke>(true);
+    ASSERT_EQ(smokes.size(), 2u);
+    EXPECT_EQ(smokes[0]->terrain.get(), &sceneTerrain);
+    EXPECT_EQ(smokes[1]->terrain.get(), &ownTerrain);
 }
 
 TEST(PhoneVehicleSpawner, NamedButtonsAreLookedUpOnlyWhereThePathsSay) {

@@ -4,6 +4,7 @@
 #include "platform/core/Engine.h"
 #include "platform/math/Rotations.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/scenes/SceneManager.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
@@ -78,6 +79,34 @@ TEST_F(TractorYardTest, TheSecondTractorIsParkedUnderHeavyLoadAndTheLiftButtonsM
     EXPECT_NEAR(lift->hydraulicRotation(), 10.0f, 0.2f);
     EXPECT_NE(engine.Find("Tractor/TractorAttachPoint"), nullptr);
     EXPECT_EQ(engine.Find("Tractor/TractorAttachPoint")->tag(), "TractorAttachPoint");
+}
+
+// The template's cab, bonnet, wheel-arch and hitch colliders leave the line under each rear wheel's mount clear,
+// so the wheel-clipping guard's probe still meets the yard's ground and lifts a tractor sunk into it. Rolled
+// 15 degrees, one rear mount at a time is 0.3 m under the ground and the other above it.
+TEST_F(TractorYardTest, TheWheelGuardStillSeesTheGroundPastTheTractorsOwnColliders) {
+    Seconds(1.0f);
+    engine::Rigidbody& body = *tractor->gameObject().GetComponent<engine::Rigidbody>();
+    body.isKinematic = true;
+    for (const bool left : {true, false}) {
+        SCOPED_TRACE(left ? "left" : "right");
+        const char* sunkPath = left ? "Tractor/Wheels/RearLeft" : "Tractor/Wheels/RearRight";
+        const char* otherPath = left ? "Tractor/Wheels/RearRight" : "Tractor/Wheels/RearLeft";
+        const engine::Transform& sunkWheel = engine.Find(sunkPath)->transform();
+        const engine::Transform& otherWheel = engine.Find(otherPath)->transform();
+        body.SetRotation(engine::math::Euler({0.0f, 0.0f, left ? 15.0f : -15.0f}));
+        const float mountY = sunkWheel.position().y;
+        ASSERT_GT(otherWheel.position().y - mountY, 0.45f);
+        // Sunk with the controller off for one step, so that the world has the body where it now stands.
+        tractor->SetEnabled(false);
+        body.SetPosition(body.position() + engine::Vector3{0.0f, -0.3f - mountY, 0.0f});  // ground at y = 0
+        Seconds(0.02f);
+        tractor->SetEnabled(true);
+        const float before = body.position().y;
+        Seconds(0.02f);
+        EXPECT_GT(body.position().y - before, 0.25f);
+        EXPECT_GT(sunkWheel.position().y, -0.05f);
+    }
 }
 
 }  // namespace

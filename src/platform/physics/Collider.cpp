@@ -31,7 +31,9 @@ Collider::~Collider() {
     if (world_) world_->RemoveCollider(*this);
 }
 
-void Collider::Reflect(TypeBuilder<Collider>& type) { type.Field("isTrigger", &Collider::isTrigger); }
+void Collider::Reflect(TypeBuilder<Collider>& type) {
+    type.Field("isTrigger", &Collider::isTrigger).Field("excludeLayers", &Collider::excludeLayers);
+}
 
 void Collider::OnEnable() {
     world_ = Facility<PhysicsWorld>();

@@ -35,6 +35,11 @@ class Collider : public Behaviour {
 
     // Overlaps are reported through OnTriggerEnter/Stay/Exit and nothing collides with it.
     bool isTrigger = false;
+    // Layers (bit n for layer n) whose objects this collider never meets: no contact, no trigger event, on top
+    // of the world's layer matrix. Queries are not affected. A body's solid colliders meet the world as one
+    // compound, so the body leaves out only the layers every one of them excludes. Read when pairs are made:
+    // change it before the collider enters the world, or call RefreshShape().
+    std::uint32_t excludeLayers = 0;
 
     // The body whose compound shape (or trigger set) this collider belongs to; null for static colliders.
     Rigidbody* attachedRigidbody() const;

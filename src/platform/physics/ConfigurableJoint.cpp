@@ -32,6 +32,31 @@ constexpr float kMiddleAxisLimit = 89.0f;
 // Share of a limit's error corrected in one step.
 constexpr float kStopErp = 0.8f;
 
+RotateOrder ToBullet(JointRotationOrder order) {
+    switch (order) {
+        case JointRotationOrder::XYZ: return RO_XYZ;
+        case JointRotationOrder::XZY: return RO_XZY;
+        case JointRotationOrder::YXZ: return RO_YXZ;
+        case JointRotationOrder::YZX: return RO_YZX;
+        case JointRotationOrder::ZXY: return RO_ZXY;
+        case JointRotationOrder::ZYX: return RO_ZYX;
+    }
+    return RO_XZY;
+}
+
+// Spring2's angular axis index (3 x, 4 y, 5 z) of the order's middle angle.
+int MiddleAxis(JointRotationOrder order) {
+    switch (order) {
+        case JointRotationOrder::YXZ:
+        case JointRotationOrder::ZXY: return 3;
+        case JointRotationOrder::XYZ:
+        case JointRotationOrder::ZYX: return 4;
+        case JointRotationOrder::XZY:
+        case JointRotationOrder::YZX: return 5;
+    }
+    return 5;
+}
+
 float SignedDegrees(float degrees) {
     degrees = std::fmod(degrees + 180.0f, 360.0f);
     if (degrees < 0) degrees += 360.0f;
@@ -51,6 +76,7 @@ void ConfigurableJoint::Reflect(TypeBuilder<ConfigurableJoint>& type) {
         .Field("angularXMotion", &ConfigurableJoint::angularXMotion)
         .Field("angularYMotion", &ConfigurableJoint::angularYMotion)
         .Field("angularZMotion", &ConfigurableJoint::angularZMotion)
+        .Field("rotationOrder", &ConfigurableJoint::rotationOrder)
         .Field("linearLimit", &ConfigurableJoint::linearLimit)
         .Field("lowAngularXLimit", &ConfigurableJoint::lowAngularXLimit)
         .Field("highAngularXLimit", &ConfigurableJoint::highAngularXLimit)
@@ -126,7 +152,7 @@ bool ConfigurableJoint::Build(float) {
     const btTransform jointWorldB(objectA.getRotation(), connectedWorld);
     const btTransform frameB = rbB.getWorldTransform().inverse() * jointWorldB;
 
-    constraint_ = std::make_unique<btGeneric6DofSpring2Constraint>(rbA, rbB, frameA, frameB, RO_XZY);
+    constraint_ = std::make_unique<btGeneric6DofSpring2Constraint>(rbA, rbB, frameA, frameB, ToBullet(rotationOrder));
     auto linear = [this](ConfigurableJointMotion motion, int axis) {
         if (motion == ConfigurableJointMotion::Locked) {
             constraint_->setLimit(axis, 0, 0);
@@ -139,22 +165,26 @@ bool ConfigurableJoint::Build(float) {
     linear(xMotion, 0);
     linear(yMotion, 1);
     linear(zMotion, 2);
-    auto angular = [this](ConfigurableJointMotion motion, int axis, float low, float high) {
+    const int middle = MiddleAxis(rotationOrder);
+    auto angular = [this, middle](ConfigurableJointMotion motion, int axis, float low, float high) {
+        if (axis == middle) {
+            low = std::max(low, -kMiddleAxisLimit);
+            high = std::min(high, kMiddleAxisLimit);
+        }
         if (motion == ConfigurableJointMotion::Locked) {
             constraint_->setLimit(axis, 0, 0);
         } else if (motion == ConfigurableJointMotion::Limited) {
             constraint_->setLimit(axis, glm::radians(std::min(low, high)), glm::radians(std::max(low, high)));
-        } else if (axis == 5) {
-            // Roll is the middle axis of the x-z-y order: "free" is as free as Bullet allows.
+        } else if (axis == middle) {
+            // The middle angle of the order: "free" is as free as Bullet allows.
             constraint_->setLimit(axis, glm::radians(-kMiddleAxisLimit), glm::radians(kMiddleAxisLimit));
         } else {
             constraint_->setLimit(axis, 1, -1);
         }
     };
-    const float roll = std::min(std::fabs(angularZLimit), kMiddleAxisLimit);
     angular(angularXMotion, 3, lowAngularXLimit, highAngularXLimit);
     angular(angularYMotion, 4, -std::fabs(angularYLimit), std::fabs(angularYLimit));
-    angular(angularZMotion, 5, -roll, roll);
+    angular(angularZMotion, 5, -std::fabs(angularZLimit), std::fabs(angularZLimit));
     // Hold the limits firmly: Bullet's default stop correction (0.2 of the error per step) lets a hitch stretch
     // visibly when a light body pulls a heavy one.
     for (int axis = 0; axis < 6; ++axis) {
@@ -230,6 +260,17 @@ void ConfigurableJoint::ApplyDrives(float dt) {
         a.activate();
         if (builtConnected_) b.activate();
     }
+}
+
+Rigidbody::JointLoad ConfigurableJoint::LoadOn(const Rigidbody& body) const {
+    if (!constraint_) return {};
+    const bool onA = &body == body_;
+    const btRigidBody& rigid = onA ? constraint_->getRigidBodyA() : constraint_->getRigidBodyB();
+    const btTransform& frame = onA ? constraint_->getFrameOffsetA() : constraint_->getFrameOffsetB();
+    Rigidbody::JointLoad load;
+    load.point = ToEngine(rigid.getWorldTransform() * frame.getOrigin());
+    load.force = ToEngine(onA ? feedback_->m_appliedForceBodyA : feedback_->m_appliedForceBodyB);
+    return load;
 }
 
 Vector3 ConfigurableJoint::currentForce() const {

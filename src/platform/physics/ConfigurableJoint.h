@@ -5,6 +5,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/physics/PhysicsTypes.h"
+#include "platform/physics/Rigidbody.h"
 
 #include <limits>
 #include <memory>
@@ -15,7 +16,6 @@ struct btJointFeedback;
 namespace engine {
 
 class PhysicsWorld;
-class Rigidbody;
 
 enum class ConfigurableJointMotion { Locked, Limited, Free };
 
@@ -38,9 +38,24 @@ struct EnumNames<ConfigurableJointMotion> {
     static constexpr const char* names[] = {"Locked", "Limited", "Free"};
 };
 
+// The order in which the joint's three angles are taken, first to last. The first angle turns about the
+// connected body's own axis, the last about this body's own axis, the middle one about the axis square to both;
+// the middle angle cannot pass ±90°.
+enum class JointRotationOrder { XYZ, XZY, YXZ, YZX, ZXY, ZYX };
+
+template <>
+struct EnumNames<JointRotationOrder> {
+    static constexpr const char* names[] = {"XYZ", "XZY", "YXZ", "YZX", "ZXY", "ZYX"};
+};
+
 // The joint frame is the body object's local frame placed at `anchor`: angular X is pitch (about x), angular Y
-// is yaw (about y), angular Z is roll (about z). Bullet limits the middle axis of its rotation order to ±90°, so
-// the order is x, z, y: yaw (a hitch's turning) keeps its full range and roll is the one held within ±90°.
+// is yaw (about y), angular Z is roll (about z). The middle angle of `rotationOrder` is held within ±90°, so both
+// orders offered for vehicles keep roll in the middle and yaw (a hitch's turning) at its full range:
+// - XZY (the default): pitch about the connected body's lateral axis, yaw about this body's vertical. A bar
+//   between two vehicles (the tow rod) rests in it: its free spin about its own length stays still.
+// - YZX: yaw about the connected body's vertical, pitch about this body's own lateral axis, as on a drawbar's
+//   universal joint. A trailer swung beyond 90° behind its tractor still pitches about its own axle and keeps
+//   its roll held (in XZY the held roll would become its pitch there).
 // Settings are read when the joint enters the world (the step after it is enabled); change them later with
 // Rebuild(). Breaking destroys the component.
 class ConfigurableJoint final : public Component {
@@ -61,6 +76,7 @@ class ConfigurableJoint final : public Component {
     ConfigurableJointMotion angularXMotion = ConfigurableJointMotion::Free;
     ConfigurableJointMotion angularYMotion = ConfigurableJointMotion::Free;
     ConfigurableJointMotion angularZMotion = ConfigurableJointMotion::Free;
+    JointRotationOrder rotationOrder = JointRotationOrder::XZY;
     float linearLimit = 0.0f;            // metres either way on each Limited linear axis
     float lowAngularXLimit = -45.0f;     // degrees
     float highAngularXLimit = 45.0f;     // degrees
@@ -83,6 +99,10 @@ class ConfigurableJoint final : public Component {
     Vector3 currentForce() const;
     Vector3 currentTorque() const;
     bool isActive() const { return constraint_ != nullptr; }
+
+    // Internal to the physics layer: what the joint did to `body` (this body or the connected one) in the last
+    // step, as Rigidbody::jointLoad reports it.
+    Rigidbody::JointLoad LoadOn(const Rigidbody& body) const;
 
     // Internal to the physics layer: drops the built constraint so that the next step builds it afresh (its
     // bodies were rebuilt or left the world).

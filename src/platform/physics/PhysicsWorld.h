@@ -116,6 +116,8 @@ private:
     void RefreshIgnoredObjects(btCollisionObject* a, btCollisionObject* b);
     bool ObjectsMayCollide(const btCollisionObject* a, const btCollisionObject* b) const;
     int LayerOf(const btCollisionObject* object) const;
+    // Layers the object's collider (or, for a body, all of its solid colliders) will not meet.
+    std::uint32_t ExcludedLayersOf(const btCollisionObject* object) const;
 
     // Stepping.
     void SyncFromTransforms(float dt);

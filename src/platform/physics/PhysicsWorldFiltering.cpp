@@ -28,6 +28,22 @@ int PhysicsWorld::LayerOf(const btCollisionObject* object) const {
     return 0;
 }
 
+std::uint32_t PhysicsWorld::ExcludedLayersOf(const btCollisionObject* object) const {
+    const int kind = object->getUserIndex();
+    if (kind == kBodyObject) {
+        std::uint32_t excluded = kAllLayers;
+        bool anySolid = false;
+        for (const Collider* c : static_cast<const Rigidbody*>(object->getUserPointer())->colliders_) {
+            if (c->isTrigger) continue;
+            excluded &= c->excludeLayers;
+            anySolid = true;
+        }
+        return anySolid ? excluded : 0u;
+    }
+    if (kind >= kStaticObject) return static_cast<const Collider*>(object->getUserPointer())->excludeLayers;
+    return 0u;
+}
+
 bool PhysicsWorld::ObjectsMayCollide(const btCollisionObject* a, const btCollisionObject* b) const {
     const int kindA = a->getUserIndex();
     const int kindB = b->getUserIndex();
@@ -52,6 +68,7 @@ bool PhysicsWorld::ObjectsMayCollide(const btCollisionObject* a, const btCollisi
     const int layerA = LayerOf(a) & (kLayerCount - 1);
     const int layerB = LayerOf(b) & (kLayerCount - 1);
     if (!(layerMasks_[static_cast<std::size_t>(layerA)] & (1u << layerB))) return false;
+    if (((ExcludedLayersOf(a) >> layerB) & 1u) || ((ExcludedLayersOf(b) >> layerA) & 1u)) return false;
     return ignoredObjectPairs_.empty() || !ignoredObjectPairs_.count(ObjectPairKey(a, b));
 }
 

@@ -29,7 +29,11 @@ void Rigidbody::Reflect(TypeBuilder<Rigidbody>& type) {
         .Field("collisionDetectionMode", &Rigidbody::collisionDetectionMode)
         .Field("constraints", &Rigidbody::constraints)
         .Field("sleepThreshold", &Rigidbody::sleepThreshold)
-        .Field("maxAngularVelocity", &Rigidbody::maxAngularVelocity);
+        .Field("maxAngularVelocity", &Rigidbody::maxAngularVelocity)
+        .Field("automaticCenterOfMass", &Rigidbody::automaticCenterOfMass)
+        .Field("centerOfMass", &Rigidbody::sceneCenterOfMass)
+        .Field("automaticInertiaTensor", &Rigidbody::automaticInertiaTensor)
+        .Field("inertiaTensor", &Rigidbody::sceneInertiaTensor);
 }
 
 Rigidbody::~Rigidbody() {
@@ -132,7 +136,9 @@ void Rigidbody::ApplyMassProperties() {
     if (!body_) return;
     const float m = UsableMass();
     btVector3 inertia(0, 0, 0);
-    if (compound_->getNumChildShapes() > 0) {
+    if (!automaticInertiaTensor) {
+        inertia = ToBullet(glm::max(sceneInertiaTensor, Vector3{kMinInertia}));
+    } else if (compound_->getNumChildShapes() > 0) {
         compound_->calculateLocalInertia(m, inertia);
     } else {
         // No solid collider: a 0.5 m sphere's inertia keeps the body well behaved.
@@ -146,6 +152,8 @@ void Rigidbody::ApplyMassProperties() {
     }
     body_->updateInertiaTensor();
     appliedMass_ = mass;
+    appliedAutomaticInertia_ = automaticInertiaTensor;
+    appliedSceneInertia_ = sceneInertiaTensor;
     ++massVersion_;
 }
 
@@ -167,7 +175,19 @@ void Rigidbody::ApplySettings() {
         ApplyMassProperties();
         if (world_) Readd(*world_->world_);
     }
-    if (mass != appliedMass_) ApplyMassProperties();
+    if (mass != appliedMass_ || automaticInertiaTensor != appliedAutomaticInertia_ ||
+        (!automaticInertiaTensor && sceneInertiaTensor != appliedSceneInertia_)) {
+        ApplyMassProperties();
+    }
+    if (automaticCenterOfMass != appliedAutomaticCenterOfMass_ ||
+        (!automaticCenterOfMass && sceneCenterOfMass != appliedSceneCenterOfMass_)) {
+        // The shape is built around the centre of mass: rebuilt at the next flush.
+        appliedAutomaticCenterOfMass_ = automaticCenterOfMass;
+        appliedSceneCenterOfMass_ = sceneCenterOfMass;
+        shapeDirty_ = true;
+        if (world_) world_->anyDirty_ = true;
+        ++massVersion_;
+    }
     if (useGravity != appliedGravity_) {
         appliedGravity_ = useGravity;
         if (useGravity) {
@@ -291,6 +311,11 @@ Vector3 Rigidbody::GetRelativePointVelocity(const Vector3& localPoint) const {
     return GetPointVelocity(ToEngine(ObjectTransform() * ToBullet(localPoint)));
 }
 
+Rigidbody::JointLoad Rigidbody::jointLoad(std::size_t index) const {
+    if (index >= joints_.size()) return {};
+    return joints_[index]->LoadOn(*this);
+}
+
 Vector3 Rigidbody::inertiaTensor() const {
     EnsureBuilt();
     if (!body_) return Vector3{0.0f};
@@ -404,7 +429,12 @@ void Rigidbody::Rebuild(btDiscreteDynamicsWorld& bulletWorld) {
         volume += v;
         childPoses.push_back(child);
     }
-    if (!customCenterOfMass_) centerOfMass_ = volume > 0 ? weighted / volume : Vector3{0.0f};
+    appliedAutomaticCenterOfMass_ = automaticCenterOfMass;
+    appliedSceneCenterOfMass_ = sceneCenterOfMass;
+    if (!customCenterOfMass_) {
+        centerOfMass_ = !automaticCenterOfMass ? sceneCenterOfMass
+                                               : (volume > 0 ? weighted / volume : Vector3{0.0f});
+    }
     if (centerOfMass_ != comInBody_) {
         // Joint frames are held in the centre-of-mass frame: rebuild them around the new centre (after the bodies).
         for (ConfigurableJoint* joint : std::vector<ConfigurableJoint*>(joints_)) joint->MarkForRebuild();

@@ -48,9 +48,23 @@ class Rigidbody final : public Component {
     float sleepThreshold = 0.005f;
     // Largest angular speed, rad/s.
     float maxAngularVelocity = 50.0f;
+    // Mass properties a scene can pin, so that colliders added to match what is drawn (a cab, wheel arches) do
+    // not change how the body handles. While automatic they follow the solid colliders. Changed at run time,
+    // they take effect from the next physics step.
+    bool automaticCenterOfMass = true;
+    // Scene field "centerOfMass": used while automaticCenterOfMass is false; object frame, metres. A centre set
+    // with SetCenterOfMass wins over it until ResetCenterOfMass.
+    Vector3 sceneCenterOfMass{0.0f};
+    bool automaticInertiaTensor = true;
+    // Scene field "inertiaTensor": used while automaticInertiaTensor is false; principal moments about the
+    // centre of mass along the object's axes, kg·m² (each at least kMinInertia). Kept as given when the mass
+    // changes.
+    Vector3 sceneInertiaTensor{1.0f};
+    static constexpr float kMinInertia = 1e-6f;
 
-    // Centre of mass in the object's local frame, metres. Until set, the volume-weighted centre of the
-    // solid colliders. Setting it keeps the object where it is and shifts the shapes around the new centre.
+    // Centre of mass in the object's local frame, metres. Until set, the scene's pinned centre or else the
+    // volume-weighted centre of the solid colliders. Setting it keeps the object where it is and shifts the
+    // shapes around the new centre.
     // Valid as soon as the object is active: reading it builds what the world has not built yet.
     Vector3 centerOfMass() const;
     void SetCenterOfMass(const Vector3& localPoint);
@@ -97,6 +111,16 @@ class Rigidbody final : public Component {
     // Colliders forming the compound (solid) or following the body (triggers), as the world last built them.
     const std::vector<Collider*>& colliders() const { return colliders_; }
     const std::vector<WheelCollider*>& wheels() const { return wheels_; }
+
+    // What one joint did to this body in the last physics step (read after the step; the body has moved on
+    // since): the world point where the joint holds it and the force it applied there, world space, newtons.
+    struct JointLoad {
+        Vector3 point{0.0f};
+        Vector3 force{0.0f};
+    };
+    // Joints acting on this body, its own and those that name it as their connected body.
+    std::size_t jointCount() const { return joints_.size(); }
+    JointLoad jointLoad(std::size_t index) const;
 
     static void Reflect(TypeBuilder<Rigidbody>& type);
 
@@ -149,6 +173,10 @@ private:
     bool appliedGravity_ = true;
     std::uint32_t appliedConstraints_ = 0xffffffffu;
     float appliedSleepThreshold_ = -1.0f;
+    bool appliedAutomaticCenterOfMass_ = true;
+    Vector3 appliedSceneCenterOfMass_{0.0f};
+    bool appliedAutomaticInertia_ = true;
+    Vector3 appliedSceneInertia_{1.0f};
     CollisionDetectionMode appliedCcd_ = CollisionDetectionMode::Discrete;
     // Bumped whenever mass, centre of mass or the wheel set change: wheels recompute their sprung masses.
     std::uint64_t massVersion_ = 1;

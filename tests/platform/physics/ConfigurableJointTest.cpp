@@ -76,6 +76,60 @@ TEST_F(ConfigurableJointTest, FreeYawLetsTheTrailerSwingLockedYawDoesNot) {
     }
 }
 
+// A trailer hitch: pitch and yaw free, roll locked, the trailer swung about the hitch behind a kinematic puller
+// and then twisted about its own lateral axis (pitch) or its own length (roll). In the drawbar order (y-z-x) the
+// trailer pitches and holds its roll at any swing, also beyond 90°. In the default order (x-z-y) the pitch
+// belongs to the puller's lateral axis: swung square, the trailer can roll and no longer pitch.
+TEST_F(ConfigurableJointTest, AHitchInTheDrawbarOrderPitchesAndHoldsRollAboutTheTrailersOwnAxesAtAnySwing) {
+    world.SetGravity({0.0f, 0.0f, 0.0f});
+    struct Case {
+        JointRotationOrder order;
+        float swing;       // degrees about the hitch
+        bool pitchesFree;  // a twist about the trailer's lateral axis turns it
+        bool rollsFree;    // a twist about its length turns it
+    };
+    const Case cases[] = {
+        {JointRotationOrder::YZX, 0.0f, true, false},
+        {JointRotationOrder::YZX, 90.0f, true, false},
+        {JointRotationOrder::YZX, 135.0f, true, false},  // jackknifed beyond square
+        {JointRotationOrder::XZY, 0.0f, true, false},    // straight behind, both orders agree
+        {JointRotationOrder::XZY, 90.0f, false, true},   // square: pitch and roll have swapped
+    };
+    float x = 0.0f;
+    for (const Case& c : cases) {
+        for (bool twistRoll : {false, true}) {
+            SCOPED_TRACE(testing::Message() << EnumNames<JointRotationOrder>::names[static_cast<int>(c.order)]
+                                            << " swing " << c.swing << (twistRoll ? " roll" : " pitch"));
+            Rigidbody& puller = Box({x, 0.0f, 0.0f}, 3000.0f, {1.0f, 1.0f, 1.0f}, "Puller");
+            puller.isKinematic = true;
+            Rigidbody& trailer = Box({x, 0.0f, -3.0f}, 500.0f, {1.0f, 1.0f, 3.0f}, "Trailer");
+            auto& joint = trailer.gameObject().AddComponent<ConfigurableJoint>();
+            joint.connectedBody = &puller;
+            joint.anchor = {0.0f, 0.0f, 1.5f};
+            joint.rotationOrder = c.order;
+            joint.xMotion = joint.yMotion = joint.zMotion = ConfigurableJointMotion::Locked;
+            joint.angularXMotion = joint.angularYMotion = ConfigurableJointMotion::Free;
+            joint.angularZMotion = ConfigurableJointMotion::Locked;
+            Run(kStep);
+            const Quaternion turned = math::Euler(0.0f, c.swing, 0.0f);
+            const Vector3 hitch{x, 0.0f, -1.5f};
+            trailer.transform().SetPositionAndRotation(hitch - turned * Vector3{0.0f, 0.0f, 1.5f}, turned);
+            Run(kStep);
+            const Vector3 axis = turned * (twistRoll ? Vector3{0.0f, 0.0f, 1.0f} : Vector3{1.0f, 0.0f, 0.0f});
+            trailer.AddTorque(axis * 1000.0f, ForceMode::Impulse);
+            Run(0.5f);
+            const Quaternion relative = glm::inverse(turned) * trailer.rotation();
+            const float turnedBy = glm::degrees(2.0f * std::acos(std::min(std::fabs(relative.w), 1.0f)));
+            if (twistRoll ? c.rollsFree : c.pitchesFree) {
+                EXPECT_GT(turnedBy, 10.0f);
+            } else {
+                EXPECT_LT(turnedBy, 1.0f);
+            }
+            x += 20.0f;
+        }
+    }
+}
+
 TEST_F(ConfigurableJointTest, AngularDrivePullsTowardItsTargetWithinItsMaximumTorque) {
     world.SetGravity({0.0f, 0.0f, 0.0f});
     Rigidbody& arm = Box({0.0f, 0.0f, 0.0f}, 10.0f, {0.2f, 0.2f, 2.0f}, "Arm");

@@ -169,5 +169,61 @@ TEST_F(EventsTest, LayerMatrixStopsCollisionsBetweenLayers) {
     EXPECT_GT(a.position().x, b.position().x + 1.0f);
 }
 
+// A collider's own excluded layers: a trigger that excludes layer 9 never hears of a trigger or body on it, but
+// still of one on another layer; a body is passed through only when all its solid colliders exclude the layer.
+TEST_F(EventsTest, ExcludedLayersKeepAColliderFromMeetingThoseLayersAlone) {
+    struct Case {
+        const char* what;
+        int layer;               // layer of the moving object
+        bool movingIsTrigger;    // a trigger riding on the moving body instead of its solid box
+        bool secondBoxExcludes;  // the zone is a body with two solid boxes; does the second exclude layer 9 too?
+        bool meets;
+    };
+    const Case cases[] = {
+        {"trigger on the excluded layer", 9, true, true, false},
+        {"body on the excluded layer", 9, false, true, false},
+        {"trigger on another layer", 10, true, true, true},
+        {"body, but one of the zone's boxes does not exclude", 9, false, false, true},
+    };
+    float z = 0.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The zone: a trigger (excluding layer 9) on a resting body with two solid boxes high above the path.
+        Rigidbody& zoneBody = Box({0.0f, 0.0f, z}, 1.0f, {0.2f, 0.2f, 0.2f}, "ZoneBody");
+        zoneBody.isKinematic = true;
+        zoneBody.gameObject().GetComponent<BoxCollider>()->excludeLayers = 1u << 9;
+        GameObject& second = engine.CreateObject("SecondBox", &zoneBody.transform());
+        second.transform().SetLocalPosition({0.0f, 0.0f, 0.0f});
+        auto& secondBox = second.AddComponent<BoxCollider>();
+        secondBox.size = {2.0f, 2.0f, 2.0f};
+        if (c.secondBoxExcludes) secondBox.excludeLayers = 1u << 9;
+        GameObject& zoneObject = engine.CreateObject("Zone", &zoneBody.transform());
+        zoneObject.transform().SetLocalPosition({0.0f, 3.0f, 0.0f});
+        auto& zoneBox = zoneObject.AddComponent<BoxCollider>();
+        zoneBox.size = {2.0f, 2.0f, 2.0f};
+        zoneBox.isTrigger = true;
+        zoneBox.excludeLayers = 1u << 9;
+        EventRecorder& zone = zoneObject.AddComponent<EventRecorder>();
+        // The mover sweeps through the trigger (3 m up) or, as a solid, through the zone body's boxes.
+        Rigidbody& mover = Box({-5.0f, c.movingIsTrigger ? 3.0f : 0.0f, z}, 1.0f, {0.5f, 0.5f, 0.5f}, "Mover");
+        mover.gameObject().SetLayer(c.layer);
+        if (c.movingIsTrigger) {
+            auto* solid = mover.gameObject().GetComponent<BoxCollider>();
+            solid->isTrigger = true;
+            solid->gameObject().SetLayer(c.layer);
+        }
+        Run(kStep);
+        mover.SetVelocity({5.0f, 0.0f, 0.0f});
+        Run(2.0f);
+        if (c.movingIsTrigger) {
+            EXPECT_EQ(zone.Count("Enter Mover") > 0, c.meets);
+        } else {
+            // Stopped at the zone body's boxes, or passed through them.
+            EXPECT_EQ(mover.position().x < 0.0f, c.meets) << mover.position().x;
+        }
+        z += 20.0f;
+    }
+}
+
 }  // namespace
 }  // namespace physicstest

@@ -284,6 +284,59 @@ TEST_F(RigidbodyTest, MassPropertiesAreValidAsSoonAsTheObjectIsActive) {
     EXPECT_GT(body.inertiaTensor().y, 4.0f * body.inertiaTensor().x);
 }
 
+TEST_F(RigidbodyTest, PinnedMassPropertiesStayWhenCollidersAreAddedAndFollowThemWhenAutomatic) {
+    // A chassis box alone, and the same chassis with a tall cab box on top: pinned to the chassis' own centre
+    // and moments, the second body turns and moves under a force exactly as the first.
+    world.SetGravity({0.0f, 0.0f, 0.0f});
+    auto make = [&](float x, bool withCab) -> Rigidbody& {
+        GameObject& object = engine.CreateObject("Body");
+        object.transform().SetPosition({x, 0.0f, 0.0f});
+        auto& chassis = object.AddComponent<BoxCollider>();
+        chassis.center = {0.0f, 1.05f, 0.2f};
+        chassis.size = {1.2f, 0.9f, 3.0f};
+        if (withCab) {
+            auto& cab = object.AddComponent<BoxCollider>();
+            cab.center = {0.0f, 2.05f, -0.7f};
+            cab.size = {1.3f, 1.1f, 1.3f};
+        }
+        Rigidbody& body = object.AddComponent<Rigidbody>();
+        body.mass = 3000.0f;
+        body.angularDrag = 0.0f;
+        return body;
+    };
+    Rigidbody& chassisOnly = make(0.0f, false);
+    Rigidbody& automatic = make(10.0f, true);
+    Rigidbody& pinned = make(20.0f, true);
+    pinned.automaticCenterOfMass = false;
+    pinned.sceneCenterOfMass = chassisOnly.centerOfMass();
+    pinned.automaticInertiaTensor = false;
+    pinned.sceneInertiaTensor = chassisOnly.inertiaTensor();
+    Run(kStep);
+    // Box moments m/12·(b² + c²) of the 1.2 × 0.9 × 3 m chassis.
+    EXPECT_NEAR(glm::distance(chassisOnly.inertiaTensor(), Vector3{2452.5f, 2610.0f, 562.5f}), 0.0f, 0.5f);
+    EXPECT_NEAR(glm::distance(pinned.centerOfMass(), Vector3{0.0f, 1.05f, 0.2f}), 0.0f, 1e-5f);
+    EXPECT_NEAR(glm::distance(pinned.inertiaTensor(), chassisOnly.inertiaTensor()), 0.0f, 1e-2f);
+    EXPECT_GT(automatic.centerOfMass().y, 1.2f);  // the cab raises the automatic centre...
+    EXPECT_GT(automatic.inertiaTensor().z, 2.0f * chassisOnly.inertiaTensor().z);  // ...and the roll moment
+
+    // The same push at the same point of each body (1 m to the side of and 1 m above its origin).
+    for (Rigidbody* body : {&chassisOnly, &automatic, &pinned}) {
+        body->AddForceAtPosition({0.0f, 0.0f, 3000.0f}, body->position() + Vector3{1.0f, 1.0f, 0.0f},
+                                 ForceMode::Impulse);
+    }
+    Run(kStep);
+    EXPECT_NEAR(glm::distance(pinned.angularVelocity(), chassisOnly.angularVelocity()), 0.0f, 1e-4f);
+    EXPECT_NEAR(glm::distance(pinned.velocity(), chassisOnly.velocity()), 0.0f, 1e-4f);
+    EXPECT_GT(glm::distance(automatic.angularVelocity(), chassisOnly.angularVelocity()), 0.05f);
+
+    // Made automatic again at run time, the pinned body follows its colliders from the next step.
+    pinned.automaticCenterOfMass = true;
+    pinned.automaticInertiaTensor = true;
+    Run(2 * kStep);
+    EXPECT_NEAR(glm::distance(pinned.centerOfMass(), automatic.centerOfMass()), 0.0f, 1e-4f);
+    EXPECT_NEAR(glm::distance(pinned.inertiaTensor(), automatic.inertiaTensor()), 0.0f, 0.5f);
+}
+
 TEST_F(RigidbodyTest, ContinuousDetectionStopsAFastBallAThinWallWouldLetThrough) {
     world.SetGravity({0.0f, 0.0f, 0.0f});
     struct Case {
