@@ -54,6 +54,10 @@ TEST(DrivingLayoutTest, ControlsStayOffTheRoadAndOffEachOtherAtDesktopAndPhoneSh
     game.Seconds(2.5f);  // in the tractor (Tab at 1 s): the driving controls show
     ASSERT_TRUE(game.Object("DrivingCanvas/AccelerateButton").activeInHierarchy());
 
+    // Near the tow rod both of its buttons show beside the rest.
+    for (const char* rodControl : {"DrivingCanvas/TowRodControls/HookRodButton", "DrivingCanvas/TowRodControls/UnhookRodButton"}) {
+        game.Object(rodControl).SetActive(true);
+    }
     struct Screen {
         float width, height;
     };
