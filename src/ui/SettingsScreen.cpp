@@ -73,12 +73,30 @@ void SettingsScreen::Open() {
     RefreshBindingLabels();
     ShowMessage("Click a binding, then press the key or button for it. Esc cancels.");
     SetPaused(true);
+    // The game behind the screen (the pause menu's Escape, the driving and walking keys, the controls' shortcut
+    // keys) hears nothing while it is open.
+    TakeKeys(true);
 }
 
 void SettingsScreen::Close() {
     waiting_ = {};
     if (panel) panel->SetActive(false);
     SetPaused(false);
+    TakeKeys(false);
+}
+
+void SettingsScreen::OnDisable() {
+    waiting_ = {};
+    SetPaused(false);
+    TakeKeys(false);
+}
+
+void SettingsScreen::TakeKeys(bool taken) {
+    if (taken == tookKeys_) return;
+    engine::Input* input = engine().GetSubsystem<engine::Input>();
+    if (!input) return;
+    input->SetKeysTakenByScreen(taken);
+    tookKeys_ = taken;
 }
 
 // The game holds still behind the screen (a pause menu that opened it has paused it already).
@@ -100,7 +118,7 @@ void SettingsScreen::Update() {
     if (!input) return;
     if (waiting_.active) {
         TakeWaitingInput();
-    } else if (input->WasKeyPressedThisFrame(engine::Key::Escape)) {
+    } else if (input->WasScreenKeyPressedThisFrame(engine::Key::Escape)) {
         Close();
     }
 }

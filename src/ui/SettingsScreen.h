@@ -54,8 +54,11 @@ class SettingsScreen final : public engine::Behaviour {
 protected:
     void Start() override;
     void Update() override;
+    // A screen that goes away while open (the scene is left) gives the keys and the game's clock back.
+    void OnDisable() override;
 
 private:
+    void TakeKeys(bool taken);
     struct Waiting {
         bool active = false;
         bool pad = false;
@@ -83,6 +86,7 @@ private:
     Waiting waiting_;
     bool showingPad_ = false;
     bool pausedGame_ = false;
+    bool tookKeys_ = false;
     float timeScaleBefore_ = 1.0f;
     std::vector<engine::Ref<engine::Text>> bindingLabels_;  // one per shown binding row, in row order
     float renderScaleShown_ = 100.0f;

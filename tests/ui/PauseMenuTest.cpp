@@ -86,5 +86,37 @@ TEST(PauseMenuTest, MainMenuLoadsTheMenuDirectlyWithTimeRunning) {
     EXPECT_EQ(rig.engine.time().timeScale, 1.0f);
 }
 
+// Escape over the settings screen opened from the pause menu closes that screen only; while it is open no key
+// reaches the game behind it (a held key is let go, new presses are not seen).
+TEST(PauseMenuTest, EscapeOverTheSettingsScreenClosesOnlyThatScreen) {
+    PauseRig rig;
+    engine::Input& input = *rig.engine.GetSubsystem<engine::Input>();
+    input.InjectKey(engine::Key::UpArrow, true);
+    rig.Frame();
+    ASSERT_TRUE(input.IsKeyHeld(engine::Key::UpArrow));
+    rig.ButtonAt("PauseCanvas/PauseButton").Press();
+    rig.ButtonAt("PauseCanvas/PausePanel/SettingsButton").Press();
+    rig.Frame();
+    const auto settingsShown = [&] { return rig.Object("SettingsCanvas/Panel").activeInHierarchy(); };
+    ASSERT_TRUE(settingsShown());
+    EXPECT_FALSE(input.IsKeyHeld(engine::Key::UpArrow));
+
+    input.InjectKey(engine::Key::W, true);
+    rig.Frame();
+    EXPECT_FALSE(input.IsKeyHeld(engine::Key::W));
+    EXPECT_FALSE(input.WasKeyPressedThisFrame(engine::Key::W));
+    input.InjectKey(engine::Key::W, false);
+
+    rig.Escape();
+    EXPECT_FALSE(settingsShown());
+    EXPECT_TRUE(rig.Menu().isPaused);
+    EXPECT_TRUE(rig.PanelShown());
+    EXPECT_EQ(rig.engine.time().timeScale, 0.0f);
+
+    rig.Escape();  // the keys are the game's again: the next Escape resumes
+    EXPECT_FALSE(rig.Menu().isPaused);
+    EXPECT_EQ(rig.engine.time().timeScale, 1.0f);
+}
+
 }  // namespace
 }  // namespace game

@@ -215,12 +215,21 @@ void Input::SetKeyRemap(const std::vector<std::pair<Key, Key>>& gameKeyToPhysica
     for (const auto& [gameKey, physical] : gameKeyToPhysical) {
         if (physical != Key::None && physical != Key::Count) keyOfPhysical_[Index(physical)] = gameKey;
     }
+    ReleaseHeldKeys();
+    std::erase_if(pending_, [](const PendingEvent& e) { return e.kind == EventKind::Key; });
+}
+
+void Input::ReleaseHeldKeys() {
     for (size_t i = 1; i < kKeyCount; ++i) {
         if (!keyHeld_[i]) continue;
         keyHeld_[i] = false;
         keyReleased_[i] = true;
     }
-    std::erase_if(pending_, [](const PendingEvent& e) { return e.kind == EventKind::Key; });
+}
+
+void Input::SetKeysTakenByScreen(bool taken) {
+    if (taken && !keysTakenByScreen_) ReleaseHeldKeys();
+    keysTakenByScreen_ = taken;
 }
 
 void Input::SetGamepadButtonRemap(const std::vector<std::pair<GamepadButton, GamepadButton>>& gameButtonToPhysical) {
@@ -339,6 +348,7 @@ void Input::BeginFrameState() {
     keyPressed_.fill(false);
     keyReleased_.fill(false);
     physicalKeyPressed_ = Key::None;
+    screenKeyPressed_.fill(false);
     physicalButtonPressed_ = GamepadButton::Count;
     for (Gamepad& pad : gamepads_) {
         pad.pressedThisFrame.fill(false);
@@ -402,6 +412,10 @@ bool Input::ApplyTouch(const PendingEvent& event) {
 bool Input::ApplyKey(const PendingEvent& event) {
     const auto index = static_cast<size_t>(event.id);
     if (event.down) physicalKeyPressed_ = static_cast<Key>(event.physical);
+    if (keysTakenByScreen_) {
+        if (event.down) screenKeyPressed_[static_cast<size_t>(event.physical)] = true;
+        return true;
+    }
     if (index == 0) return true;  // a physical key rebinding has left with no game key
     if (event.down) {
         if (keyReleased_[index]) return false;

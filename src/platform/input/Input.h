@@ -126,6 +126,13 @@ public:
     // a screen that asks the player to press the key to bind; Key::None / GamepadButton::Count when none.
     Key physicalKeyPressedThisFrame() const { return physicalKeyPressed_; }
     GamepadButton physicalGamepadButtonPressedThisFrame() const { return physicalButtonPressed_; }
+    // ---- a screen that takes the keyboard (a settings screen over the running game) ----
+    // While taken, no reader of the game's keys sees a key: held keys are let go (released this frame) and
+    // presses reach only the screen, through WasScreenKeyPressedThisFrame (physical keys, before rebinding).
+    // Giving the keys back in the middle of a frame leaves that frame's presses with the screen.
+    void SetKeysTakenByScreen(bool taken);
+    bool keysTakenByScreen() const { return keysTakenByScreen_; }
+    bool WasScreenKeyPressedThisFrame(Key physical) const { return screenKeyPressed_[Index(physical)]; }
     // A key went down or up. A press and release between two frames is seen as down in one frame and up in
     // the next; repeats of a held key are ignored.
     void InjectKey(Key key, bool down);
@@ -171,6 +178,7 @@ private:
 
     static size_t Index(Key key) { return static_cast<size_t>(key); }
     void BeginFrameState();
+    void ReleaseHeldKeys();
     void QueueTouch(int id, TouchPhase phase, Vector2 position);
     // Applies one event; false when it must wait for the next frame (it would undo this frame's change).
     bool ApplyTouch(const PendingEvent& event);
@@ -199,6 +207,8 @@ private:
     std::array<Key, kKeyCount> keyOfPhysical_{};  // the game's key each physical key produces
     std::array<GamepadButton, kGamepadButtonCount> buttonOfPhysical_{};
     Key physicalKeyPressed_ = Key::None;
+    bool keysTakenByScreen_ = false;
+    std::array<bool, kKeyCount> screenKeyPressed_{};
     GamepadButton physicalButtonPressed_ = GamepadButton::Count;
     Vector2 mouseMotion_{0.0f, 0.0f};
     Vector2 pendingMouseMotion_{0.0f, 0.0f};

@@ -6,6 +6,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Toggle.h"
 
 namespace engine {
 
@@ -18,6 +19,8 @@ Color Graphic::drawnColor() const {
     Color drawn = color;
     if (const Button* button = gameObject().GetComponent<Button>(); button && button->isHeld()) {
         drawn = button->pressedColor;
+    } else if (const Toggle* toggle = gameObject().GetComponent<Toggle>(); toggle && toggle->isHeld()) {
+        drawn = toggle->pressedColor;
     }
     drawn.a *= CanvasGroup::GroupAlpha(gameObject());
     return drawn;

@@ -7,6 +7,7 @@ void Toggle::Reflect(TypeBuilder<Toggle>& type) {
     type.Field("isOn", &Toggle::isOn_)
         .Field("onValueChanged", &Toggle::onValueChanged)
         .Field("graphic", &Toggle::graphic)
+        .Field("pressedColor", &Toggle::pressedColor)
         .Method("SetIsOn", &Toggle::SetIsOn);
 }
 ENGINE_REGISTER(Toggle)
@@ -26,6 +27,12 @@ void Toggle::SetIsOnWithoutNotify(bool on) {
 void Toggle::ShowState() {
     if (graphic) graphic->SetEnabled(isOn_);
 }
+
+void Toggle::OnPointerDown(const PointerEventData& data) {
+    if (IsInteractable()) heldPointers_.insert(data.pointerId);
+}
+
+void Toggle::OnPointerUp(const PointerEventData& data) { heldPointers_.erase(data.pointerId); }
 
 void Toggle::OnPointerClick(const PointerEventData& /*data*/) {
     if (IsInteractable()) SetIsOn(!isOn_);

@@ -27,6 +27,21 @@ TEST_F(ControlsTest, ToggleFlipsOnClickAndSendsOnlyChanges) {
     EXPECT_FALSE(toggle.isOn());
 }
 
+// A toggle shows its press as a button does: the pressed colour while held, its own colour once let go.
+TEST_F(ControlsTest, AHeldToggleIsDrawnInItsPressedColour) {
+    GameObject& object = Widget("BodyToggle", {0, 0}, {100, 100});
+    auto& image = object.AddComponent<engine::Image>();
+    image.color = {0.12f, 0.12f, 0.12f, 0.7f};
+    auto& toggle = object.AddComponent<engine::Toggle>();
+    Press({960, 540});
+    EXPECT_TRUE(toggle.isHeld());
+    EXPECT_EQ(image.drawnColor().b, toggle.pressedColor.b);
+    Lift({960, 540});
+    EXPECT_FALSE(toggle.isHeld());
+    EXPECT_EQ(image.drawnColor().b, 0.12f);
+    EXPECT_FALSE(toggle.isOn()) << "the tap still flips it";
+}
+
 TEST_F(ControlsTest, SliderClampsRoundsAndFollowsThePointer) {
     auto& slider = Widget("Progress", {0, 0}, {400, 40}).AddComponent<engine::Slider>();
     std::vector<float> values;
