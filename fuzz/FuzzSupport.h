@@ -28,8 +28,8 @@ inline void Quiet() {
 inline const std::filesystem::path& ScratchFolder() {
     static const std::filesystem::path folder = [] {
         const char* base = std::getenv("TMPDIR");
-        std::filesystem::path path = std::filesystem::path(base && *base ? base : "/tmp") /
-                                     ("village-fuzz-" + std::to_string(::getpid()));
+        std::filesystem::path path =
+            std::filesystem::path(base && *base ? base : "/tmp") / ("village-fuzz-" + std::to_string(::getpid()));
         std::filesystem::create_directories(path);
         return path;
     }();
@@ -44,8 +44,6 @@ inline std::filesystem::path WriteInput(const std::string& name, const uint8_t* 
     return file;
 }
 
-inline std::string_view Bytes(const uint8_t* data, size_t size) {
-    return {reinterpret_cast<const char*>(data), size};
-}
+inline std::string_view Bytes(const uint8_t* data, size_t size) { return {reinterpret_cast<const char*>(data), size}; }
 
 }  // namespace fuzz

@@ -53,10 +53,11 @@ void BM_TractorTrailerStep(benchmark::State& state) {
     for (int i = 0; i < count; ++i) {
         const Vector3 at(kSpacing * static_cast<float>(i % side - side / 2), 0.05f,
                          kSpacing * static_cast<float>(i / side - side / 2));
-        tractors.push_back(engine.Instantiate(*tractor, at, Quaternion(1, 0, 0, 0))
-                               .GetComponent<game::UniversalVehicleEnterExit>());
-        trailers.push_back(engine.Instantiate(*trailer, at - Vector3(0.0f, 0.0f, kTrailerBehind), Quaternion(1, 0, 0, 0))
-                               .GetComponent<game::AttachTrailerController>());
+        tractors.push_back(
+            engine.Instantiate(*tractor, at, Quaternion(1, 0, 0, 0)).GetComponent<game::UniversalVehicleEnterExit>());
+        trailers.push_back(
+            engine.Instantiate(*trailer, at - Vector3(0.0f, 0.0f, kTrailerBehind), Quaternion(1, 0, 0, 0))
+                .GetComponent<game::AttachTrailerController>());
     }
     for (int i = 0; i < kSettleSteps; ++i) engine.Frame(kStep);
     // Each trailer hitches the vehicle that is current when its attach button is pressed (the glide covers

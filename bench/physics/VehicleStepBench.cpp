@@ -29,12 +29,11 @@ const Vector3 kMounts[4] = {{-0.8f, 0.0f, 1.25f}, {0.8f, 0.0f, 1.25f}, {-0.8f, 0
 Vector3 GridPosition(int index, int count) {
     const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(count))));
     const float half = 0.5f * kSpacing * static_cast<float>(side - 1);
-    return {kSpacing * static_cast<float>(index % side) - half, 0.65f, kSpacing * static_cast<float>(index / side) - half};
+    return {kSpacing * static_cast<float>(index % side) - half, 0.65f,
+            kSpacing * static_cast<float>(index / side) - half};
 }
 
-float GroundSize(int count) {
-    return kSpacing * (std::ceil(std::sqrt(static_cast<float>(count))) + 2.0f);
-}
+float GroundSize(int count) { return kSpacing * (std::ceil(std::sqrt(static_cast<float>(count))) + 2.0f); }
 
 void BM_WheelModel(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
@@ -73,9 +72,8 @@ void BM_WheelModel(benchmark::State& state) {
     state.counters["mean_speed"] = speed / count;
     state.counters["mean_height"] = height / count;
     state.counters["vehicles"] = static_cast<double>(count);
-    state.counters["per_vehicle"] =
-        benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate |
-                                                           benchmark::Counter::kInvert);
+    state.counters["per_vehicle"] = benchmark::Counter(
+        static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 // The same vehicles on Bullet's own btRaycastVehicle, in a bare Bullet world.
@@ -94,9 +92,8 @@ void BM_RaycastVehicle(benchmark::State& state) {
     state.counters["mean_speed"] = fleet.MeanSpeed();
     state.counters["mean_height"] = fleet.MeanHeight();
     state.counters["vehicles"] = static_cast<double>(count);
-    state.counters["per_vehicle"] =
-        benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate |
-                                                           benchmark::Counter::kInvert);
+    state.counters["per_vehicle"] = benchmark::Counter(
+        static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 BENCHMARK(BM_WheelModel)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);

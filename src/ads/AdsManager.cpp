@@ -166,8 +166,8 @@ void AdsManager::ShowRewardedAd(std::function<void()> onSuccess, std::function<v
         if (onSkipped) onSkipped();
         return;
     }
-    Sdk()->ShowRewarded(_rewardedAd, [onSuccess = std::move(onSuccess), onSkipped = std::move(onSkipped)](
-                                         std::optional<engine::AdReward> reward) {
+    Sdk()->ShowRewarded(_rewardedAd, [onSuccess = std::move(onSuccess),
+                                      onSkipped = std::move(onSkipped)](std::optional<engine::AdReward> reward) {
         if (reward) {
             engine::log::Info("✅ Reward earned");
             if (onSuccess) onSuccess();

@@ -73,8 +73,7 @@ void HouseAdPanel::BuildPanel() {
     Rect(close, {560.0f, 270.0f}, {200.0f, 110.0f});
     close.AddComponent<engine::Image>().color = kCloseColor;
     auto& button = close.AddComponent<engine::Button>();
-    Label(world, close.transform(), "Label", {0.0f, 0.0f}, {200.0f, 110.0f}, 30, engine::kColorWhite).text =
-        "✖ CLOSE";
+    Label(world, close.transform(), "Label", {0.0f, 0.0f}, {200.0f, 110.0f}, 30, engine::kColorWhite).text = "✖ CLOSE";
     const engine::Ref<HouseAdPanel> self(this);
     button.onClick.AddListener([self] {
         if (HouseAdPanel* ad = self.get()) ad->CloseAd();

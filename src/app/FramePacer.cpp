@@ -12,7 +12,8 @@ float FramePacer::shortestFrameSeconds() const {
 }
 
 float FramePacer::WaitForNextFrame() {
-    const auto shortest = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<float>(shortestFrameSeconds()));
+    const auto shortest =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<float>(shortestFrameSeconds()));
     // Frames are spaced from the previous frame's planned start, so a cap holds on average without drifting;
     // after a long stall the schedule starts again from now rather than rushing to catch up.
     Clock::time_point next = last_ + shortest;

@@ -79,8 +79,7 @@ void GameApp::AddFacilities() {
     facilities.soundFolders.push_back(soundsRoot_);
     facilities.settingsFolder = engine::SettingsStore::DefaultFolder("village");
     AddGameFacilities(*engine_, facilities);
-    const std::string forced =
-        engine::SettingsService::Of(*engine_)->store().GetString(kForceReachabilityKey);
+    const std::string forced = engine::SettingsService::Of(*engine_)->store().GetString(kForceReachabilityKey);
     if (!forced.empty()) engine::AdsService::Of(*engine_)->reachability().SetForcedFromSetting(forced);
 }
 
@@ -169,7 +168,8 @@ bool GameApp::LoadScript() {
 
 bool GameApp::LoadFirstScene() {
     auto* input = engine_->GetSubsystem<engine::Input>();
-    if (options_.headless) input->SetScreenSize(static_cast<float>(options_.width), static_cast<float>(options_.height));
+    if (options_.headless)
+        input->SetScreenSize(static_cast<float>(options_.width), static_cast<float>(options_.height));
     auto* scenes = engine_->GetSubsystem<engine::SceneManager>();
     engine::SceneLoadResult result = scenes->LoadNow(StartScene());
     if (!result.ok()) {

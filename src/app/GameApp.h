@@ -67,7 +67,7 @@ private:
     std::unique_ptr<SdlInputPump> pump_;
     InputReplay* replay_ = nullptr;
     engine::ScriptedInput* script_ = nullptr;
-    bool isTour_ = false;  // headless with no script and no limits: the village tour
+    bool isTour_ = false;               // headless with no script and no limits: the village tour
     mutable double scriptDoneAt_ = -1;  // game time at which the script had played its last step
     FramePacer pacer_;
 };

@@ -3,10 +3,10 @@
 
 #include <CLI/CLI.hpp>
 
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <charconv>
 
 namespace village {
 
@@ -54,7 +54,8 @@ std::optional<int> ParseOptions(int argc, char** argv, GameOptions& options) {
     app.add_flag("--hash", options.hash,
                  "Print the world hash at exit: bodies, wheels and the random state after the last physics step, "
                  "and every step's hash chained");
-    app.add_flag("--evening", options.evening, "Start scenes that have an evening look in it (dusk, headlights matter)");
+    app.add_flag("--evening", options.evening,
+                 "Start scenes that have an evening look in it (dusk, headlights matter)");
     app.add_option("--assets", options.assets, "Content folder")->check(CLI::ExistingDirectory);
     try {
         app.parse(argc, argv);

@@ -12,13 +12,13 @@ namespace village {
 inline constexpr double kScriptSettleSeconds = 2.0;
 
 struct GameOptions {
-    std::string scene;             // a name from the scene list or a path to a scene file; empty: the first scene
-    bool headless = false;         // no window, no sound device
-    std::optional<int> frames;     // stop after this many frames
-    std::optional<double> seconds; // stop after this much game time
-    std::string script;            // scripted input (JSON list of timed taps, drags and keys)
-    std::string screenshot;        // PNG of the last frame
-    int width = 1280;              // window size in pixels
+    std::string scene;              // a name from the scene list or a path to a scene file; empty: the first scene
+    bool headless = false;          // no window, no sound device
+    std::optional<int> frames;      // stop after this many frames
+    std::optional<double> seconds;  // stop after this much game time
+    std::string script;             // scripted input (JSON list of timed taps, drags and keys)
+    std::string screenshot;         // PNG of the last frame
+    int width = 1280;               // window size in pixels
     int height = 720;
     std::optional<uint32_t> seed;  // seeds the game's random source
     std::string record;            // write the input stream here

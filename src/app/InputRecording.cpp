@@ -263,8 +263,8 @@ std::unique_ptr<InputReplay> InputReplay::Parse(std::string_view text, const std
             const auto seed = value.find("seed");
             if (version == value.end() || !version->is_number_integer() || version->get<std::int64_t>() != 1 ||
                 (scene != value.end() && !scene->is_string()) ||
-                (seed != value.end() && (!seed->is_number_unsigned() ||
-                                         seed->get<std::uint64_t>() > std::numeric_limits<uint32_t>::max()))) {
+                (seed != value.end() &&
+                 (!seed->is_number_unsigned() || seed->get<std::uint64_t>() > std::numeric_limits<uint32_t>::max()))) {
                 error = where + "the header {\"recording\": 1, \"scene\": name, \"seed\": 0 to 4294967295}";
                 return nullptr;
             }
@@ -316,20 +316,36 @@ void InputReplay::Apply(engine::Input& input, const Event& event) {
         case Kind::Touch:
             input.InjectTouch(event.id, static_cast<engine::TouchPhase>(event.code), event.point);
             break;
-        case Kind::MouseButton: input.InjectMouseButton(event.down, event.point); break;
-        case Kind::MouseMove: input.InjectMouseMove(event.point); break;
-        case Kind::MouseMotion: input.InjectMouseMotion(event.point); break;
-        case Kind::SecondaryMouseButton: input.InjectSecondaryMouseButton(event.down); break;
-        case Kind::Key: input.InjectKey(static_cast<engine::Key>(event.code), event.down); break;
-        case Kind::Screen: input.SetScreenSize(event.point.x, event.point.y); break;
+        case Kind::MouseButton:
+            input.InjectMouseButton(event.down, event.point);
+            break;
+        case Kind::MouseMove:
+            input.InjectMouseMove(event.point);
+            break;
+        case Kind::MouseMotion:
+            input.InjectMouseMotion(event.point);
+            break;
+        case Kind::SecondaryMouseButton:
+            input.InjectSecondaryMouseButton(event.down);
+            break;
+        case Kind::Key:
+            input.InjectKey(static_cast<engine::Key>(event.code), event.down);
+            break;
+        case Kind::Screen:
+            input.SetScreenSize(event.point.x, event.point.y);
+            break;
         case Kind::PadButton:
             input.InjectGamepadButton(event.id, static_cast<engine::GamepadButton>(event.code), event.down);
             break;
         case Kind::PadAxis:
             input.InjectGamepadAxis(event.id, static_cast<engine::GamepadAxis>(event.code), event.value);
             break;
-        case Kind::PadConnect: input.ConnectGamepad(event.id, event.name); break;
-        case Kind::PadDisconnect: input.DisconnectGamepad(event.id); break;
+        case Kind::PadConnect:
+            input.ConnectGamepad(event.id, event.name);
+            break;
+        case Kind::PadDisconnect:
+            input.DisconnectGamepad(event.id);
+            break;
     }
 }
 

@@ -110,9 +110,19 @@ public:
 
     // One recorded injection call, read and checked once at load.
     struct Event {
-        enum class Kind : uint8_t { Touch, MouseButton, MouseMove, Key, Screen, PadButton, PadAxis, PadConnect,
-                                    PadDisconnect,
-                                    MouseMotion, SecondaryMouseButton };
+        enum class Kind : uint8_t {
+            Touch,
+            MouseButton,
+            MouseMove,
+            Key,
+            Screen,
+            PadButton,
+            PadAxis,
+            PadConnect,
+            PadDisconnect,
+            MouseMotion,
+            SecondaryMouseButton
+        };
         Kind kind = Kind::Touch;
         int id = 0;    // touch or gamepad id
         int code = 0;  // touch phase, key, gamepad button or axis

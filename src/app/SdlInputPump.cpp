@@ -2,9 +2,9 @@
 // SDL_TOUCH_MOUSEID; those are dropped so that a tap presses a button once, not twice.
 #include "app/SdlInputPump.h"
 
+#include "app/InputRecording.h"
 #include "platform/core/Log.h"
 #include "platform/gl/GlWindow.h"
-#include "app/InputRecording.h"
 #include "platform/input/Input.h"
 
 #include <algorithm>
@@ -30,44 +30,77 @@ Key KeyOf(SDL_Scancode code) {
         return static_cast<Key>(static_cast<int>(Key::F1) + (code - SDL_SCANCODE_F1));
     }
     switch (code) {
-        case SDL_SCANCODE_0: return Key::Digit0;
-        case SDL_SCANCODE_ESCAPE: return Key::Escape;
-        case SDL_SCANCODE_SPACE: return Key::Space;
-        case SDL_SCANCODE_RETURN: return Key::Enter;
-        case SDL_SCANCODE_TAB: return Key::Tab;
-        case SDL_SCANCODE_BACKSPACE: return Key::Backspace;
-        case SDL_SCANCODE_LSHIFT: return Key::LeftShift;
-        case SDL_SCANCODE_RSHIFT: return Key::RightShift;
-        case SDL_SCANCODE_LCTRL: return Key::LeftCtrl;
-        case SDL_SCANCODE_RCTRL: return Key::RightCtrl;
-        case SDL_SCANCODE_LALT: return Key::LeftAlt;
-        case SDL_SCANCODE_RALT: return Key::RightAlt;
-        case SDL_SCANCODE_UP: return Key::UpArrow;
-        case SDL_SCANCODE_DOWN: return Key::DownArrow;
-        case SDL_SCANCODE_LEFT: return Key::LeftArrow;
-        case SDL_SCANCODE_RIGHT: return Key::RightArrow;
-        default: return Key::None;
+        case SDL_SCANCODE_0:
+            return Key::Digit0;
+        case SDL_SCANCODE_ESCAPE:
+            return Key::Escape;
+        case SDL_SCANCODE_SPACE:
+            return Key::Space;
+        case SDL_SCANCODE_RETURN:
+            return Key::Enter;
+        case SDL_SCANCODE_TAB:
+            return Key::Tab;
+        case SDL_SCANCODE_BACKSPACE:
+            return Key::Backspace;
+        case SDL_SCANCODE_LSHIFT:
+            return Key::LeftShift;
+        case SDL_SCANCODE_RSHIFT:
+            return Key::RightShift;
+        case SDL_SCANCODE_LCTRL:
+            return Key::LeftCtrl;
+        case SDL_SCANCODE_RCTRL:
+            return Key::RightCtrl;
+        case SDL_SCANCODE_LALT:
+            return Key::LeftAlt;
+        case SDL_SCANCODE_RALT:
+            return Key::RightAlt;
+        case SDL_SCANCODE_UP:
+            return Key::UpArrow;
+        case SDL_SCANCODE_DOWN:
+            return Key::DownArrow;
+        case SDL_SCANCODE_LEFT:
+            return Key::LeftArrow;
+        case SDL_SCANCODE_RIGHT:
+            return Key::RightArrow;
+        default:
+            return Key::None;
     }
 }
 
 GamepadButton ButtonOf(Uint8 button) {
     switch (button) {
-        case SDL_CONTROLLER_BUTTON_A: return GamepadButton::South;
-        case SDL_CONTROLLER_BUTTON_B: return GamepadButton::East;
-        case SDL_CONTROLLER_BUTTON_X: return GamepadButton::West;
-        case SDL_CONTROLLER_BUTTON_Y: return GamepadButton::North;
-        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return GamepadButton::LeftShoulder;
-        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return GamepadButton::RightShoulder;
-        case SDL_CONTROLLER_BUTTON_BACK: return GamepadButton::Back;
-        case SDL_CONTROLLER_BUTTON_START: return GamepadButton::Start;
-        case SDL_CONTROLLER_BUTTON_GUIDE: return GamepadButton::Guide;
-        case SDL_CONTROLLER_BUTTON_LEFTSTICK: return GamepadButton::LeftStick;
-        case SDL_CONTROLLER_BUTTON_RIGHTSTICK: return GamepadButton::RightStick;
-        case SDL_CONTROLLER_BUTTON_DPAD_UP: return GamepadButton::DpadUp;
-        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return GamepadButton::DpadDown;
-        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return GamepadButton::DpadLeft;
-        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return GamepadButton::DpadRight;
-        default: return GamepadButton::Count;
+        case SDL_CONTROLLER_BUTTON_A:
+            return GamepadButton::South;
+        case SDL_CONTROLLER_BUTTON_B:
+            return GamepadButton::East;
+        case SDL_CONTROLLER_BUTTON_X:
+            return GamepadButton::West;
+        case SDL_CONTROLLER_BUTTON_Y:
+            return GamepadButton::North;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+            return GamepadButton::LeftShoulder;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+            return GamepadButton::RightShoulder;
+        case SDL_CONTROLLER_BUTTON_BACK:
+            return GamepadButton::Back;
+        case SDL_CONTROLLER_BUTTON_START:
+            return GamepadButton::Start;
+        case SDL_CONTROLLER_BUTTON_GUIDE:
+            return GamepadButton::Guide;
+        case SDL_CONTROLLER_BUTTON_LEFTSTICK:
+            return GamepadButton::LeftStick;
+        case SDL_CONTROLLER_BUTTON_RIGHTSTICK:
+            return GamepadButton::RightStick;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            return GamepadButton::DpadUp;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            return GamepadButton::DpadDown;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            return GamepadButton::DpadLeft;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            return GamepadButton::DpadRight;
+        default:
+            return GamepadButton::Count;
     }
 }
 
@@ -75,17 +108,26 @@ GamepadButton ButtonOf(Uint8 button) {
 void InjectAxis(InputInjector& input, const SDL_ControllerAxisEvent& event) {
     const float value = std::clamp(event.value / 32767.0f, -1.0f, 1.0f);
     switch (event.axis) {
-        case SDL_CONTROLLER_AXIS_LEFTX: input.GamepadAxis(event.which, GamepadAxis::LeftX, value); break;
-        case SDL_CONTROLLER_AXIS_LEFTY: input.GamepadAxis(event.which, GamepadAxis::LeftY, -value); break;
-        case SDL_CONTROLLER_AXIS_RIGHTX: input.GamepadAxis(event.which, GamepadAxis::RightX, value); break;
-        case SDL_CONTROLLER_AXIS_RIGHTY: input.GamepadAxis(event.which, GamepadAxis::RightY, -value); break;
+        case SDL_CONTROLLER_AXIS_LEFTX:
+            input.GamepadAxis(event.which, GamepadAxis::LeftX, value);
+            break;
+        case SDL_CONTROLLER_AXIS_LEFTY:
+            input.GamepadAxis(event.which, GamepadAxis::LeftY, -value);
+            break;
+        case SDL_CONTROLLER_AXIS_RIGHTX:
+            input.GamepadAxis(event.which, GamepadAxis::RightX, value);
+            break;
+        case SDL_CONTROLLER_AXIS_RIGHTY:
+            input.GamepadAxis(event.which, GamepadAxis::RightY, -value);
+            break;
         case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
             input.GamepadAxis(event.which, GamepadAxis::LeftTrigger, value);
             break;
         case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
             input.GamepadAxis(event.which, GamepadAxis::RightTrigger, value);
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -125,7 +167,9 @@ float SdlInputPump::ScreenHeight() const {
 void SdlInputPump::HandleEvent(const SDL_Event& event) {
     if (window_) window_->HandleEvent(event);
     switch (event.type) {
-        case SDL_QUIT: quit_ = true; break;
+        case SDL_QUIT:
+            quit_ = true;
+            break;
         case SDL_WINDOWEVENT:
             // Switching to another window pauses the game (the pause menu listens for it).
             if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input_.input().InjectFocus(false);
@@ -142,24 +186,28 @@ void SdlInputPump::HandleEvent(const SDL_Event& event) {
             // A captured pointer stands still wherever it was: its clicks would press whatever lies there.
             if (pointerCaptured_ && event.type == SDL_MOUSEBUTTONDOWN) break;
             input_.MouseButton(event.type == SDL_MOUSEBUTTONDOWN,
-                                     Vector2(event.button.x, FlipY(static_cast<float>(event.button.y))));
+                               Vector2(event.button.x, FlipY(static_cast<float>(event.button.y))));
             break;
         case SDL_MOUSEMOTION:
             if (event.motion.which == SDL_TOUCH_MOUSEID) break;
             // Relative motion, y flipped to up; with the pointer captured it is all there is.
-            input_.input().InjectMouseMotion(Vector2(static_cast<float>(event.motion.xrel),
-                                                     static_cast<float>(-event.motion.yrel)));
+            input_.input().InjectMouseMotion(
+                Vector2(static_cast<float>(event.motion.xrel), static_cast<float>(-event.motion.yrel)));
             if (pointerCaptured_) break;
             input_.MouseMove(Vector2(event.motion.x, FlipY(static_cast<float>(event.motion.y))));
             break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
-        case SDL_FINGERUP: HandleFinger(event.tfinger, static_cast<int>(event.type)); break;
+        case SDL_FINGERUP:
+            HandleFinger(event.tfinger, static_cast<int>(event.type));
+            break;
         case SDL_KEYDOWN:
         case SDL_KEYUP:
             if (!event.key.repeat) HandleKey(event.key, event.type == SDL_KEYDOWN);
             break;
-        case SDL_CONTROLLERDEVICEADDED: OpenController(event.cdevice.which); break;
+        case SDL_CONTROLLERDEVICEADDED:
+            OpenController(event.cdevice.which);
+            break;
         case SDL_CONTROLLERDEVICEREMOVED:
             if (auto found = controllers_.find(event.cdevice.which); found != controllers_.end()) {
                 SDL_GameControllerClose(found->second);
@@ -173,8 +221,11 @@ void SdlInputPump::HandleEvent(const SDL_Event& event) {
                 input_.GamepadButton(event.cbutton.which, button, event.type == SDL_CONTROLLERBUTTONDOWN);
             }
             break;
-        case SDL_CONTROLLERAXISMOTION: InjectAxis(input_, event.caxis); break;
-        default: break;
+        case SDL_CONTROLLERAXISMOTION:
+            InjectAxis(input_, event.caxis);
+            break;
+        default:
+            break;
     }
 }
 

@@ -22,14 +22,14 @@ namespace {
 constexpr float kGearDipFactor = 0.7f;
 constexpr float kGearDipSeconds = 0.15f;
 constexpr float kGearCooldownSeconds = 0.5f;
-constexpr float kThrottlePitch = 0.2f;   // pitch added at full throttle (and taken off at full reverse)
-constexpr float kIdleVolume = 0.3f;      // share of engineVolume heard with no throttle
-constexpr float kBrakeSpeed = 2.0f;      // km/h
-constexpr float kReverseSpeed = 1.0f;    // km/h
-constexpr float kDriftSpeed = 15.0f;     // km/h
-constexpr float kDriftSideways = 3.0f;   // m/s
-constexpr float kLandingImpact = 3.0f;   // m/s
-constexpr float kCollisionImpact = 5.0f; // m/s
+constexpr float kThrottlePitch = 0.2f;    // pitch added at full throttle (and taken off at full reverse)
+constexpr float kIdleVolume = 0.3f;       // share of engineVolume heard with no throttle
+constexpr float kBrakeSpeed = 2.0f;       // km/h
+constexpr float kReverseSpeed = 1.0f;     // km/h
+constexpr float kDriftSpeed = 15.0f;      // km/h
+constexpr float kDriftSideways = 3.0f;    // m/s
+constexpr float kLandingImpact = 3.0f;    // m/s
+constexpr float kCollisionImpact = 5.0f;  // m/s
 constexpr float kStartStopScale = 1.5f;
 constexpr float kHornScale = 1.2f;
 }  // namespace
@@ -193,8 +193,8 @@ void AdvancedVehicleSoundSystem::StopEngine() {
     if (!vehicle) return;
     engineRunning = false;
     PlayOnce(engineStopClip, kStartStopScale);
-    for (engine::AudioSource* source : {engineSource.get(), brakeSource.get(), driftSource.get(),
-                                        reverseSource.get()}) {
+    for (engine::AudioSource* source :
+         {engineSource.get(), brakeSource.get(), driftSource.get(), reverseSource.get()}) {
         if (source) source->Stop();
     }
 }

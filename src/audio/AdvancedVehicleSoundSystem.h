@@ -72,8 +72,7 @@ private:
     void HandleDriftSound();
     void HandleLandingSound();
     // One condition loop: starts the clip at `volume` while `condition` holds, stops it when it no longer does.
-    static void DriveLoop(engine::AudioSource* source, const engine::AudioClipPtr& clip, bool condition,
-                          float volume);
+    static void DriveLoop(engine::AudioSource* source, const engine::AudioClipPtr& clip, bool condition, float volume);
     void PlayOnce(const engine::AudioClipPtr& clip, float volumeScale);
 
     engine::Ref<IVehicleController> vehicle;

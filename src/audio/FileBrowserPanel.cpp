@@ -64,9 +64,9 @@ void FileBrowserPanel::BuildWindow() {
     rowTexts.clear();
     const float top = height / 2.0f - 130.0f - rowHeight / 2.0f;
     for (int i = 0; i < rowsPerPage; ++i) {
-        engine::Button& row = MakeButton("Row" + std::to_string(i), box.transform(),
-                                         {0.0f, top - rowHeight * static_cast<float>(i)},
-                                         {kWindowWidth - 60.0f, rowHeight - 8.0f}, "");
+        engine::Button& row =
+            MakeButton("Row" + std::to_string(i), box.transform(), {0.0f, top - rowHeight * static_cast<float>(i)},
+                       {kWindowWidth - 60.0f, rowHeight - 8.0f}, "");
         row.gameObject().GetComponent<engine::Image>()->color = kRowColor;
         const engine::Ref<FileBrowserPanel> self(this);
         row.onClick.AddListener([self, i] {

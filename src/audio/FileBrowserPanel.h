@@ -21,8 +21,8 @@ namespace game {
 class FileBrowserPanel final : public engine::Behaviour {
     ENGINE_COMPONENT(FileBrowserPanel, engine::Behaviour)
 
-    int rowsPerPage = 8;     // entries listed at once
-    float rowHeight = 72.0f; // layout units of the canvas
+    int rowsPerPage = 8;      // entries listed at once
+    float rowHeight = 72.0f;  // layout units of the canvas
 
     // Interface actions (the buttons call them; tests too).
     void ChooseRow(int row);

@@ -76,7 +76,9 @@ void VehicleAudioManager::StopAllSounds() {
 
 void VehicleAudioManager::Reflect(engine::TypeBuilder<VehicleAudioManager>& type) {
     using M = VehicleAudioManager;
-    type.Method("Register", &M::Register).Method("Unregister", &M::Unregister).Method("StopAllSounds", &M::StopAllSounds);
+    type.Method("Register", &M::Register)
+        .Method("Unregister", &M::Unregister)
+        .Method("StopAllSounds", &M::StopAllSounds);
 }
 
 ENGINE_REGISTER(VehicleAudioManager)

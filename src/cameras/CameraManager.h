@@ -27,8 +27,8 @@ class CameraManager final : public engine::Behaviour {
     void SwitchToPlayerCamera();
     // Shows the third-person camera orbiting `followTarget` at (0, heightOffset, -distance) metres, with
     // `sensitivity` degrees per pixel of drag and `smoothSpeed` handed on.
-    void SwitchToVehicleCamera(engine::Transform* followTarget, float distance, float heightOffset,
-                               float sensitivity, float smoothSpeed);
+    void SwitchToVehicleCamera(engine::Transform* followTarget, float distance, float heightOffset, float sensitivity,
+                               float smoothSpeed);
     void SwitchToFirstPersonCamera(engine::Transform* seatMountPoint);
     // Flips between the third-person and the cab camera; the on-foot camera is left alone.
     void ToggleVehicleView();

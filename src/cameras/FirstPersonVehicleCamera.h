@@ -6,7 +6,6 @@
 #include "platform/core/Component.h"
 #include "platform/core/Transform.h"
 
-
 namespace game {
 
 class FirstPersonVehicleCamera final : public engine::Behaviour {
@@ -14,10 +13,10 @@ class FirstPersonVehicleCamera final : public engine::Behaviour {
 
     // ---- Camera Settings ----
     engine::Ref<engine::Transform> seatMountPoint;  // the driver's eye point; its pose is the cab's frame
-    float sensitivity = 0.15f;  // degrees of yaw or pitch per screen pixel of drag
-    float smoothSpeed = 10.0f;  // approach rate of the rotation toward its target, 1/s
-    float minPitch = -35.0f;    // degrees (negative looks up)
-    float maxPitch = 50.0f;     // degrees (positive looks down)
+    float sensitivity = 0.15f;                      // degrees of yaw or pitch per screen pixel of drag
+    float smoothSpeed = 10.0f;                      // approach rate of the rotation toward its target, 1/s
+    float minPitch = -35.0f;                        // degrees (negative looks up)
+    float maxPitch = 50.0f;                         // degrees (positive looks down)
 
     // Whether a touch at the point (pixels) starts on a drawn UI element, a control or anything tagged
     // "IgnoreTouch"; false without a UI event system.

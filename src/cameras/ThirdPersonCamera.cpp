@@ -48,9 +48,10 @@ void ThirdPersonCamera::LateUpdate() {
     if (target.get() == &transform() || target->IsChildOf(transform())) {
         if (!selfTargetWarned_) {
             selfTargetWarned_ = true;
-            engine::log::Warning("ThirdPersonCamera on '{0}': the target is the camera itself or below it; the "
-                                 "camera stays where it is",
-                                 gameObject().Path());
+            engine::log::Warning(
+                "ThirdPersonCamera on '{0}': the target is the camera itself or below it; the "
+                "camera stays where it is",
+                gameObject().Path());
         }
         return;
     }

@@ -7,7 +7,6 @@
 #include "platform/core/Component.h"
 #include "platform/core/Transform.h"
 
-
 namespace game {
 
 class ThirdPersonCamera final : public engine::Behaviour {

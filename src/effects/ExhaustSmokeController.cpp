@@ -14,7 +14,8 @@ using engine::ParticleSystem;
 using engine::ParticleSystemStopBehavior;
 
 void ExhaustPoint::Reflect(engine::TypeBuilder<ExhaustPoint>& type) {
-    type.Field("exhaustTransform", &ExhaustPoint::exhaustTransform).Field("exhaustParticle", &ExhaustPoint::exhaustParticle);
+    type.Field("exhaustTransform", &ExhaustPoint::exhaustTransform)
+        .Field("exhaustParticle", &ExhaustPoint::exhaustParticle);
 }
 
 void ExhaustSmokeController::Reflect(engine::TypeBuilder<ExhaustSmokeController>& type) {

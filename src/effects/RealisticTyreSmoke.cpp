@@ -120,9 +120,12 @@ int RealisticTyreSmoke::GetTerrainTextureIndex(const engine::Vector3& worldPos) 
 
 engine::GameObject* RealisticTyreSmoke::GetSmokePrefab(int index) const {
     switch (index) {
-        case kDirtLayer: return dirtSmokePrefab.get();
-        case kGrassLayer: return grassSmokePrefab.get();
-        default: return asphaltSmokePrefab.get();
+        case kDirtLayer:
+            return dirtSmokePrefab.get();
+        case kGrassLayer:
+            return grassSmokePrefab.get();
+        default:
+            return asphaltSmokePrefab.get();
     }
 }
 

@@ -32,14 +32,14 @@ class AttachTrailerController final : public engine::Behaviour {
     // like a real drawbar eye's, keep it upright on Bullet.
     static constexpr float kRollLimitDegrees = 3.0f;
 
-    engine::Ref<engine::Rigidbody> trailerRigidbody;  // the trailer body; the one on this object when not set
+    engine::Ref<engine::Rigidbody> trailerRigidbody;    // the trailer body; the one on this object when not set
     engine::Ref<engine::Transform> attachPointTrailer;  // the trailer's hitch eye, a direct child of the root
     engine::Ref<engine::GameObject> attachButton;
     engine::Ref<engine::GameObject> detachButton;
     engine::Ref<engine::Transform> trailerVisual;  // the visual body raised while hitched
-    float liftHeight = 0.3f;   // how far the visual body rises when hitched, metres
-    float liftSpeed = 2.0f;    // lift progress per second (a full move takes 1 / liftSpeed seconds)
-    float fixedX = 0.0f;       // local x and z the visual body is held at while it moves, metres
+    float liftHeight = 0.3f;                       // how far the visual body rises when hitched, metres
+    float liftSpeed = 2.0f;                        // lift progress per second (a full move takes 1 / liftSpeed seconds)
+    float fixedX = 0.0f;                           // local x and z the visual body is held at while it moves, metres
     float fixedZ = 0.0f;
     float springForce = 1500.0f;   // spring of the hitch's angular drives, N·m/rad
     float springDamping = 500.0f;  // damper of the hitch's angular drives, N·m·s/rad

@@ -10,7 +10,7 @@ namespace game {
 class TowGizmoPoint final : public engine::Component {
     ENGINE_COMPONENT(TowGizmoPoint, engine::Component)
 
-    float gizmoSize = 0.3f;                                        // sphere radius, metres
+    float gizmoSize = 0.3f;                                           // sphere radius, metres
     engine::Color gizmoColor{1.0f, 0.92156863f, 0.015686275f, 1.0f};  // opaque yellow
 
     static void Reflect(engine::TypeBuilder<TowGizmoPoint>& type);

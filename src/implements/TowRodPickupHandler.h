@@ -17,15 +17,15 @@ class TowRodPickupHandler final : public engine::Behaviour {
     // How fast the held rod closes on the carry point: the fraction frame time × this per frame (1/s).
     static constexpr float kFollowRate = 10.0f;
 
-    engine::Ref<engine::Transform> pickupTarget;        // carry point the held rod follows
-    engine::Ref<engine::GameObject> pickupButtonUI;     // the pick-up control
-    engine::Ref<engine::GameObject> dropButtonUI;       // the drop control
-    engine::Ref<engine::Collider> triggerZone;          // the rod's proximity trigger volume; optional
-    engine::Ref<engine::Transform> minHeightPosition;   // its world height is the lowest carry height
-    engine::Ref<engine::Transform> maxHeightPosition;   // its world height is the highest carry height
-    bool isHeld = false;                                // the player carries the rod
-    bool isPlayerNearby = false;                        // the player is inside the proximity volume
-    engine::Ref<engine::Rigidbody> rb;                  // the rod's rigid body (same object)
+    engine::Ref<engine::Transform> pickupTarget;       // carry point the held rod follows
+    engine::Ref<engine::GameObject> pickupButtonUI;    // the pick-up control
+    engine::Ref<engine::GameObject> dropButtonUI;      // the drop control
+    engine::Ref<engine::Collider> triggerZone;         // the rod's proximity trigger volume; optional
+    engine::Ref<engine::Transform> minHeightPosition;  // its world height is the lowest carry height
+    engine::Ref<engine::Transform> maxHeightPosition;  // its world height is the highest carry height
+    bool isHeld = false;                               // the player carries the rod
+    bool isPlayerNearby = false;                       // the player is inside the proximity volume
+    engine::Ref<engine::Rigidbody> rb;                 // the rod's rigid body (same object)
 
     // Called by the proximity volume (TowRodTriggerZone).
     void PlayerEnteredTrigger();

@@ -54,8 +54,7 @@ void TowingRodAttachManager::OnAttachButtonPressed() {
     }
 }
 
-void TowingRodAttachManager::TryAttach(const std::string& side, engine::Transform* hook,
-                                       engine::Transform* targetPoint,
+void TowingRodAttachManager::TryAttach(const std::string& side, engine::Transform* hook, engine::Transform* targetPoint,
                                        engine::Ref<engine::ConfigurableJoint>& jointRef) {
     if (!hook || !targetPoint) {
         engine::log::Warning("❌ {0} attach failed: Hook or Target is null", side);

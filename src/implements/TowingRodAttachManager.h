@@ -24,11 +24,11 @@ class TowingRodAttachManager final : public engine::Behaviour, public ITowRodMan
     static constexpr const char* kFront = "Front";
     static constexpr const char* kRear = "Rear";
 
-    engine::Ref<engine::Transform> frontHook;         // the rod's front hook point
-    engine::Ref<engine::Transform> rearHook;          // the rod's rear hook point
+    engine::Ref<engine::Transform> frontHook;  // the rod's front hook point
+    engine::Ref<engine::Transform> rearHook;   // the rod's rear hook point
     engine::Ref<TowingHookDetector> frontHookDetector;
     engine::Ref<TowingHookDetector> rearHookDetector;
-    engine::Ref<engine::GameObject> attachButtonUI;   // shown and hidden here
+    engine::Ref<engine::GameObject> attachButtonUI;  // shown and hidden here
     engine::Ref<engine::GameObject> detachButtonUI;
     // Present exactly while that end is joined to a vehicle.
     engine::Ref<engine::ConfigurableJoint> frontJoint;

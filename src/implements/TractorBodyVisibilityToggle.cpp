@@ -5,10 +5,9 @@ namespace game {
 
 void TractorBodyVisibilityToggle::Start() {
     if (uiToggle) {
-        uiToggle->onValueChanged.AddListener(
-            [self = engine::Ref<TractorBodyVisibilityToggle>(this)](bool isOn) {
-                if (self) self->OnToggleChanged(isOn);
-            });
+        uiToggle->onValueChanged.AddListener([self = engine::Ref<TractorBodyVisibilityToggle>(this)](bool isOn) {
+            if (self) self->OnToggleChanged(isOn);
+        });
         // May already call OnToggleChanged.
         if (tractorBody) uiToggle->SetIsOn(tractorBody->activeSelf());
     }

@@ -24,14 +24,14 @@ class TractorBonnetInteraction final : public engine::Behaviour {
     engine::Ref<engine::Button> hideButton;
     engine::Ref<engine::Button> unhideButton;
     engine::Ref<engine::Button> closePopupButton;
-    float openAngleX = -60.0f;      // local x angle of the open bonnet, degrees
-    float closedAngleX = 0.0f;      // local x angle of the closed bonnet, degrees
-    float rotationSpeed = 100.0f;   // swing speed, degrees per second
-    float fixedYRotation = 0.0f;    // local y angle held while swinging, degrees
-    float fixedZRotation = 0.0f;    // local z angle held while swinging, degrees
-    bool isBonnetOpen = false;      // target state
+    float openAngleX = -60.0f;     // local x angle of the open bonnet, degrees
+    float closedAngleX = 0.0f;     // local x angle of the closed bonnet, degrees
+    float rotationSpeed = 100.0f;  // swing speed, degrees per second
+    float fixedYRotation = 0.0f;   // local y angle held while swinging, degrees
+    float fixedZRotation = 0.0f;   // local z angle held while swinging, degrees
+    bool isBonnetOpen = false;     // target state
     bool isBonnetVisible = true;
-    bool isRotating = false;        // a swing is in progress
+    bool isRotating = false;  // a swing is in progress
 
     // Takes (true) or releases (false) the shared pop-up; called by the bonnet zone.
     void SetAsCurrentInteraction(bool state);

@@ -39,9 +39,9 @@ class TrailerDumpLift final : public engine::Behaviour {
     bool IsTrailerAttached = false;              // written by the hitch
     // ---- tailgate cover ----
     engine::Ref<engine::Transform> dalaCover;
-    float dalaOpenAngleX = -70.0f;   // degrees
-    float dalaClosedAngleX = 0.0f;   // degrees
-    float dalaToggleSpeed = 40.0f;   // degrees per second
+    float dalaOpenAngleX = -70.0f;  // degrees
+    float dalaClosedAngleX = 0.0f;  // degrees
+    float dalaToggleSpeed = 40.0f;  // degrees per second
     engine::Ref<engine::GameObject> openDalaButton;
     engine::Ref<engine::GameObject> closeDalaButton;
 

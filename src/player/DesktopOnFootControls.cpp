@@ -57,8 +57,8 @@ void DesktopOnFootControls::Walk(const Input& input) {
                        KeyAxis(input, Key::W, Key::UpArrow, Key::S, Key::DownArrow)};
     float share = 1.0f;
     const bool fromKeys = deflection != Vector2{0.0f, 0.0f};
-    const Vector2 stick = engine::ApplyRadialDeadZone(Stick(input, GamepadAxis::LeftX, GamepadAxis::LeftY),
-                                                      stickDeadZone);
+    const Vector2 stick =
+        engine::ApplyRadialDeadZone(Stick(input, GamepadAxis::LeftX, GamepadAxis::LeftY), stickDeadZone);
     const float stickShare = glm::length(stick);
     if (!fromKeys && stickShare > 0.0f) {
         deflection = stick / stickShare;
@@ -100,8 +100,8 @@ void DesktopOnFootControls::MouseLook(const Input& input) {
 
 void DesktopOnFootControls::StickLook(const Input& input, float dt) {
     if (!look) return;
-    const Vector2 stick = engine::ApplyRadialDeadZone(Stick(input, GamepadAxis::RightX, GamepadAxis::RightY),
-                                                      stickDeadZone);
+    const Vector2 stick =
+        engine::ApplyRadialDeadZone(Stick(input, GamepadAxis::RightX, GamepadAxis::RightY), stickDeadZone);
     if (stick == Vector2{0.0f, 0.0f}) return;
     const float degrees = stickLookSpeed * lookSensitivityScale * dt;
     look->Look(stick.x * degrees, (invertLook ? stick.y : -stick.y) * degrees);

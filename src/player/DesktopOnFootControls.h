@@ -24,9 +24,9 @@ class DesktopOnFootControls final : public engine::Behaviour {
     engine::Ref<FPSMobileController> walker;      // told the stick's share of full speed each frame
     engine::Ref<SwipeCameraLook> look;            // the on-foot view
     engine::Ref<TouchButtonHandler> runHandler;   // the run button: the left stick's click latches it
-    float mouseSensitivity = 0.15f;     // degrees of turn per pixel of mouse motion
-    float stickLookSpeed = 150.0f;      // degrees per second at full right-stick deflection
-    float stickDeadZone = 0.2f;         // share of the sticks' travel that reads as rest
+    float mouseSensitivity = 0.15f;               // degrees of turn per pixel of mouse motion
+    float stickLookSpeed = 150.0f;                // degrees per second at full right-stick deflection
+    float stickDeadZone = 0.2f;                   // share of the sticks' travel that reads as rest
     // Scale on every look speed (mouse, stick and finger swipes) and whether mouse and stick pitch are
     // flipped; written by the player's settings.
     float lookSensitivityScale = 1.0f;

@@ -22,16 +22,16 @@ inline constexpr int kPlayerLayer = 8;
 class FPSMobileController final : public engine::Behaviour {
     ENGINE_COMPONENT(FPSMobileController, engine::Behaviour)
 
-    engine::Ref<engine::FixedJoystick> joystick;   // movement stick
-    engine::Ref<TouchButtonHandler> runHandler;    // the run button
-    engine::Ref<TouchButtonHandler> jumpHandler;   // the jump button
-    engine::Ref<engine::Transform> cam;            // the player camera; movement follows its level facing
-    engine::Ref<engine::Transform> groundCheck;    // probe point at the player's feet
-    float walkSpeed = 4.0f;          // m/s
-    float runSpeed = 7.0f;           // m/s while the run button is held
-    float jumpHeight = 1.5f;         // jump apex height, metres
-    float gravity = -9.81f;          // vertical acceleration, m/s² (negative is down)
-    float groundCheckRadius = 0.3f;  // radius of the ground probe sphere, metres
+    engine::Ref<engine::FixedJoystick> joystick;  // movement stick
+    engine::Ref<TouchButtonHandler> runHandler;   // the run button
+    engine::Ref<TouchButtonHandler> jumpHandler;  // the jump button
+    engine::Ref<engine::Transform> cam;           // the player camera; movement follows its level facing
+    engine::Ref<engine::Transform> groundCheck;   // probe point at the player's feet
+    float walkSpeed = 4.0f;                       // m/s
+    float runSpeed = 7.0f;                        // m/s while the run button is held
+    float jumpHeight = 1.5f;                      // jump apex height, metres
+    float gravity = -9.81f;                       // vertical acceleration, m/s² (negative is down)
+    float groundCheckRadius = 0.3f;               // radius of the ground probe sphere, metres
     // Physics layers that count as ground (bit per layer).
     std::uint32_t groundMask = engine::kAllLayers & ~(1u << kPlayerLayer);
 

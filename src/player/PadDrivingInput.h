@@ -16,8 +16,8 @@ namespace game {
 class PadDrivingInput final : public engine::Behaviour {
     ENGINE_COMPONENT(PadDrivingInput, engine::Behaviour)
 
-    float stickDeadZone = 0.15f;    // share of the steering stick's travel that reads as straight ahead
-    float triggerDeadZone = 0.1f;   // share of a trigger's travel that reads as released
+    float stickDeadZone = 0.15f;   // share of the steering stick's travel that reads as straight ahead
+    float triggerDeadZone = 0.1f;  // share of a trigger's travel that reads as released
     // Steering demand per unit of stick past the dead zone (the settings' steering sensitivity), clamped to ±1.
     float steeringSensitivity = 1.0f;
     // Forward speed (m/s) above which the left trigger brakes rather than reverses.

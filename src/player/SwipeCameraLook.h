@@ -12,10 +12,10 @@ namespace game {
 class SwipeCameraLook final : public engine::Behaviour {
     ENGINE_COMPONENT(SwipeCameraLook, engine::Behaviour)
 
-    float sensitivity = 0.15f;                   // degrees of turn per screen pixel of finger movement
-    engine::Ref<engine::Transform> playerBody;   // the body the camera follows and turns
-    float minY = -60.0f;                         // lowest pitch, degrees
-    float maxY = 60.0f;                          // highest pitch, degrees
+    float sensitivity = 0.15f;                       // degrees of turn per screen pixel of finger movement
+    engine::Ref<engine::Transform> playerBody;       // the body the camera follows and turns
+    float minY = -60.0f;                             // lowest pitch, degrees
+    float maxY = 60.0f;                              // highest pitch, degrees
     engine::Vector3 cameraOffset{0.0f, 1.6f, 0.0f};  // camera position from the body's, world axes, metres
 
     // Level view along the body's present heading: pitch 0, yaw = the body's yaw, applied at once.
@@ -39,10 +39,10 @@ protected:
 private:
     void ApplyRotation();
 
-    float xRotation = 0.0f;  // pitch, degrees (positive looks down)
-    float yRotation = 0.0f;  // yaw, degrees (positive turns right)
-    std::map<int, bool> fingerOverUI;                       // per touch id: began over an excluded control
-    std::map<int, engine::Vector2> lastTouchPositions;      // per touch id: position last late frame, pixels
+    float xRotation = 0.0f;                             // pitch, degrees (positive looks down)
+    float yRotation = 0.0f;                             // yaw, degrees (positive turns right)
+    std::map<int, bool> fingerOverUI;                   // per touch id: began over an excluded control
+    std::map<int, engine::Vector2> lastTouchPositions;  // per touch id: position last late frame, pixels
 };
 
 }  // namespace game

@@ -5,9 +5,9 @@
 #include "cameras/FirstPersonVehicleCamera.h"
 #include "core/IExhaustSmoke.h"
 #include "core/ILiftRouter.h"
+#include "core/ISwitchedWithEngine.h"
 #include "core/IVehicleAudioRegistry.h"
 #include "core/IVehicleInterfaceSwitch.h"
-#include "core/ISwitchedWithEngine.h"
 #include "core/ReplaceHandlers.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
@@ -217,8 +217,8 @@ void UniversalVehicleEnterExit::HidePlayerAtEnterPoint() {
 void UniversalVehicleEnterExit::SwitchCamerasToVehicle() {
     CameraManager* cameras = CameraManager::Instance->get();
     if (!cameras) return;
-    cameras->SwitchToVehicleCamera(vehicleTarget.get(), cameraDistance, cameraHeightOffset,
-                                   cameraRotationSensitivity, cameraSmoothSpeed);
+    cameras->SwitchToVehicleCamera(vehicleTarget.get(), cameraDistance, cameraHeightOffset, cameraRotationSensitivity,
+                                   cameraSmoothSpeed);
     cameras->BindSwitchCameraButtonIfFound();
     // The cab view is reached later through the camera manager's view toggle; it needs the eye point now.
     if (seatMountCamera && cameras->firstPersonCamera) {

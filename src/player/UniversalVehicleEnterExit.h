@@ -23,25 +23,25 @@ class UniversalVehicleEnterExit final : public engine::Behaviour {
     ENGINE_COMPONENT(UniversalVehicleEnterExit, engine::Behaviour)
 
     // ---- Player Setup ----
-    engine::Ref<engine::GameObject> player;               // the on-foot player; found by the tag "Player"
-    engine::Ref<FPSMobileController> playerController;    // taken from the player when not set
-    engine::Ref<engine::Camera> playerCamera;             // the on-foot camera; the main camera when not set
-    engine::Ref<engine::Canvas> playerCanvas;             // the on-foot controls; found below the player
+    engine::Ref<engine::GameObject> player;             // the on-foot player; found by the tag "Player"
+    engine::Ref<FPSMobileController> playerController;  // taken from the player when not set
+    engine::Ref<engine::Camera> playerCamera;           // the on-foot camera; the main camera when not set
+    engine::Ref<engine::Canvas> playerCanvas;           // the on-foot controls; found below the player
     // ---- Vehicle Setup ----
     // The vehicle's controlling component; only switched on and off here. Scene files name the object that
     // carries it, and the first component there offering the drive contract is taken.
     engine::Ref<IVehicleController> vehicleController;
-    engine::Ref<engine::Canvas> vehicleCanvas;             // the driving controls
+    engine::Ref<engine::Canvas> vehicleCanvas;  // the driving controls
     // ---- Body Visibility ----
-    engine::Ref<engine::GameObject> tractorBody;           // the body shell that can be hidden
-    engine::Ref<engine::Toggle> showBodyToggle;            // shows or hides the shell while driving
+    engine::Ref<engine::GameObject> tractorBody;  // the body shell that can be hidden
+    engine::Ref<engine::Toggle> showBodyToggle;   // shows or hides the shell while driving
     // ---- UI Buttons ----
-    engine::Ref<engine::Button> exitButton;                // the get-out button (shared handler)
-    engine::Ref<engine::Button> closeDoorButton;           // closes the door after entry
-    engine::Ref<engine::GameObject> phoneToggleButton;     // set by the phone spawner; not used here
+    engine::Ref<engine::Button> exitButton;             // the get-out button (shared handler)
+    engine::Ref<engine::Button> closeDoorButton;        // closes the door after entry
+    engine::Ref<engine::GameObject> phoneToggleButton;  // set by the phone spawner; not used here
     // ---- AI Control ----
-    bool aiEnabledByDefault = false;                       // drive under AI from the first frame
-    engine::Ref<engine::Button> aiToggleButton;            // the global AI on/off button, shown on foot
+    bool aiEnabledByDefault = false;             // drive under AI from the first frame
+    engine::Ref<engine::Button> aiToggleButton;  // the global AI on/off button, shown on foot
     // ---- Towing ----
     engine::Ref<ITowRodManager> attachDetachManager;       // the tow rod, told the name of the vehicle driven
     engine::Ref<engine::GameObject> attachDetachButtonUI;  // tow-rod controls, shown while driving
@@ -49,10 +49,10 @@ class UniversalVehicleEnterExit final : public engine::Behaviour {
     engine::Ref<engine::Transform> enterPoint;  // where the player gets in and is kept while inside
     float activationDistance = 3.0f;            // metres from the player to enterPoint
     bool hasDoor = true;
-    engine::Ref<engine::Transform> carDoor;     // the door's hinge; its local pose is Euler (-90, 0, z)
-    float doorOpenZ = -70.0f;                   // degrees
-    float doorCloseZ = 0.0f;                    // degrees
-    float doorSmoothSpeed = 2.0f;               // fractions of the whole swing per second
+    engine::Ref<engine::Transform> carDoor;  // the door's hinge; its local pose is Euler (-90, 0, z)
+    float doorOpenZ = -70.0f;                // degrees
+    float doorCloseZ = 0.0f;                 // degrees
+    float doorSmoothSpeed = 2.0f;            // fractions of the whole swing per second
     // ---- Camera Follow Settings ----
     engine::Ref<engine::Transform> vehicleTarget;    // the point the third-person camera orbits
     engine::Ref<engine::Transform> seatMountCamera;  // the driver's eye point for the cab camera

@@ -3,8 +3,8 @@
 
 #include "platform/input/Input.h"
 
-#include <algorithm>
 #include <fmt/format.h>
+#include <algorithm>
 
 namespace game {
 
@@ -100,7 +100,8 @@ std::string ControlBindings::RebindKey(Key gameKey, Key physical) {
 std::string ControlBindings::RebindButton(GamepadButton gameButton, GamepadButton physical) {
     if (physical == GamepadButton::Count) return "No button";
     const auto& rows = PadRows();
-    if (std::none_of(rows.begin(), rows.end(), [gameButton](const PadRow& row) { return row.gameButton == gameButton; })) {
+    if (std::none_of(rows.begin(), rows.end(),
+                     [gameButton](const PadRow& row) { return row.gameButton == gameButton; })) {
         return fmt::format("{0} cannot be rebound", engine::GamepadButtonName(gameButton));
     }
     for (const PadRow& row : rows) {

@@ -14,8 +14,8 @@ namespace game {
 class OpacityCycler final : public engine::Behaviour {
     ENGINE_COMPONENT(OpacityCycler, engine::Behaviour)
 
-    engine::Ref<engine::GameObject> vehicleCanvas;     // root of the interface to fade; required
-    engine::Ref<engine::Button> toggleOpacityButton;   // steps the opacity; required
+    engine::Ref<engine::GameObject> vehicleCanvas;    // root of the interface to fade; required
+    engine::Ref<engine::Button> toggleOpacityButton;  // steps the opacity; required
     // One opacity group per graphic element below vehicleCanvas, without duplicates (filled at the first frame).
     std::vector<engine::Ref<engine::CanvasGroup>> canvasGroups;
     int currentStep = 0;

@@ -1,11 +1,11 @@
 // The phone: its panels, the dial, the call and the summons sequence that creates and wires a vehicle.
 #include "ui/PhoneVehicleSpawner.h"
 
+#include "effects/RealisticTyreSmoke.h"
 #include "platform/core/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Toggle.h"
-#include "effects/RealisticTyreSmoke.h"
 #include "player/FPSMobileController.h"
 #include "player/UniversalVehicleEnterExit.h"
 #include "player/VehicleManager.h"

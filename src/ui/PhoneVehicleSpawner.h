@@ -20,18 +20,18 @@ namespace game {
 class PhoneVehicleSpawner final : public engine::Behaviour {
     ENGINE_COMPONENT(PhoneVehicleSpawner, engine::Behaviour)
 
-    engine::Ref<engine::GameObject> phonePanel;       // the phone
-    engine::Ref<engine::GameObject> dialPadPanel;     // the dial pad on the phone
-    engine::Ref<engine::Text> dialCodeText;           // shows the code typed so far
-    engine::Ref<engine::Text> popupText;              // one-line feedback to the player
-    engine::Ref<engine::GameObject> phoneSlideButton; // slides the phone in and out; handed to each new vehicle
-    engine::Ref<engine::GameObject> vehiclePrefab;    // the vehicle template a summons creates
-    engine::Ref<engine::Transform> spawnPoint;        // where, and facing which way, the vehicle is placed
-    float spawnDelay = 10.0f;                         // game seconds from a good call to the vehicle
-    std::string cheatCode = "5807";                   // the code that summons the vehicle
-    engine::Ref<engine::Canvas> sceneVehicleCanvas;   // the driving controls, handed to each new vehicle
-    engine::Ref<engine::Canvas> scenePlayerCanvas;    // the on-foot controls, handed to each new vehicle
-    engine::Ref<engine::RectTransform> speedNeedle;   // gauges handed to a new tractor
+    engine::Ref<engine::GameObject> phonePanel;        // the phone
+    engine::Ref<engine::GameObject> dialPadPanel;      // the dial pad on the phone
+    engine::Ref<engine::Text> dialCodeText;            // shows the code typed so far
+    engine::Ref<engine::Text> popupText;               // one-line feedback to the player
+    engine::Ref<engine::GameObject> phoneSlideButton;  // slides the phone in and out; handed to each new vehicle
+    engine::Ref<engine::GameObject> vehiclePrefab;     // the vehicle template a summons creates
+    engine::Ref<engine::Transform> spawnPoint;         // where, and facing which way, the vehicle is placed
+    float spawnDelay = 10.0f;                          // game seconds from a good call to the vehicle
+    std::string cheatCode = "5807";                    // the code that summons the vehicle
+    engine::Ref<engine::Canvas> sceneVehicleCanvas;    // the driving controls, handed to each new vehicle
+    engine::Ref<engine::Canvas> scenePlayerCanvas;     // the on-foot controls, handed to each new vehicle
+    engine::Ref<engine::RectTransform> speedNeedle;    // gauges handed to a new tractor
     engine::Ref<engine::Text> speedText;
     engine::Ref<engine::RectTransform> fuelNeedle;
     engine::Ref<engine::Text> fuelText;

@@ -60,7 +60,8 @@ void ReadBindings(const SettingsStore& store, ControlBindings& bindings) {
         if (!store.HasKey(key)) continue;
         const std::string name = store.GetString(key);
         const engine::Key physical = engine::KeyFromName(name);
-        const std::string refused = physical == engine::Key::None ? "names no key" : bindings.RebindKey(row.gameKey, physical);
+        const std::string refused =
+            physical == engine::Key::None ? "names no key" : bindings.RebindKey(row.gameKey, physical);
         if (!refused.empty()) engine::log::Warning("Settings: '{0}' = '{1}' is not used: {2}", key, name, refused);
     }
     for (const ControlBindings::PadRow& row : ControlBindings::PadRows()) {
@@ -122,7 +123,8 @@ void PlayerSettings::ApplyTo(engine::Engine& engine, const std::vector<engine::R
         controls->lookSensitivityScale = lookSensitivity;
         controls->invertLook = invertLook;
     }
-    for (PadDrivingInput* pad : engine.FindObjectsOfType<PadDrivingInput>(true)) pad->steeringSensitivity = steeringSensitivity;
+    for (PadDrivingInput* pad : engine.FindObjectsOfType<PadDrivingInput>(true))
+        pad->steeringSensitivity = steeringSensitivity;
     if (engine::AudioSystem* audio = engine::AudioSystem::Of(engine)) {
         audio->SetMixVolumes(masterVolume, musicVolume, effectsVolume);
     }

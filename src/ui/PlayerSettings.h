@@ -28,10 +28,10 @@ struct PlayerSettings {
     float effectsVolume = 1.0f;
     bool fullscreen = false;
     bool vsync = true;
-    int frameRateCap = 0;              // 30, 60, 120 or 0 for none
-    int renderScalePercent = 100;      // 50 .. 100
-    float controlsOpacity = 1.0f;      // 0.2 .. 1
-    float controlsSize = 1.0f;         // 0.75 .. 1.5
+    int frameRateCap = 0;          // 30, 60, 120 or 0 for none
+    int renderScalePercent = 100;  // 50 .. 100
+    float controlsOpacity = 1.0f;  // 0.2 .. 1
+    float controlsSize = 1.0f;     // 0.75 .. 1.5
     ControlBindings bindings;
 
     // Ranges of the values above, for the screen's sliders and for checking what the store gives back.

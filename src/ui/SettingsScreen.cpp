@@ -58,7 +58,8 @@ std::string Times(float scale) { return fmt::format("{0:.2f}×", scale); }
 }  // namespace
 
 void SettingsScreen::Start() {
-    if (engine::SettingsStore* store = engine::SettingsService::CurrentStore()) settings_ = PlayerSettings::Load(*store);
+    if (engine::SettingsStore* store = engine::SettingsService::CurrentStore())
+        settings_ = PlayerSettings::Load(*store);
     settings_.ApplyTo(engine(), controlCanvases, opacityGroups_, true);
     BuildOptionRows();
     BuildBindingRows();
@@ -295,8 +296,8 @@ void SettingsScreen::BuildOptionRows() {
     PlayerSettings& s = settings_;
     SliderRow("Look sensitivity", PlayerSettings::kLookMin, PlayerSettings::kLookMax, false, s.lookSensitivity, Times);
     SwitchRow("Invert look", s.invertLook);
-    SliderRow("Pad steering", PlayerSettings::kSteerMin, PlayerSettings::kSteerMax, false,
-              s.steeringSensitivity, Times);
+    SliderRow("Pad steering", PlayerSettings::kSteerMin, PlayerSettings::kSteerMax, false, s.steeringSensitivity,
+              Times);
     SliderRow("Master volume", 0.0f, 1.0f, false, s.masterVolume, Percent);
     SliderRow("Music volume", 0.0f, 1.0f, false, s.musicVolume, Percent);
     SliderRow("Effects volume", 0.0f, 1.0f, false, s.effectsVolume, Percent);
@@ -321,8 +322,7 @@ void SettingsScreen::BuildBindingRows() {
     const size_t count = showingPad_ ? ControlBindings::PadRows().size() : ControlBindings::KeyRows().size();
     const size_t firstColumn = bindingRowsMore ? (count + 1) / 2 : count;
     auto add = [this, firstColumn](const std::string& uses, int index, bool pad) {
-        RectTransform& column =
-            static_cast<size_t>(index) < firstColumn ? *bindingRows : *bindingRowsMore;
+        RectTransform& column = static_cast<size_t>(index) < firstColumn ? *bindingRows : *bindingRowsMore;
         GameObject& row = Row(column, uses, kBindingRowHeight);
         engine::Text* shown = nullptr;
         engine::Button& button = SmallButton(row, "", {-95.0f, 0.0f}, {170.0f, 38.0f}, &shown);
@@ -352,10 +352,11 @@ void SettingsScreen::RefreshBindingLabels() {
             label->text = "press…";
             continue;
         }
-        label->text = showingPad_
-                          ? std::string(engine::GamepadButtonName(
-                                settings_.bindings.PhysicalButtonOf(ControlBindings::PadRows()[i].gameButton)))
-                          : std::string(engine::KeyName(settings_.bindings.PhysicalKeyOf(ControlBindings::KeyRows()[i].gameKey)));
+        label->text =
+            showingPad_
+                ? std::string(engine::GamepadButtonName(
+                      settings_.bindings.PhysicalButtonOf(ControlBindings::PadRows()[i].gameButton)))
+                : std::string(engine::KeyName(settings_.bindings.PhysicalKeyOf(ControlBindings::KeyRows()[i].gameKey)));
     }
 }
 

@@ -28,12 +28,12 @@ namespace game {
 class SettingsScreen final : public engine::Behaviour {
     ENGINE_COMPONENT(SettingsScreen, engine::Behaviour)
 
-    engine::Ref<engine::GameObject> panel;              // shown while the screen is open
-    engine::Ref<engine::RectTransform> optionRows;      // column of the settings rows
-    engine::Ref<engine::RectTransform> bindingRows;     // first column of the binding rows
+    engine::Ref<engine::GameObject> panel;               // shown while the screen is open
+    engine::Ref<engine::RectTransform> optionRows;       // column of the settings rows
+    engine::Ref<engine::RectTransform> bindingRows;      // first column of the binding rows
     engine::Ref<engine::RectTransform> bindingRowsMore;  // second column: the rows past the first half
-    engine::Ref<engine::Text> messageText;              // refusals and hints
-    engine::Ref<engine::Text> bindingsTitle;            // "KEYBOARD" or "GAMEPAD"
+    engine::Ref<engine::Text> messageText;               // refusals and hints
+    engine::Ref<engine::Text> bindingsTitle;             // "KEYBOARD" or "GAMEPAD"
     // The on-screen controls whose size and opacity the settings set.
     std::vector<engine::Ref<engine::Canvas>> controlCanvases;
 
@@ -91,7 +91,7 @@ private:
     std::vector<engine::Ref<engine::Text>> bindingLabels_;  // one per shown binding row, in row order
     float renderScaleShown_ = 100.0f;
     std::vector<engine::Ref<engine::CanvasGroup>> opacityGroups_;  // the settings' own, one per control canvas
-    std::vector<std::function<void()>> refreshers_;  // put each row's shown value back from settings_
+    std::vector<std::function<void()>> refreshers_;                // put each row's shown value back from settings_
 };
 
 }  // namespace game

@@ -18,9 +18,9 @@ namespace game {
 class SimpleLoadingScreen final : public engine::Behaviour {
     ENGINE_COMPONENT(SimpleLoadingScreen, engine::Behaviour)
 
-    engine::Ref<engine::Image> backgroundImage;  // the backdrop; not touched by code
-    engine::Ref<engine::Text> loadingText;       // the animated caption; required
-    engine::Ref<engine::Slider> progressBar;     // 0..1; optional
+    engine::Ref<engine::Image> backgroundImage;    // the backdrop; not touched by code
+    engine::Ref<engine::Text> loadingText;         // the animated caption; required
+    engine::Ref<engine::Slider> progressBar;       // 0..1; optional
     engine::Ref<engine::Text> progressPercentage;  // "50%"; optional
 
     // Cycles the caption through "Loading", "Loading.", "Loading..", "Loading..." every 0.3 s of real time.

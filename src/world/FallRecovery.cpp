@@ -41,8 +41,8 @@ void FallRecovery::Watch(engine::GameObject& object) {
     Home& home = it->second;
     // A new object, or a new one made where a destroyed one was: its present pose is its home.
     if (isNew || home.object.get() != &object) {
-        home = Home{engine::Ref<engine::GameObject>(object), object.transform().position(),
-                    object.transform().rotation()};
+        home =
+            Home{engine::Ref<engine::GameObject>(object), object.transform().position(), object.transform().rotation()};
         return;
     }
     if (object.transform().position().y < floorHeight) BringBack(object, home);

@@ -54,7 +54,8 @@ void FreeFlyCamera::Move() {
     const bool fast = Input::GetKey(Key::LeftShift) || Input::GetKey(Key::RightShift);
     const float speed = moveSpeed * (fast ? fastMultiplier : 1.0f) * engine().time().deltaTime;
     const Vector3 step = transform().forward() * forward + transform().right() * right + Vector3(0, 1, 0) * up;
-    if (step.x != 0.0f || step.y != 0.0f || step.z != 0.0f) transform().SetPosition(transform().position() + step * speed);
+    if (step.x != 0.0f || step.y != 0.0f || step.z != 0.0f)
+        transform().SetPosition(transform().position() + step * speed);
 }
 
 }  // namespace game

@@ -18,7 +18,9 @@ using engine::Vector2;
 ENGINE_REGISTER(TerrainShaper)
 
 void TerrainHill::Reflect(engine::TypeBuilder<TerrainHill>& type) {
-    type.Field("center", &TerrainHill::center).Field("radius", &TerrainHill::radius).Field("height", &TerrainHill::height);
+    type.Field("center", &TerrainHill::center)
+        .Field("radius", &TerrainHill::radius)
+        .Field("height", &TerrainHill::height);
 }
 
 void TerrainFlat::Reflect(engine::TypeBuilder<TerrainFlat>& type) {
@@ -179,7 +181,8 @@ void TerrainShaper::PaintLayers(engine::Terrain& terrain) const {
     if (layers == 0) return;
     const int base = std::max(LayerIndex(terrain, baseLayer), 0);
     std::vector<int> flatLayers;
-    for (const TerrainFlat& flat : flats) flatLayers.push_back(flat.layer.empty() ? -1 : LayerIndex(terrain, flat.layer));
+    for (const TerrainFlat& flat : flats)
+        flatLayers.push_back(flat.layer.empty() ? -1 : LayerIndex(terrain, flat.layer));
     std::vector<int> pathLayers;
     for (const TerrainPath& path : paths) pathLayers.push_back(LayerIndex(terrain, path.layer));
 
@@ -198,11 +201,13 @@ void TerrainShaper::PaintLayers(engine::Terrain& terrain) const {
                 for (float& w : cell) w *= 1.0f - amount;
                 cell[layer] += amount;
             };
-            for (size_t i = 0; i < flats.size(); ++i) paint(flatLayers[i], FlatWeight(flats[i], x, z) > 0.5f ? 1.0f : 0.0f);
+            for (size_t i = 0; i < flats.size(); ++i)
+                paint(flatLayers[i], FlatWeight(flats[i], x, z) > 0.5f ? 1.0f : 0.0f);
             for (size_t i = 0; i < paths.size(); ++i) {
                 if (!paths[i].points.empty()) paint(pathLayers[i], StripWeight(paths[i], PathDistance(paths[i], x, z)));
             }
-            std::copy(cell.begin(), cell.end(), weights.begin() + (static_cast<size_t>(row) * resolution + column) * layers);
+            std::copy(cell.begin(), cell.end(),
+                      weights.begin() + (static_cast<size_t>(row) * resolution + column) * layers);
         }
     }
     terrain.alphamapResolution = resolution;

@@ -2,8 +2,8 @@
 // at uneven frame times. Walk to the tractor, get in, drive off and steer, brake, get out.
 #include "GameRig.h"
 
-#include "platform/input/Input.h"
 #include "core/MobileInput.h"
+#include "platform/input/Input.h"
 #include "player/VehicleManager.h"
 #include "vehicles/tractor/AdvancedTractorController.h"
 

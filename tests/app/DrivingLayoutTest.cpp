@@ -28,8 +28,8 @@ std::vector<Box> ShownControls(GameRig& game) {
     std::vector<Box> boxes;
     for (engine::GameObject* object : game.engine.AllObjects()) {
         const std::string path = object->Path();
-        const bool onDriverCanvas = StartsWith(path, "DrivingCanvas/") || StartsWith(path, "PauseCanvas/") ||
-                                    StartsWith(path, "PhoneCanvas/");
+        const bool onDriverCanvas =
+            StartsWith(path, "DrivingCanvas/") || StartsWith(path, "PauseCanvas/") || StartsWith(path, "PhoneCanvas/");
         if (!object->scene() || !onDriverCanvas || !object->activeInHierarchy()) continue;
         const bool gauge = path == "DrivingCanvas/Speedometer" || path == "DrivingCanvas/FuelGauge";
         const bool control = object->GetComponent<engine::Button>() || object->GetComponent<engine::Toggle>() ||
@@ -55,14 +55,16 @@ TEST(DrivingLayoutTest, ControlsStayOffTheRoadAndOffEachOtherAtDesktopAndPhoneSh
     ASSERT_TRUE(game.Object("DrivingCanvas/AccelerateButton").activeInHierarchy());
 
     // Near the tow rod both of its buttons show beside the rest.
-    for (const char* rodControl : {"DrivingCanvas/TowRodControls/HookRodButton", "DrivingCanvas/TowRodControls/UnhookRodButton"}) {
+    for (const char* rodControl :
+         {"DrivingCanvas/TowRodControls/HookRodButton", "DrivingCanvas/TowRodControls/UnhookRodButton"}) {
         game.Object(rodControl).SetActive(true);
     }
     struct Screen {
         float width, height;
     };
     for (const Screen screen : {Screen{1280, 720}, Screen{1920, 1080}, Screen{2340, 1080}}) {
-        SCOPED_TRACE(std::to_string(static_cast<int>(screen.width)) + "x" + std::to_string(static_cast<int>(screen.height)));
+        SCOPED_TRACE(std::to_string(static_cast<int>(screen.width)) + "x" +
+                     std::to_string(static_cast<int>(screen.height)));
         game.engine.GetSubsystem<engine::Input>()->SetScreenSize(screen.width, screen.height);
         const std::vector<Box> boxes = ShownControls(game);
         ASSERT_GE(boxes.size(), 15u);

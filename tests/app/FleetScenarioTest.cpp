@@ -7,9 +7,9 @@
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
 #include "platform/input/ScriptedInput.h"
+#include "platform/ui/Text.h"
 #include "player/UniversalVehicleEnterExit.h"
 #include "player/VehicleManager.h"
-#include "platform/ui/Text.h"
 #include "vehicles/car/AdvancedVehicleController.h"
 #include "vehicles/car/DriveModeManager.h"
 #include "vehicles/truck/DynamicTruckController.h"
@@ -131,7 +131,8 @@ TEST(FleetScenarioTest, TheTruckClimbsTheRamp) {
 // The drive-mode key acts on whichever vehicle the player is in, and the caption follows it; the car, once
 // started, is the one the drive-mode holder keeps.
 TEST(FleetScenarioTest, TheDriveModeKeyFlipsTheVehicleThePlayerIsIn) {
-    Village game(json::array({Key(1, "Tab"), Key(3.5, "Tab"), Key(6, "Tab"), Key(8, "G"), Key(9, "Tab"), Key(11.5, "G")}));
+    Village game(
+        json::array({Key(1, "Tab"), Key(3.5, "Tab"), Key(6, "Tab"), Key(8, "G"), Key(9, "Tab"), Key(11.5, "G")}));
     ASSERT_TRUE(game.loaded);
     auto* car = game.engine.Find("Car")->GetComponent<game::AdvancedVehicleController>();
     auto* truck = game.engine.Find("Truck")->GetComponent<game::DynamicTruckController>();

@@ -110,7 +110,8 @@ TEST(InputRecordingTest, DamagedRecordingNamesTheLine) {
         // a line nested far deeper than any recording, which a recursive copy would overflow the stack on
         {"{\"recording\": 1}\n" + std::string(100000, '[') + std::string(100000, ']') + "\n",
          "expected nesting depth at most 8"},
-        {"{\"recording\": 1}\0{\"dt\": 0}\n"s, ":1: expected a JSON object ((line 1, column 17): invalid JSON, a NUL byte"},
+        {"{\"recording\": 1}\0{\"dt\": 0}\n"s,
+         ":1: expected a JSON object ((line 1, column 17): invalid JSON, a NUL byte"},
     };
     const std::string file = TempFile("damaged.jsonl");
     for (const Case& c : cases) {

@@ -55,7 +55,8 @@ TEST(MainRoadTest, NoFrameIsDrawnFromACameraThatWasNotPlaced) {
         const engine::Camera* camera = engine::Camera::main(game.engine);
         ASSERT_NE(camera, nullptr);
         const engine::Vector3 eye = camera->transform().position();
-        const float near = std::min(glm::distance(eye, tractor.position()), glm::distance(eye, playerTransform.position()));
+        const float near =
+            std::min(glm::distance(eye, tractor.position()), glm::distance(eye, playerTransform.position()));
         EXPECT_LT(near, 15.0f) << camera->gameObject().name() << " at frame " << game.frames;
     });
 }
@@ -189,7 +190,8 @@ TEST(MainRoadTest, TheCartOfEachSceneDrivesOnItsButtons) {
         forward.onPointerDown.Invoke();
         game.Seconds(2.0f);
         forward.onPointerUp.Invoke();
-        EXPECT_GT(glm::dot(cart.position() - start, engine::math::Rotate(cart.rotation(), engine::kVector3Forward)), 3.0f)
+        EXPECT_GT(glm::dot(cart.position() - start, engine::math::Rotate(cart.rotation(), engine::kVector3Forward)),
+                  3.0f)
             << scene;
     }
 }

@@ -28,9 +28,9 @@ TEST(PhoneScenarioTest, DialCallWaitWalkUpEnterDriveAndExit) {
     std::filesystem::create_directories(folder);
     const std::string dumpFile = (folder / "state.json").string();
     const std::string logFile = (folder / "run.log").string();
-    const std::string command = std::string("'") + VILLAGE_BINARY + "' --headless --scene Village --script '" +
-                                VILLAGE_SOURCE_DIR + "/assets/scripts/PhoneSummonDriveExit.json' --seconds 26 --dump '" +
-                                dumpFile + "' > '" + logFile + "' 2>&1";
+    const std::string command =
+        std::string("'") + VILLAGE_BINARY + "' --headless --scene Village --script '" + VILLAGE_SOURCE_DIR +
+        "/assets/scripts/PhoneSummonDriveExit.json' --seconds 26 --dump '" + dumpFile + "' > '" + logFile + "' 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0);
     std::ifstream in(dumpFile);
     const json dump = json::parse(in);

@@ -9,8 +9,8 @@
 #include "player/UniversalVehicleEnterExit.h"
 #include "player/VehicleManager.h"
 
-#include <glm/geometric.hpp>
 #include <gtest/gtest.h>
+#include <glm/geometric.hpp>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>

@@ -2,6 +2,7 @@
 // mover and the random state) must agree bit for bit after every physics step. A difference means hidden shared
 // state, an order that is not fixed, or uninitialised memory read by the simulation.
 #include "app/GameFacilities.h"
+#include "core/IVehicleController.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
@@ -9,13 +10,12 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scenes/SceneManager.h"
-#include "core/IVehicleController.h"
 #include "player/UniversalVehicleEnterExit.h"
 #include "vehicles/ai/AITractorController.h"
 #include "vehicles/tractor/AdvancedTractorController.h"
 
-#include <glm/geometric.hpp>
 #include <gtest/gtest.h>
+#include <glm/geometric.hpp>
 
 #include <algorithm>
 #include <cmath>

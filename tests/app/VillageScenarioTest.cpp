@@ -62,9 +62,9 @@ json RunGame(const std::filesystem::path& folder, const std::string& name, const
 TEST(VillageScenarioTest, AScriptedRunGoesOnUntilWhatItsLastEventStartedIsDone) {
     const auto folder = std::filesystem::temp_directory_path() / ("village-settle-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
-    const json dump = RunGame(folder, "settle",
-                              "--scene Village --script '" + std::string(VILLAGE_SOURCE_DIR) +
-                                  "/assets/scripts/WalkEnterDriveExit.json'");
+    const json dump = RunGame(
+        folder, "settle",
+        "--scene Village --script '" + std::string(VILLAGE_SOURCE_DIR) + "/assets/scripts/WalkEnterDriveExit.json'");
     const json* player = FindObject(dump, "Player");
     const json* drivingCanvas = FindObject(dump, "DrivingCanvas");
     ASSERT_TRUE(player && drivingCanvas);

@@ -76,9 +76,9 @@ TEST(VillageScreenshotTest, ShowsSkyAboveAndGroundBelowAtTheWindowSize) {
     // The off-screen driver draws with the GL driver but needs no X server. The GL driver keeps a few
     // allocations of its own until exit (and is unloaded before the leak check can name it), so a sanitizer
     // build does not check leaks in this run; the headless runs check ours.
-    const std::string command = std::string("SDL_VIDEODRIVER=offscreen LSAN_OPTIONS=detect_leaks=0 '") + VILLAGE_BINARY +
-                                "' --scene Village --frames 5 --size 640x360 --screenshot '" + picture + "' > '" +
-                                log + "' 2>&1";
+    const std::string command = std::string("SDL_VIDEODRIVER=offscreen LSAN_OPTIONS=detect_leaks=0 '") +
+                                VILLAGE_BINARY + "' --scene Village --frames 5 --size 640x360 --screenshot '" +
+                                picture + "' > '" + log + "' 2>&1";
     const int status = std::system(command.c_str());
     if (!std::filesystem::exists(picture)) {
         std::filesystem::remove_all(folder);

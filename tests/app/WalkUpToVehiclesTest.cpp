@@ -58,10 +58,10 @@ std::vector<Approach> Approaches(float length) {
     }
     for (float x : {-1.2f, 1.2f}) {
         for (float direction : {-1.0f, 1.0f}) {
-            approaches.push_back({std::string(x < 0 ? "left" : "right") + " flank, " +
-                                      (direction > 0 ? "forward" : "backward"),
-                                  {x, 0.0f, -direction * (length * 0.5f + 2.0f)},
-                                  {0.0f, 0.0f, direction}});
+            approaches.push_back(
+                {std::string(x < 0 ? "left" : "right") + " flank, " + (direction > 0 ? "forward" : "backward"),
+                 {x, 0.0f, -direction * (length * 0.5f + 2.0f)},
+                 {0.0f, 0.0f, direction}});
         }
     }
     return approaches;

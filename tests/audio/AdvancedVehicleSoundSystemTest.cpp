@@ -239,7 +239,9 @@ TEST(VehicleSoundSystem, CollisionsAboveFiveMetresASecondAreHeardExceptWithTheGr
         float scale;
     };
     const Row rows[] = {
-        {5.0f, "Untagged", false, 0.0f}, {8.0f, "Untagged", true, 0.8f}, {30.0f, "Untagged", true, 1.5f},
+        {5.0f, "Untagged", false, 0.0f},
+        {8.0f, "Untagged", true, 0.8f},
+        {30.0f, "Untagged", true, 1.5f},
         {30.0f, "Ground", false, 0.0f},
     };
     for (const Row& row : rows) {

@@ -1,7 +1,7 @@
 // The village played headless with scripted input at uneven frame times: walk to the tractor, get in, drive,
-// sound the horn, brake, get out, then pick a song on foot and pause it, and hand the tractors to the AI. The driven tractor is the one
-// heard, from where it is; its brakes squeal; the horn and the stop clip play; the music plays and pauses;
-// under AI every tractor's engine is heard.
+// sound the horn, brake, get out, then pick a song on foot and pause it, and hand the tractors to the AI. The driven
+// tractor is the one heard, from where it is; its brakes squeal; the horn and the stop clip play; the music plays and
+// pauses; under AI every tractor's engine is heard.
 #include "audio/AdvancedVehicleSoundSystem.h"
 #include "audio/AudioManager.h"
 #include "audio/VehicleAudioManager.h"
@@ -103,7 +103,8 @@ TEST(VillageSound, TheDrivenTractorIsHeardAndTheSongPlaysOnFoot) {
     EXPECT_FALSE(sound->engineSource->isPlaying()) << "parked and silent before anyone gets in";
 
     playUntil(6.5);
-    EXPECT_EQ(VehicleManager::Instance->get()->currentVehicle.get(), tractor->GetComponent<UniversalVehicleEnterExit>());
+    EXPECT_EQ(VehicleManager::Instance->get()->currentVehicle.get(),
+              tractor->GetComponent<UniversalVehicleEnterExit>());
     EXPECT_TRUE(sound->engineSource->isPlaying());
     EXPECT_FALSE(heavySound->engineSource->isPlaying());
     EXPECT_GT(sound->engineSource->pitch, 1.0f) << "full throttle and moving";

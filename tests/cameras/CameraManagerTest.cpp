@@ -6,8 +6,8 @@
 #include "cameras/ThirdPersonCamera.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/scenes/SceneManager.h"
 #include "platform/math/Rotations.h"
+#include "platform/scenes/SceneManager.h"
 #include "platform/ui/Button.h"
 
 #include <gtest/gtest.h>
@@ -73,9 +73,9 @@ TEST_F(CameraManagerTest, CabCameraFoundByItsComponentAndMissingOnesWarnedInOrde
     CameraManager& manager = Manager();
     manager.RebindCameras();
     EXPECT_EQ(manager.firstPersonCamera.get(), &other);
-    EXPECT_EQ(log.Lines(), (std::vector<std::string>{"✅ FirstPersonCamera assigned via FirstPersonVehicleCamera script.",
-                                                      "⚠ PlayerCamera not found.",
-                                                      "⚠ VehicleCameraThirdPerson not found."}));
+    EXPECT_EQ(log.Lines(),
+              (std::vector<std::string>{"✅ FirstPersonCamera assigned via FirstPersonVehicleCamera script.",
+                                        "⚠ PlayerCamera not found.", "⚠ VehicleCameraThirdPerson not found."}));
 }
 
 TEST_F(CameraManagerTest, SwitchesBetweenTheViews) {

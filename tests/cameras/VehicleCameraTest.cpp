@@ -61,9 +61,7 @@ protected:
 
 class OrbitCamera : public CameraWorld {
 protected:
-    OrbitCamera() {
-        orbit = &world.CreateObject("VehicleCameraThirdPerson").AddComponent<ThirdPersonCamera>();
-    }
+    OrbitCamera() { orbit = &world.CreateObject("VehicleCameraThirdPerson").AddComponent<ThirdPersonCamera>(); }
     engine::Vector3 FromTarget() const { return orbit->transform().position() - vehicle->position(); }
     ThirdPersonCamera* orbit = nullptr;
 };
@@ -77,8 +75,8 @@ TEST_F(OrbitCamera, WorkedPlacements) {
     EXPECT_NEAR(d.z, -4.95f, 0.005f);
     EXPECT_NEAR(d.x, 0.0f, 1e-4f);
     // Aimed at the point 1.5 m above the target, with world up.
-    const engine::Vector3 aim = glm::normalize(vehicle->position() + engine::Vector3{0, 1.5f, 0} -
-                                               orbit->transform().position());
+    const engine::Vector3 aim =
+        glm::normalize(vehicle->position() + engine::Vector3{0, 1.5f, 0} - orbit->transform().position());
     EXPECT_GT(glm::dot(orbit->transform().forward(), aim), 0.99999f);
     EXPECT_NEAR(orbit->transform().right().y, 0.0f, 1e-5f);
 
@@ -117,8 +115,11 @@ TEST_F(OrbitCamera, StaticGeometryInTheWayPullsTheCameraInFrontOfIt) {
     const Case cases[] = {
         {"a wall behind the vehicle", {10.0f, 2.0f, 17.0f}, {8.0f, 8.0f, 0.4f}, false, true},
         {"a hillside rising behind", {10.0f, 0.0f, 10.0f}, {20.0f, 10.0f, 12.0f}, false, true},
-        {"a wall just off the view line, within the near plane's width", {10.32f, 2.0f, 17.0f}, {0.1f, 8.0f, 0.4f},
-         false, true},
+        {"a wall just off the view line, within the near plane's width",
+         {10.32f, 2.0f, 17.0f},
+         {0.1f, 8.0f, 0.4f},
+         false,
+         true},
         {"a trailer riding behind", {10.0f, 1.0f, 17.0f}, {2.0f, 2.0f, 3.0f}, true, false},
         {"a wall beside the view, clear of it", {13.0f, 2.0f, 17.0f}, {0.4f, 8.0f, 8.0f}, false, false},
     };
@@ -262,7 +263,8 @@ TEST_F(CabCamera, RotationIsSmoothedPositionIsNot) {
     Frame();
     EXPECT_EQ(cab->transform().position(), seat->position());
     // One frame at 60 fps with smoothing 10 covers about a sixth of the 90 degree turn.
-    EXPECT_NEAR(engine::math::Angle(cab->transform().rotation(), seat->rotation()), 75.0f, 1.5f);  // normalised lerp, not exactly linear in angle
+    EXPECT_NEAR(engine::math::Angle(cab->transform().rotation(), seat->rotation()), 75.0f,
+                1.5f);  // normalised lerp, not exactly linear in angle
 }
 
 TEST_F(CabCamera, WithoutASeatItNeitherMovesNorLooks) {

@@ -47,7 +47,9 @@ struct ExhaustRig {
     void Step(int frames = 1) {
         for (int i = 0; i < frames; ++i) world.Frame(kDt);
     }
-    ParticleSystem* Emitter(int pipe) const { return exhaust->exhaustPoints[static_cast<size_t>(pipe)].exhaustParticle.get(); }
+    ParticleSystem* Emitter(int pipe) const {
+        return exhaust->exhaustPoints[static_cast<size_t>(pipe)].exhaustParticle.get();
+    }
     void SwitchOn(bool on) {
         exhaust->SetEngineOn(on);
         exhaust->UpdateEmissionState();
@@ -85,13 +87,12 @@ TEST(ExhaustSmoke, TheThrottleSetsSpeedSizeAndEmissionAboveTheThreshold) {
         bool emits;
     };
     const Case cases[] = {
-        {0.0f, 0.5f, 0.2f, false},   // idle
+        {0.0f, 0.5f, 0.2f, false},    // idle
         {0.1f, 0.75f, 0.23f, false},  // at the threshold: not above it
-        {0.11f, 0.775f, 0.233f, true},
-        {0.5f, 1.75f, 0.35f, true},
-        {1.0f, 3.0f, 0.5f, true},     // the accelerate control held
-        {-1.0f, 3.0f, 0.5f, true},    // a negative input counts like a positive one
-        {2.0f, 3.0f, 0.5f, true},     // limited to 1
+        {0.11f, 0.775f, 0.233f, true}, {0.5f, 1.75f, 0.35f, true},
+        {1.0f, 3.0f, 0.5f, true},   // the accelerate control held
+        {-1.0f, 3.0f, 0.5f, true},  // a negative input counts like a positive one
+        {2.0f, 3.0f, 0.5f, true},   // limited to 1
     };
     for (const Case& c : cases) {
         ExhaustRig rig;

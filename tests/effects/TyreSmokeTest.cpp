@@ -25,17 +25,17 @@ TEST(TyreSmoke, AWheelSmokesWhenItSlipsOrSpinsInTheAirWhileTheBodyMoves) {
         bool slipping, spinningInAir;
     };
     const Case cases[] = {
-        {true, 0.1f, 0.1f, 0.0f, 5.0f, false, false},   // light slip
+        {true, 0.1f, 0.1f, 0.0f, 5.0f, false, false},       // light slip
         {true, 0.125f, -0.125f, 0.0f, 5.0f, false, false},  // combined exactly at the threshold 0.25
-        {true, 0.13f, -0.13f, 0.0f, 5.0f, true, false},   // just above it (signs do not cancel)
-        {true, -0.8f, 0.0f, 0.0f, 5.0f, true, false},      // wheelspin or a locked wheel
-        {true, 0.9f, 0.9f, 0.0f, 0.49f, false, false},    // creeping: no smoke however large the slip
-        {true, 0.9f, 0.9f, 0.0f, 0.5f, true, false},      // at the speed floor
-        {true, 0.9f, 0.9f, 0.0f, 0.0f, false, false},     // at rest
-        {false, 0.9f, 0.9f, 150.0f, 5.0f, false, false},  // in the air the slip does not count
-        {false, 0.0f, 0.0f, -250.0f, 5.0f, false, true},  // a fast spin in the air, either way
-        {false, 0.0f, 0.0f, 250.0f, 0.3f, false, false},  // ... but not while the body stands
-        {true, 0.0f, 0.0f, 900.0f, 5.0f, false, false},   // spin on the ground is the slip's business
+        {true, 0.13f, -0.13f, 0.0f, 5.0f, true, false},     // just above it (signs do not cancel)
+        {true, -0.8f, 0.0f, 0.0f, 5.0f, true, false},       // wheelspin or a locked wheel
+        {true, 0.9f, 0.9f, 0.0f, 0.49f, false, false},      // creeping: no smoke however large the slip
+        {true, 0.9f, 0.9f, 0.0f, 0.5f, true, false},        // at the speed floor
+        {true, 0.9f, 0.9f, 0.0f, 0.0f, false, false},       // at rest
+        {false, 0.9f, 0.9f, 150.0f, 5.0f, false, false},    // in the air the slip does not count
+        {false, 0.0f, 0.0f, -250.0f, 5.0f, false, true},    // a fast spin in the air, either way
+        {false, 0.0f, 0.0f, 250.0f, 0.3f, false, false},    // ... but not while the body stands
+        {true, 0.0f, 0.0f, 900.0f, 5.0f, false, false},     // spin on the ground is the slip's business
     };
     for (const Case& c : cases) {
         EXPECT_EQ(RealisticTyreSmoke::IsSlipping(c.grounded, c.forwardSlip, c.sidewaysSlip, c.speed, 0.25f), c.slipping)
@@ -85,11 +85,11 @@ TEST(TyreSmoke, TheDominantLayerOfOneMapCellChoosesTheSmoke) {
         engine::GameObject* smoke;
     };
     const Case cases[] = {
-        {{-5.0f, 0.0f, -5.0f}, 1, rig.smoke->grassSmokePrefab.get()},    // (0.2, 0.7, 0.1): grass
-        {{5.0f, 0.0f, -5.0f}, 0, rig.smoke->dirtSmokePrefab.get()},      // (0.5, 0.5): the first of equals
-        {{-5.0f, 0.0f, 5.0f}, 2, rig.smoke->asphaltSmokePrefab.get()},   // the third layer dominant
-        {{5.0f, 0.0f, 5.0f}, 0, rig.smoke->dirtSmokePrefab.get()},       // all zero
-        {{-0.01f, 0.0f, 9.99f}, 2, rig.smoke->asphaltSmokePrefab.get()}, // truncation toward zero: still column 0
+        {{-5.0f, 0.0f, -5.0f}, 1, rig.smoke->grassSmokePrefab.get()},     // (0.2, 0.7, 0.1): grass
+        {{5.0f, 0.0f, -5.0f}, 0, rig.smoke->dirtSmokePrefab.get()},       // (0.5, 0.5): the first of equals
+        {{-5.0f, 0.0f, 5.0f}, 2, rig.smoke->asphaltSmokePrefab.get()},    // the third layer dominant
+        {{5.0f, 0.0f, 5.0f}, 0, rig.smoke->dirtSmokePrefab.get()},        // all zero
+        {{-0.01f, 0.0f, 9.99f}, 2, rig.smoke->asphaltSmokePrefab.get()},  // truncation toward zero: still column 0
     };
     for (const Case& c : cases) {
         const int index = rig.smoke->GetTerrainTextureIndex(c.at);
@@ -108,19 +108,18 @@ TEST(TyreSmoke, AsphaltMaterialNamesMatchAsCaseSensitiveSubstrings) {
         bool asphalt;
     };
     const Case cases[] = {
-        {"Asphalt", false, true},
-        {"Asphalt_Wet (Instance)", false, true},  // a copy whose name extends the entry's
-        {"Old Asphalt", true, true},              // the renderer of a descendant
-        {"asphalt", false, false},                // letter case differs
-        {"Gravel", false, false},
-        {nullptr, false, false},                  // no renderer at all: dirt
+        {"Asphalt", false, true},    {"Asphalt_Wet (Instance)", false, true},  // a copy whose name extends the entry's
+        {"Old Asphalt", true, true},                                           // the renderer of a descendant
+        {"asphalt", false, false},                                             // letter case differs
+        {"Gravel", false, false},    {nullptr, false, false},                  // no renderer at all: dirt
     };
     for (const Case& c : cases) {
         engine::GameObject& ground = rig.world.CreateObject("Ground");
         auto& collider = ground.AddComponent<engine::BoxCollider>();
         if (c.material) {
             engine::GameObject& holder = c.onChild ? rig.world.CreateObject("Surface", &ground.transform()) : ground;
-            holder.AddComponent<engine::MeshRenderer>().SetSharedMaterial(std::make_shared<engine::Material>(c.material));
+            holder.AddComponent<engine::MeshRenderer>().SetSharedMaterial(
+                std::make_shared<engine::Material>(c.material));
         }
         EXPECT_EQ(rig.smoke->GetSmokePrefabByMaterial(&collider),
                   c.asphalt ? rig.smoke->asphaltSmokePrefab.get() : rig.smoke->dirtSmokePrefab.get())
@@ -143,7 +142,8 @@ struct SlideRig : SurfaceRig {
         terrain.size = {100.0f, 1.0f, 100.0f};
         std::vector<float> weights;
         for (int row = 0; row < 2; ++row) {
-            for (int column = 0; column < 2; ++column) weights.insert(weights.end(), {0.0f, column == 0 ? 1.0f : 0.0f, column == 0 ? 0.0f : 1.0f});
+            for (int column = 0; column < 2; ++column)
+                weights.insert(weights.end(), {0.0f, column == 0 ? 1.0f : 0.0f, column == 0 ? 0.0f : 1.0f});
         }
         EXPECT_TRUE(terrain.SetWeights(2, weights));
         smoke->terrain = &terrain;
@@ -154,7 +154,8 @@ struct SlideRig : SurfaceRig {
         auto& hull = vehicle->AddComponent<engine::BoxCollider>();
         hull.size = {1.6f, 0.6f, 3.0f};
         hull.center = {0.0f, 0.8f, 0.0f};
-        const engine::Vector3 corners[] = {{-0.8f, 0.5f, -1.2f}, {0.8f, 0.5f, -1.2f}, {-0.8f, 0.5f, 1.2f}, {0.8f, 0.5f, 1.2f}};
+        const engine::Vector3 corners[] = {
+            {-0.8f, 0.5f, -1.2f}, {0.8f, 0.5f, -1.2f}, {-0.8f, 0.5f, 1.2f}, {0.8f, 0.5f, 1.2f}};
         for (int i = 0; i < 4; ++i) {
             engine::GameObject& wheel = world.CreateObject("Wheel" + std::to_string(i), &vehicle->transform());
             wheel.transform().SetLocalPosition(corners[i]);
@@ -172,7 +173,8 @@ struct SlideRig : SurfaceRig {
         for (int i = 0; i < frames; ++i) world.Frame(kDt);
     }
     ParticleSystem* Smoke(int wheel) const {
-        const auto& data = wheel < 2 ? smoke->rearWheels[static_cast<size_t>(wheel)] : smoke->frontWheels[static_cast<size_t>(wheel - 2)];
+        const auto& data = wheel < 2 ? smoke->rearWheels[static_cast<size_t>(wheel)]
+                                     : smoke->frontWheels[static_cast<size_t>(wheel - 2)];
         return data.currentSmoke.get();
     }
     engine::Rigidbody* body = nullptr;

@@ -42,7 +42,8 @@ const nlohmann::json kScript = nlohmann::json::parse(R"({
 
 int Particles(const ExhaustSmokeController& exhaust) {
     int count = 0;
-    for (const ExhaustPoint& point : exhaust.exhaustPoints) count += point.exhaustParticle ? point.exhaustParticle->particleCount() : 0;
+    for (const ExhaustPoint& point : exhaust.exhaustPoints)
+        count += point.exhaustParticle ? point.exhaustParticle->particleCount() : 0;
     return count;
 }
 
@@ -113,8 +114,10 @@ TEST(VillageEffects, SmokeAndLightsAlongTheMainRoadInTheEvening) {
     bool tyreSmoke = false;
     while (world.time().time < 10.5) {
         world.Frame(frames[frame++ % 3]);
-        for (const WheelSmokeData& wheel : tyres->rearWheels) tyreSmoke = tyreSmoke || (wheel.currentSmoke && wheel.currentSmoke->isEmitting());
-        for (const WheelSmokeData& wheel : tyres->frontWheels) tyreSmoke = tyreSmoke || (wheel.currentSmoke && wheel.currentSmoke->isEmitting());
+        for (const WheelSmokeData& wheel : tyres->rearWheels)
+            tyreSmoke = tyreSmoke || (wheel.currentSmoke && wheel.currentSmoke->isEmitting());
+        for (const WheelSmokeData& wheel : tyres->frontWheels)
+            tyreSmoke = tyreSmoke || (wheel.currentSmoke && wheel.currentSmoke->isEmitting());
     }
     EXPECT_TRUE(tyreSmoke) << "hard braking from speed";
     EXPECT_FALSE(pipe.isEmitting()) << "throttle released";

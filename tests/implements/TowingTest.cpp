@@ -11,8 +11,8 @@
 #include "platform/math/Vectors.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/scenes/SceneManager.h"
 #include "platform/physics/WheelCollider.h"
+#include "platform/scenes/SceneManager.h"
 #include "vehicles/tractor/AdvancedTractorController.h"
 #include "vehicles/tractor/TowedTractorWheels.h"
 
@@ -106,8 +106,8 @@ TEST_F(TowingTest, ALeaderTowsAFollowerThroughABendAndAHardStopAndTheRodNeitherF
     auto* followerDrive = follower.GetComponent<AdvancedTractorController>();
     ASSERT_TRUE(towed && followerDrive);
     // The follower as a player leaves it: controller switched off, every brake locked by its last parked step.
-    for (auto* wheel : {followerDrive->frontLeft.get(), followerDrive->frontRight.get(),
-                        followerDrive->rearLeft.get(), followerDrive->rearRight.get()}) {
+    for (auto* wheel : {followerDrive->frontLeft.get(), followerDrive->frontRight.get(), followerDrive->rearLeft.get(),
+                        followerDrive->rearRight.get()}) {
         wheel->brakeTorque = followerDrive->brakeTorque;
     }
     for (int i = 0; i < 30; ++i) Frame();
@@ -161,7 +161,7 @@ TEST_F(TowingTest, ALeaderTowsAFollowerThroughABendAndAHardStopAndTheRodNeitherF
     Seconds(4.0f, watch);
     EXPECT_TRUE(rod->IsFrontAttached() && rod->IsRearAttached());
     EXPECT_LT(worstGap, 0.05f);
-    EXPECT_GT(lowestUp, 0.9f);  // the towed tractor stays on its wheels
+    EXPECT_GT(lowestUp, 0.9f);          // the towed tractor stays on its wheels
     EXPECT_LT(fastestDuringTow, 8.0f);  // nothing flung away
     // It braked itself on the rod rather than pushing it round: the rod still points along both tractors.
     EXPECT_LT(AngleBetween(Heading(followerBody->rotation()), Heading(rodBody->rotation())), 15.0f);

@@ -189,8 +189,10 @@ TEST(TrailerHitchFailureTest, MissingPartsAreReportedOnceAndChangeOnlyWhatTheyMu
     const Case cases[] = {
         {"no hitch point: warning, nothing hitched", false, true, 0.0f, false,
          "❌ No TractorAttachPoint found on vehicle!", false},
-        {"no lift plate: hitched, warning, the bed keeps its plate", true, false, 0.0f, true, "⚠️ No LiftPatti found.", true},
-        {"on a 10 degree slope: hitched, visual not raised", true, true, 10.0f, true, "✅ Trailer attached smoothly.", false},
+        {"no lift plate: hitched, warning, the bed keeps its plate", true, false, 0.0f, true,
+         "⚠️ No LiftPatti found.", true},
+        {"on a 10 degree slope: hitched, visual not raised", true, true, 10.0f, true, "✅ Trailer attached smoothly.",
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -203,8 +205,8 @@ TEST(TrailerHitchFailureTest, MissingPartsAreReportedOnceAndChangeOnlyWhatTheyMu
         auto trailer = rig.Trailer("Trailer", {10.0f, 0.3f + back * lift, back});
         trailer.root->transform().SetRotation(engine::math::Euler(-c.slopeDegrees, 0.0f, 0.0f));
         rig.Seconds(0.1f);
-        engine::Collider* earlierPlate = &rig.Part(trailer.root, "OldPlate", {0.0f, 0.0f, 0.0f}).gameObject()
-                                              .AddComponent<engine::BoxCollider>();
+        engine::Collider* earlierPlate =
+            &rig.Part(trailer.root, "OldPlate", {0.0f, 0.0f, 0.0f}).gameObject().AddComponent<engine::BoxCollider>();
         trailer.dump->liftPatti = earlierPlate;
         // The rest set-up levels the trailer; put it back on the slope as a trailer parked there would be.
         trailer.body->constraints = engine::kFreezeNone;

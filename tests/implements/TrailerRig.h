@@ -25,27 +25,29 @@ struct TrailerParts {
 };
 
 struct TrailerRig : VehicleRig {
-    static constexpr float kEyeAhead = 3.0f;    // hitch eye ahead of the trailer's origin, metres
+    static constexpr float kEyeAhead = 3.0f;  // hitch eye ahead of the trailer's origin, metres
     static constexpr float kEyeHeight = 0.5f;
     static constexpr float kHitchBehind = 2.0f;  // the tractors' hitch point behind their origin
     static constexpr float kOriginHeight = 0.5f;
 
     // A tractor of the player rig with a hitch point and, unless told otherwise, a lift plate at the hitch.
     // Its origin rests kOriginHeight above the ground (getting in lifts vehicles whose origin is lower).
-    TractorParts HitchTractor(const std::string& name, engine::Vector3 at, float heading = 0.0f,
-                              bool withHitch = true, bool withPlate = true) {
+    TractorParts HitchTractor(const std::string& name, engine::Vector3 at, float heading = 0.0f, bool withHitch = true,
+                              bool withPlate = true) {
         TractorParts parts = Tractor(name, at + engine::Vector3(0.0f, kOriginHeight, 0.0f), heading, false);
         parts.root->GetComponent<engine::BoxCollider>()->center = {0.0f, 0.0f, 0.0f};
         if (withHitch) {
             engine::GameObject& point = Part(parts.root, AttachTrailerController::AttachPointName,
-                                             {0.0f, kEyeHeight - kOriginHeight, -kHitchBehind}).gameObject();
+                                             {0.0f, kEyeHeight - kOriginHeight, -kHitchBehind})
+                                            .gameObject();
             point.SetTag(AttachTrailerController::AttachPointName);
             auto& trigger = point.AddComponent<engine::BoxCollider>();
             trigger.isTrigger = true;
             trigger.size = {0.4f, 0.4f, 0.4f};
         }
         if (withPlate) {
-            engine::GameObject& plate = Part(parts.root, "LiftPatti_Plate", {0.0f, kEyeHeight - kOriginHeight, -1.9f}).gameObject();
+            engine::GameObject& plate =
+                Part(parts.root, "LiftPatti_Plate", {0.0f, kEyeHeight - kOriginHeight, -1.9f}).gameObject();
             auto& trigger = plate.AddComponent<engine::BoxCollider>();
             trigger.isTrigger = true;
             trigger.size = {0.9f, 0.06f, 0.12f};
@@ -66,11 +68,13 @@ struct TrailerRig : VehicleRig {
         box.size = {2.0f, 0.7f, 3.0f};
         for (float side : {-1.1f, 1.1f}) {
             auto& wheel = Part(parts.root, side < 0 ? "WheelLeft" : "WheelRight", {side, 0.6f, 0.0f})
-                              .gameObject().AddComponent<engine::WheelCollider>();
+                              .gameObject()
+                              .AddComponent<engine::WheelCollider>();
             wheel.radius = 0.5f;
         }
         parts.eye = &Part(parts.root, "AttachPointTrailer", {0.0f, kEyeHeight, kEyeAhead});
-        auto& zone = Part(parts.root, "AttachZone", {0.0f, kEyeHeight, kEyeAhead}).gameObject()
+        auto& zone = Part(parts.root, "AttachZone", {0.0f, kEyeHeight, kEyeAhead})
+                         .gameObject()
                          .AddComponent<engine::BoxCollider>();
         zone.isTrigger = true;
         zone.size = {1.4f, 1.0f, 1.6f};

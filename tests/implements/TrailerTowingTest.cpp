@@ -125,8 +125,8 @@ TEST(TrailerTowingTest, OnlyTheRearHitchPointOffersHitchNotTheFrontTowPoint) {
             rig.tractor->transform().Find(noseIn ? "FrontTowPoint" : "TractorAttachPoint")->localPosition();
         const engine::Quaternion turn = engine::math::Euler(0.0f, noseIn ? 180.0f : 0.0f, 0.0f);
         const engine::Vector3 target{eye.x, 0.05f, eye.z + 0.4f};
-        rig.tractor->transform().SetPositionAndRotation(
-            target - engine::math::Rotate(turn, {point.x, 0.0f, point.z}), turn);
+        rig.tractor->transform().SetPositionAndRotation(target - engine::math::Rotate(turn, {point.x, 0.0f, point.z}),
+                                                        turn);
         rig.Seconds(1.0f);
         EXPECT_EQ(rig.hitch->inAttachZone(), !noseIn);
         EXPECT_EQ(rig.hitch->attachButton && rig.hitch->attachButton->activeSelf(), !noseIn);
@@ -158,7 +158,6 @@ TEST(TrailerTowingTest, AUTurnAtFullLockKeepsTheHitchTogetherAndTheParkedPairSti
         for (int i = 0; i < static_cast<int>(2.0f / dt); ++i) {
             rig.world.Frame(dt);
             restless = std::max(restless, glm::length(rig.body->velocity()) + glm::length(rig.body->angularVelocity()));
-
         }
         EXPECT_LT(restless, 0.02f);
         EXPECT_LT(rig.Gap(), 0.02f);

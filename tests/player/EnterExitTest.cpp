@@ -246,7 +246,7 @@ TEST(EnterExitNearest, KeyboardEPicksTheNearestInReach) {
     TractorParts near = rig.Tractor("Near", {-0.5f, 0.0f, -8.0f});  // moved next to the player below
     TractorParts blind = rig.Tractor("Blind", {-1.5f, 0.0f, 8.0f});
     blind.entry->enterPoint.Reset();
-    near.entry->enterPoint->SetPosition({1.0f, 0.0f, 0.5f});        // 1.1 m away
+    near.entry->enterPoint->SetPosition({1.0f, 0.0f, 0.5f});  // 1.1 m away
     rig.Frame(3);
     rig.PressKey(engine::Key::E);
     EXPECT_TRUE(near.entry->IsPlayerInside());

@@ -22,12 +22,12 @@ TEST(OnFootWalk, SpeedAndDirectionIgnoreDeflectionSizeAndPitch) {
         engine::Vector3 direction;
     };
     const Case cases[] = {
-        {0.0f, 1.0f, 0.0f, 0.0f, false, {0, 0, 1}},       // full forward
-        {0.0f, 0.25f, 0.0f, 0.0f, false, {0, 0, 1}},      // a small deflection walks as fast
-        {0.0f, 1.0f, 55.0f, 0.0f, false, {0, 0, 1}},      // looking steeply down does not slow the walk
-        {0.0f, 1.0f, -55.0f, 90.0f, false, {1, 0, 0}},    // looking up, turned right: walks along +x
+        {0.0f, 1.0f, 0.0f, 0.0f, false, {0, 0, 1}},              // full forward
+        {0.0f, 0.25f, 0.0f, 0.0f, false, {0, 0, 1}},             // a small deflection walks as fast
+        {0.0f, 1.0f, 55.0f, 0.0f, false, {0, 0, 1}},             // looking steeply down does not slow the walk
+        {0.0f, 1.0f, -55.0f, 90.0f, false, {1, 0, 0}},           // looking up, turned right: walks along +x
         {0.7f, 0.7f, 0.0f, 0.0f, false, {0.7071f, 0, 0.7071f}},  // diagonal is no faster
-        {-1.0f, 0.0f, 30.0f, 0.0f, true, {-1, 0, 0}},     // run button held: run speed, to the left
+        {-1.0f, 0.0f, 30.0f, 0.0f, true, {-1, 0, 0}},            // run button held: run speed, to the left
     };
     for (const Case& c : cases) {
         OnFootRig rig;
@@ -93,7 +93,8 @@ TEST(OnFootJump, LaunchSpeedOnePressPerJumpAndRearmOnLanding) {
     }
     EXPECT_NEAR(peak, 1.5f, 0.15f);
     EXPECT_TRUE(rig.walker->jumpArmed());
-    EXPECT_LT(rig.player->transform().position().y, rig.walker->groundCheckRadius);  // re-armed as the probe meets the ground
+    EXPECT_LT(rig.player->transform().position().y,
+              rig.walker->groundCheckRadius);  // re-armed as the probe meets the ground
 }
 
 // Touching ground while still moving up (say, jumping beside a ledge) does not re-arm the jump.
@@ -157,7 +158,8 @@ TEST_F(SwipeLook, FollowsTheBodyAndTurnsByDrags) {
     EXPECT_NEAR(rig.player->transform().eulerAngles().y, 15.0f, 1e-3f);
 
     // Pitch stops at the limit; yaw goes on past a full turn.
-    for (int i = 0; i < 30; ++i) Touch(1, engine::TouchPhase::Moved, {1600.0f + 100.0f * (i + 1), 800.0f + 100.0f * (i + 1)});
+    for (int i = 0; i < 30; ++i)
+        Touch(1, engine::TouchPhase::Moved, {1600.0f + 100.0f * (i + 1), 800.0f + 100.0f * (i + 1)});
     EXPECT_NEAR(rig.look->pitch(), -60.0f, 1e-4f);
     EXPECT_NEAR(rig.look->yaw(), 15.0f + 30 * 15.0f, 1e-3f);
 
@@ -181,11 +183,11 @@ TEST_F(SwipeLook, ExclusionIsDecidedWhereTheTouchBegins) {
         bool turns;
     };
     const Case cases[] = {
-        {{960.0f, 540.0f}, false},   // the joystick (by its name)
-        {{260.0f, 840.0f}, false},   // tagged IgnoreSwipe
-        {{560.0f, 840.0f}, false},   // tagged IgnoreTouch
-        {{1660.0f, 240.0f}, true},   // the run button: an ordinary control does not exclude
-        {{1400.0f, 900.0f}, true},   // open screen
+        {{960.0f, 540.0f}, false},  // the joystick (by its name)
+        {{260.0f, 840.0f}, false},  // tagged IgnoreSwipe
+        {{560.0f, 840.0f}, false},  // tagged IgnoreTouch
+        {{1660.0f, 240.0f}, true},  // the run button: an ordinary control does not exclude
+        {{1400.0f, 900.0f}, true},  // open screen
     };
     int id = 1;
     for (const Case& c : cases) {

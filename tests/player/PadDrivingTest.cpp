@@ -38,16 +38,16 @@ TEST(PadDriving, TriggersAndStickPastTheDeadZoneThenLinear) {
     const Case cases[] = {
         {GamepadAxis::RightTrigger, 0.5f, (0.5f - 0.1f) / 0.9f},  // half travel: a little under half throttle
         {GamepadAxis::RightTrigger, 1.0f, 1.0f},
-        {GamepadAxis::RightTrigger, 0.08f, 0.0f},                  // inside the dead zone
-        {GamepadAxis::LeftX, -0.575f, -0.5f},                      // (0.575 - 0.15) / 0.85, to the left
+        {GamepadAxis::RightTrigger, 0.08f, 0.0f},  // inside the dead zone
+        {GamepadAxis::LeftX, -0.575f, -0.5f},      // (0.575 - 0.15) / 0.85, to the left
         {GamepadAxis::LeftX, 1.0f, 1.0f},
         {GamepadAxis::LeftX, 0.1f, 0.0f},
     };
     for (const Case& c : cases) {
         PadRig rig;
         rig.Axis(c.axis, c.value);
-        const float read = c.axis == GamepadAxis::RightTrigger ? MobileInput::Acceleration.Get()
-                                                                : MobileInput::Steering.Get();
+        const float read =
+            c.axis == GamepadAxis::RightTrigger ? MobileInput::Acceleration.Get() : MobileInput::Steering.Get();
         EXPECT_NEAR(read, c.expected, 1e-5f) << "axis " << static_cast<int>(c.axis) << " at " << c.value;
     }
 }

@@ -152,7 +152,8 @@ TEST(DriveModeButton, CaptionFollowsTheVehicleAndPresses) {
     auto& button = rig.world.CreateObject("DriveMode").AddComponent<ToggleDriveButton>();
     engine::Text& caption = rig.Widget("DriveModeText", {0.0f, 400.0f}, {100.0f, 50.0f}).AddComponent<engine::Text>();
     button.toggleText = &caption;
-    engine::Button& press = rig.Widget("DriveModeButton", {0.0f, 300.0f}, {100.0f, 50.0f}).AddComponent<engine::Button>();
+    engine::Button& press =
+        rig.Widget("DriveModeButton", {0.0f, 300.0f}, {100.0f, 50.0f}).AddComponent<engine::Button>();
     button.toggleButton = &press;
     engine::LogCapture log;
     rig.Frame();

@@ -57,10 +57,8 @@ TEST(ControlSchemeTest, TheStoredValueChoosesThePanel) {
         bool wheel;
     };
     const Case cases[] = {
-        {std::nullopt, false},  // first launch: buttons
-        {"buttons", false},
-        {"steering", true},
-        {"Steering", false},  // the comparison is exact
+        {std::nullopt, false},                                           // first launch: buttons
+        {"buttons", false},    {"steering", true}, {"Steering", false},  // the comparison is exact
         {"wheel", false},
     };
     for (const Case& c : cases) {

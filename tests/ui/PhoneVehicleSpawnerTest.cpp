@@ -2,10 +2,10 @@
 // vehicle at the spawn point and wires it into the scene, on the on-foot world with a roster and canvases.
 #include "player/VehicleRig.h"
 
-#include "platform/core/Log.h"
-#include "platform/ui/Text.h"
 #include "effects/RealisticTyreSmoke.h"
+#include "platform/core/Log.h"
 #include "platform/render/Terrain.h"
+#include "platform/ui/Text.h"
 #include "ui/PhoneVehicleSpawner.h"
 
 #include <gtest/gtest.h>
@@ -40,7 +40,8 @@ struct PhoneRig : testing::VehicleRig {
         phone = &phoneCanvas->AddComponent<PhoneVehicleSpawner>();
         phone->phonePanel = &world.CreateObject("Phone", &phoneCanvas->transform());
         phone->dialPadPanel = &world.CreateObject("DialPad", &phone->phonePanel->transform());
-        phone->dialCodeText = &world.CreateObject("Code", &phone->dialPadPanel->transform()).AddComponent<engine::Text>();
+        phone->dialCodeText =
+            &world.CreateObject("Code", &phone->dialPadPanel->transform()).AddComponent<engine::Text>();
         phone->popupText = &world.CreateObject("Popup", &phoneCanvas->transform()).AddComponent<engine::Text>();
         phone->phoneSlideButton = &world.CreateObject("PhoneSlideButton", &phoneCanvas->transform());
         phone->vehiclePrefab = prefab;
@@ -151,14 +152,14 @@ TEST(PhoneVehicleSpawner, AWrongCodeKeepsTheDigitsAndThePhoneOpen) {
 
 TEST(PhoneVehicleSpawner, PressesAreRefusedOnceTheCodeHasTenCharacters) {
     struct Case {
-        std::string typed;   // before the press
+        std::string typed;  // before the press
         std::string press;
         std::string after;
     };
     const Case cases[] = {
-        {"123456789", "0", "1234567890"},     // the tenth is accepted
-        {"1234567890", "1", "1234567890"},    // an eleventh is refused
-        {"123456789", "12", "12345678912"},   // one press of two at length 9 gives 11
+        {"123456789", "0", "1234567890"},              // the tenth is accepted
+        {"1234567890", "1", "1234567890"},             // an eleventh is refused
+        {"123456789", "12", "12345678912"},            // one press of two at length 9 gives 11
         {"", "\xF0\x9F\x93\x9E", "\xF0\x9F\x93\x9E"},  // one emoji counts two units
     };
     for (const Case& c : cases) {

@@ -30,12 +30,9 @@ TEST(LoadingScreenTest, ProgressShowsOnTheBarAndAsARoundedPercentage) {
         const char* text;
     };
     const Case cases[] = {
-        {0.0f, 0.0f, "0%"},
-        {0.45f, 0.5f, "50%"},
-        {0.1125f, 0.125f, "12%"},  // 12.5 rounds to the even 12
-        {0.1215f, 0.135f, "14%"},  // 13.5 rounds to the even 14
-        {0.9f, 1.0f, "100%"},
-        {1.0f, 1.0f, "100%"},
+        {0.0f, 0.0f, "0%"},       {0.45f, 0.5f, "50%"}, {0.1125f, 0.125f, "12%"},  // 12.5 rounds to the even 12
+        {0.1215f, 0.135f, "14%"},                                                  // 13.5 rounds to the even 14
+        {0.9f, 1.0f, "100%"},     {1.0f, 1.0f, "100%"},
     };
     for (const Case& c : cases) {
         loading.ShowProgress(c.progress);

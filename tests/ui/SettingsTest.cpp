@@ -11,9 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 namespace game {
 namespace {
@@ -23,8 +23,9 @@ using engine::Key;
 namespace fs = std::filesystem;
 
 struct Folder {
-    Folder() : path(fs::temp_directory_path() / ("village-settings-" + std::to_string(::getpid()) + "-" +
-                                                 std::to_string(counter++))) {
+    Folder()
+        : path(fs::temp_directory_path() /
+               ("village-settings-" + std::to_string(::getpid()) + "-" + std::to_string(counter++))) {
         fs::remove_all(path);
         fs::create_directories(path);
     }

@@ -59,12 +59,11 @@ TEST(CarTorqueCurveTest, RisesFromIdleIsFlatInTheMiddleAndFallsToHalf) {
     struct Row {
         float rpm, value;
     } rows[] = {
-        {0.0f, 0.4f},     // below idle
-        {800.0f, 0.4f},   // idle
-        {1150.0f, 0.7f},  // half way up the rise
-        {1500.0f, 1.0f},  {3499.0f, 1.0f},
-        {4850.0f, 0.75f},  // half way down the fall
-        {6200.0f, 0.5f},  {9000.0f, 0.5f},  // at and above the top
+        {0.0f, 0.4f},                                        // below idle
+        {800.0f, 0.4f},                                      // idle
+        {1150.0f, 0.7f},                                     // half way up the rise
+        {1500.0f, 1.0f}, {3499.0f, 1.0f}, {4850.0f, 0.75f},  // half way down the fall
+        {6200.0f, 0.5f}, {9000.0f, 0.5f},                    // at and above the top
     };
     for (const Row& row : rows) EXPECT_NEAR(rig.car->EvaluateTorqueCurve(row.rpm), row.value, 1e-5f) << row.rpm;
 }
@@ -74,7 +73,7 @@ TEST(CarTorqueCurveTest, RisesFromIdleIsFlatInTheMiddleAndFallsToHalf) {
 TEST(CarTorqueTest, SettledTorquePerWheelFollowsGearCurveAndDriveMode) {
     struct Row {
         const char* what;
-        float maxRPM;     // engine speed at full throttle
+        float maxRPM;  // engine speed at full throttle
         bool fourWheel;
         float front, rear;  // settled motor torque per wheel, N·m
     } rows[] = {
@@ -209,7 +208,8 @@ TEST(CarLimiterTest, PullsTheVelocityBackByTheStepsShareOfTheOverspeed) {
 // At full throttle the engine keeps pushing and the limiter takes the excess back each step: on a long flat
 // run the car settles a little above the limit, by about the drive's acceleration times one second.
 TEST(CarLimiterTest, FullThrottleOnALongRunSettlesJustAboveTheLimit) {
-    CarRig rig(true, [](AdvancedVehicleController&) {}, 6000.0f);
+    CarRig rig(
+        true, [](AdvancedVehicleController&) {}, 6000.0f);
     rig.Settle();
     MobileInput::Acceleration.Set(1.0f);
     float highest = 0.0f;

@@ -15,9 +15,7 @@ namespace {
 
 using testing::CarRig;
 
-float ZAngle(const engine::Transform& part) {
-    return engine::math::DeltaAngle(0.0f, part.localEulerAngles().z);
-}
+float ZAngle(const engine::Transform& part) { return engine::math::DeltaAngle(0.0f, part.localEulerAngles().z); }
 
 // The speed is read after the limiter of the same step; the text is rounded half to even and turns red above
 // 180 km/h; the needle sweeps from +135 at rest through 0 at 110 km/h to -135 at the top speed and stays there.
@@ -28,8 +26,10 @@ TEST(CarSpeedometerTest, TextColourAndNeedleFollowTheSpeed) {
         bool red;
         float needle;  // local z angle, degrees
     } rows[] = {
-        {0.0f, "0 km/h", false, 135.0f},     {60.5f, "60 km/h", false, 135.0f - 270.0f * 60.5f / 220.0f},
-        {61.5f, "62 km/h", false, 135.0f - 270.0f * 61.5f / 220.0f}, {110.0f, "110 km/h", false, 0.0f},
+        {0.0f, "0 km/h", false, 135.0f},
+        {60.5f, "60 km/h", false, 135.0f - 270.0f * 60.5f / 220.0f},
+        {61.5f, "62 km/h", false, 135.0f - 270.0f * 61.5f / 220.0f},
+        {110.0f, "110 km/h", false, 0.0f},
         {180.0f, "180 km/h", false, 135.0f - 270.0f * 180.0f / 220.0f},
         {181.0f, "181 km/h", true, 135.0f - 270.0f * 181.0f / 220.0f},
         {230.0f, "220 km/h", true, -135.0f},  // the limiter lags; the gauge stops at the top
@@ -94,7 +94,8 @@ TEST(CarParkedWheelsTest, MeshesTurnForwardFromTheColliderPoseByTheSlidingSpeed)
         const engine::Quaternion shown = rig.car->rearLeftMesh->rotation();
         EXPECT_NEAR(engine::math::Angle(pose, shown), 10.0f * 360.0f / (2.0f * 3.14159265f * 0.35f) * 0.02f, 0.1f);
         // Forward: the mesh's forward axis is turned downward (a positive turn about the wheel's x axis).
-        const engine::Vector3 forward = engine::math::Rotate(engine::math::Inverse(pose), shown * engine::kVector3Forward);
+        const engine::Vector3 forward =
+            engine::math::Rotate(engine::math::Inverse(pose), shown * engine::kVector3Forward);
         EXPECT_LT(forward.y, 0.0f);
     }
 }

@@ -102,8 +102,7 @@ TEST_F(TractorGaugesTest, ParkedTheGaugesAndCabWheelFreezeWhileTheWheelMeshesFol
     engine::Quaternion rotation = engine::kQuaternionIdentity;
     rig.RL().GetWorldPose(position, rotation);
     const engine::Vector3 expectedLocal = rig.root->transform().InverseTransformPoint(position);
-    const engine::Quaternion expectedLocalRotation =
-        engine::math::Inverse(rig.root->transform().rotation()) * rotation;
+    const engine::Quaternion expectedLocalRotation = engine::math::Inverse(rig.root->transform().rotation()) * rotation;
     StepAtKmh(20.0f);
     EXPECT_EQ(rig.tractor->speedText->text, "12 km/h");
     EXPECT_NEAR(rig.tractor->steeringWheel->localEulerAngles().z, 0.0f, 1e-3f);

@@ -20,13 +20,13 @@ WheelTorques BrakeTorques(const TractorRig& rig) {
     return {rig.FL().brakeTorque, rig.FR().brakeTorque, rig.RL().brakeTorque, rig.RR().brakeTorque};
 }
 
-#define EXPECT_TORQUES(actual, efl, efr, erl, err)  \
-    do {                                            \
-        const WheelTorques t_ = (actual);           \
-        EXPECT_NEAR(t_.fl, (efl), 0.01f);           \
-        EXPECT_NEAR(t_.fr, (efr), 0.01f);           \
-        EXPECT_NEAR(t_.rl, (erl), 0.01f);           \
-        EXPECT_NEAR(t_.rr, (err), 0.01f);           \
+#define EXPECT_TORQUES(actual, efl, efr, erl, err) \
+    do {                                           \
+        const WheelTorques t_ = (actual);          \
+        EXPECT_NEAR(t_.fl, (efl), 0.01f);          \
+        EXPECT_NEAR(t_.fr, (efr), 0.01f);          \
+        EXPECT_NEAR(t_.rl, (erl), 0.01f);          \
+        EXPECT_NEAR(t_.rr, (err), 0.01f);          \
     } while (0)
 
 class TractorDriveTest : public ::testing::Test {
@@ -56,14 +56,25 @@ TEST_F(TractorDriveTest, TorqueFollowsThrottleDriveModeLoadAndTheSpeedCutOffs) {
         {"full throttle at 30.5 km/h: cut off", 1.0f, false, false, false, true, 30.5f, {0, 0, 0, 0}},
         {"cut-off on the magnitude: rolling back at 31", 1.0f, false, false, false, true, -31.0f, {0, 0, 0, 0}},
         {"half throttle RWD", 0.5f, false, false, false, true, 0.0f, {0, 0, 1625, 1625}},
-        {"full throttle 4WD: 40/60 of twice the torque", 1.0f, false, true, false, true, 0.0f,
+        {"full throttle 4WD: 40/60 of twice the torque",
+         1.0f,
+         false,
+         true,
+         false,
+         true,
+         0.0f,
          {2600, 2600, 3900, 3900}},
         {"heavy load RWD", 1.0f, false, false, true, true, 0.0f, {0, 0, 4225, 4225}},
         {"reverse at 11 km/h, no throttle", 0.0f, true, false, false, true, -11.0f, {0, 0, -1125, -1125}},
         {"reverse 4WD", 0.0f, true, true, false, true, 0.0f, {-900, -900, -1350, -1350}},
-        {"reverse at 12.5 km/h falls to the forward rule: 0", 0.0f, true, false, false, true, -12.5f,
-         {0, 0, 0, 0}},
-        {"accelerate + reverse without drift mode: reverse", 1.0f, true, false, false, false, 0.0f,
+        {"reverse at 12.5 km/h falls to the forward rule: 0", 0.0f, true, false, false, true, -12.5f, {0, 0, 0, 0}},
+        {"accelerate + reverse without drift mode: reverse",
+         1.0f,
+         true,
+         false,
+         false,
+         false,
+         0.0f,
          {0, 0, -1125, -1125}},
     };
     for (const Case& c : cases) {
@@ -98,7 +109,7 @@ TEST_F(TractorDriveTest, AccelerateAndReverseTogetherDriftOnSlipperyRearTyresAnd
     EXPECT_FLOAT_EQ(rig.RL().forwardFriction.stiffness, 0.4f);
     EXPECT_FLOAT_EQ(rig.RR().sidewaysFriction.stiffness, 0.4f);
     EXPECT_FLOAT_EQ(rig.FL().steerAngle, 15.0f);  // the full target, not the smoothed angle
-    rig.Step();  // the yaw is a move-rotation, applied in the next step
+    rig.Step();                                   // the yaw is a move-rotation, applied in the next step
     EXPECT_GT(engine::math::Angle(before, rig.body->rotation()), 0.2f);
 
     MobileInput::Reversing.Set(false);

@@ -42,7 +42,8 @@ struct TruckRig {
             auto& wheel = object.AddComponent<engine::WheelCollider>();
             wheel.radius = 0.5f;
             truck->wheelColliders.emplace_back(&wheel);
-            truck->wheelMeshes.emplace_back(&engine.CreateObject("Mesh" + std::to_string(i), &root->transform()).transform());
+            truck->wheelMeshes.emplace_back(
+                &engine.CreateObject("Mesh" + std::to_string(i), &root->transform()).transform());
         }
         truck->steeringWheel = &engine.CreateObject("CabSteeringWheel", &root->transform()).transform();
     }

@@ -2,7 +2,6 @@
 // side of every building stops at its wall, with uneven frame times, whichever way the building is turned.
 #include "app/GameFacilities.h"
 #include "core/MobileInput.h"
-#include "player/UniversalVehicleEnterExit.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -10,6 +9,7 @@
 #include "platform/math/Rotations.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scenes/SceneManager.h"
+#include "player/UniversalVehicleEnterExit.h"
 
 #include <gtest/gtest.h>
 
@@ -67,8 +67,8 @@ TEST_F(VillageBuildingsTest, ATractorAt30KmhIsStoppedByEveryClosedSideOfEveryBui
         const char* name;
         engine::Vector3 outward;  // building frame
     };
-    const Side sides[] = {{"back (+z)", {0, 0, 1}}, {"front (-z)", {0, 0, -1}}, {"left (-x)", {-1, 0, 0}},
-                          {"right (+x)", {1, 0, 0}}};
+    const Side sides[] = {
+        {"back (+z)", {0, 0, 1}}, {"front (-z)", {0, 0, -1}}, {"left (-x)", {-1, 0, 0}}, {"right (+x)", {1, 0, 0}}};
 
     engine::GameObject* tractor = world.Find("Tractor");
     ASSERT_NE(tractor, nullptr);
@@ -92,8 +92,8 @@ TEST_F(VillageBuildingsTest, ATractorAt30KmhIsStoppedByEveryClosedSideOfEveryBui
             engine::Vector3 heading = centre - start;
             heading.y = 0.0f;
             heading = glm::normalize(heading);
-            tractor->transform().SetPositionAndRotation(
-                {start.x, 0.3f, start.z}, engine::math::LookRotation(heading, engine::kVector3Up));
+            tractor->transform().SetPositionAndRotation({start.x, 0.3f, start.z},
+                                                        engine::math::LookRotation(heading, engine::kVector3Up));
             body->SetVelocity(heading * (30.0f / 3.6f));
             body->SetAngularVelocity(engine::Vector3{0.0f});
             MobileInput::Acceleration.Set(1.0f);
@@ -102,8 +102,7 @@ TEST_F(VillageBuildingsTest, ATractorAt30KmhIsStoppedByEveryClosedSideOfEveryBui
             // Where the tractor ended up, in the building's frame along the side's outward direction.
             const engine::Vector3 local = frame.InverseTransformPoint(tractor->transform().position());
             const float out = glm::dot(local, side.outward);
-            EXPECT_GT(out, half) << "the tractor ended " << (half - out) * frame.localScale().x
-                                 << " m inside the wall";
+            EXPECT_GT(out, half) << "the tractor ended " << (half - out) * frame.localScale().x << " m inside the wall";
         }
     }
 }

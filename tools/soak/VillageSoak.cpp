@@ -16,8 +16,8 @@
 #include "platform/scenes/SceneManager.h"
 #include "vehicles/ai/AIVehicleManager.h"
 
-#include <nlohmann/json.hpp>
 #include <unistd.h>
+#include <nlohmann/json.hpp>
 
 #include <chrono>
 #include <cmath>
@@ -120,7 +120,8 @@ private:
         engine::ScriptedInput& events = *script;
         input.SetSource(std::move(script));
         if (!engine->GetSubsystem<engine::SceneManager>()->LoadNow(round.scene).ok()) {
-            return Fail(std::string("round ") + std::to_string(rounds_) + ": the scene " + round.scene + " did not load");
+            return Fail(std::string("round ") + std::to_string(rounds_) + ": the scene " + round.scene +
+                        " did not load");
         }
         double doneAt = -1.0;
         bool handedOver = false, handedBack = false;
@@ -134,7 +135,8 @@ private:
             const double now = engine->time().realtimeSinceStartup;
             if (doneAt < 0.0 && events.finished()) doneAt = now;
             if (round.handToAI && !handedOver && now > 5.0) handedOver = HandEveryVehicleToAI(*engine, true);
-            if (round.handToAI && handedOver && !handedBack && now > 10.0) handedBack = HandEveryVehicleToAI(*engine, false);
+            if (round.handToAI && handedOver && !handedBack && now > 10.0)
+                handedBack = HandEveryVehicleToAI(*engine, false);
             if (doneAt >= 0.0 && now >= doneAt + kSettleSeconds && (!round.handToAI || handedBack)) break;
             if (now > 600.0) return Fail("round " + std::to_string(rounds_) + " never ended");
         }
@@ -142,7 +144,8 @@ private:
     }
 
     static bool HandEveryVehicleToAI(engine::Engine& engine, bool enable) {
-        for (game::AIVehicleManager* manager : engine.FindObjectsOfType<game::AIVehicleManager>()) manager->SetAI(enable);
+        for (game::AIVehicleManager* manager : engine.FindObjectsOfType<game::AIVehicleManager>())
+            manager->SetAI(enable);
         return true;
     }
 

@@ -20,8 +20,8 @@ constexpr int kRate = 48000;
 constexpr float kIdlePitch = 0.9f;
 constexpr float kTopPitch = 2.4f;
 
-const std::set<std::string> kLoops = {"engine_loop", "engine_car_loop", "engine_truck_loop", "gear_whine",
-                                      "brake_squeal", "reverse_beep", "drift_screech", "music_loop"};
+const std::set<std::string> kLoops = {"engine_loop",  "engine_car_loop", "engine_truck_loop", "gear_whine",
+                                      "brake_squeal", "reverse_beep",    "drift_screech",     "music_loop"};
 
 bool WriteWav(const std::filesystem::path& path, const std::vector<float>& samples) {
     SF_INFO info{};

@@ -46,8 +46,8 @@ Sound GearWhine() {
 // The tractor's diesel with its transmission whine under it: both follow road speed through the loop's pitch.
 Sound EngineLoop() {
     constexpr double seconds = 1.0;
-    std::vector<float> out = HarmonicSweep(seconds, [](double) { return 12.0; }, [](double) { return 1.0; },
-                                           DieselWeight, 60, 11);
+    std::vector<float> out = HarmonicSweep(
+        seconds, [](double) { return 12.0; }, [](double) { return 1.0; }, DieselWeight, 60, 11);
     // Injector clatter: band-passed noise gated by every firing stroke (24 per second).
     Noise noise(12);
     std::vector<float> clatter(out.size());
@@ -80,8 +80,8 @@ double PetrolWeight(int k) {
 }
 
 Sound CarEngineLoop() {
-    std::vector<float> out = HarmonicSweep(1.0, [](double) { return 25.0; }, [](double) { return 1.0; },
-                                           PetrolWeight, 100, 151);
+    std::vector<float> out = HarmonicSweep(
+        1.0, [](double) { return 25.0; }, [](double) { return 1.0; }, PetrolWeight, 100, 151);
     Noise noise(152);
     std::vector<float> intake(out.size());
     for (float& s : intake) s = noise.Next();
@@ -108,8 +108,8 @@ double TruckWeight(int k) {
 }
 
 Sound TruckEngineLoop() {
-    std::vector<float> out = HarmonicSweep(1.0, [](double) { return 10.0; }, [](double) { return 1.0; },
-                                           TruckWeight, 120, 161);
+    std::vector<float> out = HarmonicSweep(
+        1.0, [](double) { return 10.0; }, [](double) { return 1.0; }, TruckWeight, 120, 161);
     Noise noise(162);
     std::vector<float> knock(out.size());
     for (float& s : knock) s = noise.Next();
@@ -141,8 +141,7 @@ Sound EngineStart() {
         [](int k) { return 1.0 / k; }, 12, 21);
     // Catch and flare: the firing rate jumps above idle, then settles back toward it.
     const std::vector<float> rumble = HarmonicSweep(
-        seconds,
-        [](double t) { return t < 0.7 ? 6.0 : 12.0 + 8.0 * std::exp(-(t - 0.9) * (t - 0.9) / 0.05); },
+        seconds, [](double t) { return t < 0.7 ? 6.0 : 12.0 + 8.0 * std::exp(-(t - 0.9) * (t - 0.9) / 0.05); },
         [](double t) { return t < 0.6 ? 0.0 : Gate(t - 0.6, seconds - 0.6, 0.12, 0.25); }, DieselWeight, 60, 22);
     Scale(out, 0.35f);
     Mix(out, rumble, 0.25f);
@@ -174,8 +173,8 @@ Sound Horn() {
     constexpr double seconds = 0.7;
     auto tone = [&](double frequency, std::uint32_t seed) {
         return HarmonicSweep(
-            seconds, [frequency](double) { return frequency; },
-            [](double t) { return Gate(t, 0.7, 0.015, 0.06); }, [](int k) { return 1.0 / k; }, 40, seed);
+            seconds, [frequency](double) { return frequency; }, [](double t) { return Gate(t, 0.7, 0.015, 0.06); },
+            [](int k) { return 1.0 / k; }, 40, seed);
     };
     std::vector<float> out = tone(392.0, 41);
     Mix(out, tone(494.0, 42), 0.9f);
@@ -263,8 +262,8 @@ Sound CollisionCrash() {
     constexpr double seconds = 0.8;
     std::vector<float> out(static_cast<size_t>(Frames(seconds)));
     // Panel modes of bent sheet metal, each ringing out at its own rate.
-    const std::array<std::array<double, 3>, 5> modes{{
-        {310.0, 0.35, 1.0}, {523.0, 0.28, 0.8}, {870.0, 0.2, 0.6}, {1390.0, 0.14, 0.45}, {2210.0, 0.1, 0.3}}};
+    const std::array<std::array<double, 3>, 5> modes{
+        {{310.0, 0.35, 1.0}, {523.0, 0.28, 0.8}, {870.0, 0.2, 0.6}, {1390.0, 0.14, 0.45}, {2210.0, 0.1, 0.3}}};
     for (size_t i = 0; i < out.size(); ++i) {
         const double t = static_cast<double>(i) / kSampleRate;
         double sum = 0;
@@ -297,8 +296,8 @@ Sound GearShift() {
     for (size_t i = 0; i < click.size(); ++i) {
         const double t = static_cast<double>(i) / kSampleRate;
         // Out of one gear, then into the next.
-        click[i] = noise.Next() *
-                   static_cast<float>(Percussive(t, 0.0005, 0.006) + 0.6 * Percussive(t - 0.12, 0.0005, 0.008));
+        click[i] =
+            noise.Next() * static_cast<float>(Percussive(t, 0.0005, 0.006) + 0.6 * Percussive(t - 0.12, 0.0005, 0.008));
     }
     Biquad::HighPass(1800.0).Process(click);
     Scale(click, 1.0f);
@@ -431,10 +430,9 @@ Sound ButtonClick() {
 }  // namespace
 
 std::vector<Sound> AllSounds() {
-    return {EngineLoop(),    CarEngineLoop(),  TruckEngineLoop(), GearWhine(),
-            EngineStart(),    EngineStop(), GearShift(), Horn(),      BrakeSqueal(),
-            ReverseBeep(),   DriftScreech(),   LandingThump(), CollisionCrash(), DoorOpen(), DoorClose(),
-            ButtonClick(),   MusicLoop()};
+    return {EngineLoop(),     CarEngineLoop(), TruckEngineLoop(), GearWhine(),   EngineStart(),  EngineStop(),
+            GearShift(),      Horn(),          BrakeSqueal(),     ReverseBeep(), DriftScreech(), LandingThump(),
+            CollisionCrash(), DoorOpen(),      DoorClose(),       ButtonClick(), MusicLoop()};
 }
 
 }  // namespace soundgen

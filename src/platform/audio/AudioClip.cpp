@@ -28,9 +28,7 @@ std::int64_t AudioClip::frameCount() const {
     return static_cast<std::int64_t>(samples / static_cast<std::size_t>(channels_));
 }
 
-float AudioClip::length() const {
-    return static_cast<float>(static_cast<double>(frameCount()) / sampleRate_);
-}
+float AudioClip::length() const { return static_cast<float>(static_cast<double>(frameCount()) / sampleRate_); }
 
 std::vector<float> AudioClip::ToFloat() const {
     if (format_ == SampleFormat::Float32) return floatSamples_;

@@ -18,9 +18,7 @@ constexpr sf_count_t kChunkFrames = 4096;
 // Reserve at most this many samples from what a header declares; the rest grows as data actually arrives.
 constexpr std::size_t kMaxReserveSamples = std::size_t{1} << 20;
 
-DecodeResult Fail(DecodeFailure failure, std::string error) {
-    return DecodeResult{nullptr, failure, std::move(error)};
-}
+DecodeResult Fail(DecodeFailure failure, std::string error) { return DecodeResult{nullptr, failure, std::move(error)}; }
 
 struct SndFileCloser {
     void operator()(SNDFILE* file) const { sf_close(file); }
@@ -101,9 +99,8 @@ DecodeResult AudioDecoder::DecodeFile(const std::filesystem::path& path, const D
                     fmt::format("Cannot decode audio file '{0}': {1}", shown, sf_strerror(nullptr)));
     }
     if (info.channels <= 0 || info.samplerate <= 0) {
-        return Fail(DecodeFailure::Undecodable,
-                    fmt::format("Audio file '{0}' declares {1} channels at {2} Hz", shown, info.channels,
-                                info.samplerate));
+        return Fail(DecodeFailure::Undecodable, fmt::format("Audio file '{0}' declares {1} channels at {2} Hz", shown,
+                                                            info.channels, info.samplerate));
     }
 
     const std::string name = options.name.empty() ? path.stem().string() : options.name;
@@ -127,16 +124,16 @@ DecodeResult AudioDecoder::DecodeFile(const std::filesystem::path& path, const D
     if (!withinLimit) {
         const double limitSeconds = static_cast<double>(options.maxSamples) / (48000.0 * 2.0);
         return Fail(DecodeFailure::Undecodable,
-                    fmt::format("Audio file '{0}' is longer than the decode limit ({1:.0f} s of 48 kHz stereo)",
-                                shown, limitSeconds));
+                    fmt::format("Audio file '{0}' is longer than the decode limit ({1:.0f} s of 48 kHz stereo)", shown,
+                                limitSeconds));
     }
     if (!clip) {
         return Fail(DecodeFailure::Undecodable, fmt::format("Audio file '{0}' contains no audio samples", shown));
     }
     if (HeaderOverclaims(file.get()) || (!IsMpeg(info) && info.frames > clip->frameCount())) {
         const std::string truncated = fmt::format(
-            "Audio file '{0}' is truncated: its header claims more data than the file holds; decoded {1} frames",
-            shown, clip->frameCount());
+            "Audio file '{0}' is truncated: its header claims more data than the file holds; decoded {1} frames", shown,
+            clip->frameCount());
         if (!options.acceptTruncated) return Fail(DecodeFailure::Undecodable, truncated);
         // Keep what was intact: a cut-off copy still plays up to where it ends.
         log::Warning("{0}", truncated);

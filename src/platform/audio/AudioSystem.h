@@ -88,7 +88,7 @@ private:
     std::unique_ptr<AudioBackend> backend_;
     AudioClipLibrary clips_;
     MainThreadQueue mainThread_;
-    std::vector<AudioSource*> sources_;        // registered between a source's first voice and its destruction
+    std::vector<AudioSource*> sources_;          // registered between a source's first voice and its destruction
     std::vector<Ref<AudioListener>> listeners_;  // live listeners, most recently switched on last
     bool warnedListeners_ = false;
     Vector3 lastListenerPosition_{0.0f};

@@ -22,8 +22,8 @@ enum class RolloffMode {
 
 // What the game asks of a voice. Values are stored as given; backends clamp when they apply them.
 struct VoiceSettings {
-    float volume = 1.0f;        // linear gain; heard up to kMaxGain (AudioMath.h)
-    float pitch = 1.0f;         // playback rate factor; applied within [kMinPitch, kMaxPitch]
+    float volume = 1.0f;  // linear gain; heard up to kMaxGain (AudioMath.h)
+    float pitch = 1.0f;   // playback rate factor; applied within [kMinPitch, kMaxPitch]
     bool loop = false;
     bool mute = false;          // silent but still playing and advancing
     float spatialBlend = 0.0f;  // 0 = plain stereo at the listener, 1 = fully positional
@@ -45,7 +45,7 @@ struct OneShotState {
 struct VoiceState {
     bool isPlaying = false;  // the voice's own clip is audible now (false while paused; one-shots listed apart)
     bool isPaused = false;   // started, then paused: Resume continues from `time`
-    float time = 0.0f;  // seconds into the voice's clip
+    float time = 0.0f;       // seconds into the voice's clip
     std::shared_ptr<const AudioClip> clip;
     VoiceSettings settings;
     std::vector<OneShotState> oneShots;

@@ -17,7 +17,9 @@ std::mutex& CaptureMutex() {
 }
 
 // libmpg123 tags its lines "[src/libmpg123/layer3.c:III_get_side_info():202] error: big_values too large!".
-bool IsDecoderLine(const std::string& line) { return line.rfind("[src/libmpg123/", 0) == 0 || line.find("libmpg123") != std::string::npos; }
+bool IsDecoderLine(const std::string& line) {
+    return line.rfind("[src/libmpg123/", 0) == 0 || line.find("libmpg123") != std::string::npos;
+}
 
 void WriteAll(int fd, const std::string& text) {
     size_t done = 0;

@@ -85,8 +85,8 @@ void HeadlessBackend::PlayOneShot(VoiceId voice, std::shared_ptr<const AudioClip
 VoiceState HeadlessBackend::State(VoiceId voice) const {
     const Voice* v = Find(voice);
     if (!v) return {};
-    return VoiceState{v->isPlaying && !v->isPaused, v->isPlaying && v->isPaused, v->time, v->clip, v->settings,
-                      v->oneShots};
+    return VoiceState{
+        v->isPlaying && !v->isPaused, v->isPlaying && v->isPaused, v->time, v->clip, v->settings, v->oneShots};
 }
 
 Vector3 HeadlessBackend::VoicePosition(VoiceId voice) const {

@@ -56,8 +56,15 @@ std::unique_ptr<OpenALBackend> OpenALBackend::CreateLoopback(int sampleRate, int
         return nullptr;
     }
     // HRTF off: the loopback output must be plain panning so distance gains can be measured.
-    const ALCint attributes[] = {ALC_FREQUENCY,  sampleRate, ALC_FORMAT_CHANNELS_SOFT, layout, ALC_FORMAT_TYPE_SOFT,
-                                 ALC_FLOAT_SOFT, ALC_HRTF_SOFT, ALC_FALSE, 0};
+    const ALCint attributes[] = {ALC_FREQUENCY,
+                                 sampleRate,
+                                 ALC_FORMAT_CHANNELS_SOFT,
+                                 layout,
+                                 ALC_FORMAT_TYPE_SOFT,
+                                 ALC_FLOAT_SOFT,
+                                 ALC_HRTF_SOFT,
+                                 ALC_FALSE,
+                                 0};
     ContextHandle context(alcCreateContext(device.get(), attributes));
     if (!context) {
         log::Warning("The loopback device refused an audio context");

@@ -157,8 +157,7 @@ void TypeBuilder<C>::Finish(C& self, R&& result) {
 template <typename T, typename = void>
 struct HasOwnReflect : std::false_type {};
 template <typename T>
-struct HasOwnReflect<T, std::void_t<decltype(static_cast<void (*)(TypeBuilder<T>&)>(&T::Reflect))>>
-    : std::true_type {};
+struct HasOwnReflect<T, std::void_t<decltype(static_cast<void (*)(TypeBuilder<T>&)>(&T::Reflect))>> : std::true_type {};
 
 template <typename T>
 TypeInfo BuildTypeInfo(const char* name) {

@@ -295,8 +295,8 @@ GameObject& Engine::Instantiate(const GameObject& original, Transform* parent, b
     HierarchyClone clone;
     BeginBuild();
     Scene* scene = parent ? parent->gameObject().scene() : activeScene_;
-    std::function<GameObject&(const GameObject&, Transform*)> copyObject =
-        [&](const GameObject& source, Transform* under) -> GameObject& {
+    std::function<GameObject&(const GameObject&, Transform*)> copyObject = [&](const GameObject& source,
+                                                                               Transform* under) -> GameObject& {
         GameObject& copy = NewObject(source.name_, under, scene, false);
         copy.tag_ = source.tag_;
         Retag(copy, "Untagged");
@@ -448,7 +448,8 @@ void Engine::UnloadScene(Scene& scene) {
 std::vector<GameObject*> Engine::RootObjects(const Scene& scene) const {
     std::vector<GameObject*> roots;
     for (const auto& object : objects_) {
-        if (!object->destroyed_ && object->scene_ == &scene && !object->transform_->parent_) roots.push_back(object.get());
+        if (!object->destroyed_ && object->scene_ == &scene && !object->transform_->parent_)
+            roots.push_back(object.get());
     }
     return roots;
 }

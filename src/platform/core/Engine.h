@@ -249,13 +249,14 @@ private:
     // Scene objects by tag (all but "Untagged"), each list in creation order: a find by tag reads one list.
     std::map<std::string, std::vector<GameObject*>, std::less<>> objectsByTag_;
     mutable ComponentIndex index_;
-    mutable std::vector<ComponentIndex::Entry> findScratch_;  // the matches of several classes, to be sorted               // scene components by class, for finds by type
-    std::vector<Component*> components_;         // frame-step order: (executionOrder, creation)
+    mutable std::vector<ComponentIndex::Entry> findScratch_;  // the matches of several classes, to be sorted // scene
+                                                              // components by class, for finds by type
+    std::vector<Component*> components_;  // frame-step order: (executionOrder, creation)
     // The frame-step list split by callback (physics step, frame step, late frame step), each in the same order.
     std::array<std::vector<Component*>, 3> callbackLists_;
     std::vector<Component*> pendingComponents_;  // added since the last merge
     std::vector<Component*> startQueue_;
-    std::vector<GameObject*> building_;          // created while a build is open
+    std::vector<GameObject*> building_;  // created while a build is open
     int buildDepth_ = 0;
     bool anyDestroyed_ = false;
     std::vector<PendingDestroy> delayedDestroys_;

@@ -48,9 +48,10 @@ void ReportReentry(const void* event) {
         name = NameEventOn(**it, event);
     }
     if (name.empty()) name = "An event";
-    log::Warning("{0} was invoked again from inside its own call (a handler presses what sent it); the nested "
-                 "call is refused",
-                 name);
+    log::Warning(
+        "{0} was invoked again from inside its own call (a handler presses what sent it); the nested "
+        "call is refused",
+        name);
 }
 
 }  // namespace detail

@@ -15,9 +15,9 @@ struct PersistentCall {
     Ref<GameObject> target;
     std::string component;  // a reflected component type name, or "GameObject"
     std::string method;
-    Value argument;          // fixed argument; ignored when `passEventValue`
+    Value argument;                  // fixed argument; ignored when `passEventValue`
     Ref<GameObject> objectArgument;  // for methods taking an object or component: the object named, or none
-    bool passEventValue = false;  // hand the event's own value (a toggle's state, a slider's value) instead
+    bool passEventValue = false;     // hand the event's own value (a toggle's state, a slider's value) instead
 };
 
 // Runs one scene-set call; a missing target or method is skipped.
@@ -43,7 +43,9 @@ public:
         listeners_.push_back({nextId_, std::move(listener)});
         return nextId_++;
     }
-    void RemoveListener(int id) { std::erase_if(listeners_, [id](const auto& l) { return l.first == id; }); }
+    void RemoveListener(int id) {
+        std::erase_if(listeners_, [id](const auto& l) { return l.first == id; });
+    }
     // Removes every run-time listener; the scene-set calls stay.
     void RemoveAllListeners() { listeners_.clear(); }
     size_t RuntimeListenerCount() const { return listeners_.size(); }
@@ -73,11 +75,16 @@ public:
             return ArgKind::None;
         } else {
             using T = std::decay_t<std::tuple_element_t<0, std::tuple<Args...>>>;
-            if constexpr (std::is_same_v<T, bool>) return ArgKind::Bool;
-            else if constexpr (std::is_same_v<T, int>) return ArgKind::Int;
-            else if constexpr (std::is_same_v<T, float>) return ArgKind::Float;
-            else if constexpr (std::is_same_v<T, std::string>) return ArgKind::String;
-            else return ArgKind::None;
+            if constexpr (std::is_same_v<T, bool>)
+                return ArgKind::Bool;
+            else if constexpr (std::is_same_v<T, int>)
+                return ArgKind::Int;
+            else if constexpr (std::is_same_v<T, float>)
+                return ArgKind::Float;
+            else if constexpr (std::is_same_v<T, std::string>)
+                return ArgKind::String;
+            else
+                return ArgKind::None;
         }
     }
 
@@ -108,8 +115,7 @@ private:
 namespace detail {
 Json PersistentCallsToJson(const std::vector<PersistentCall>& calls);
 bool PersistentCallsFromJson(const Json& j, std::vector<PersistentCall>& calls, ArgKind eventArg, LoadContext& ctx);
-void CopyPersistentCalls(const std::vector<PersistentCall>& s, std::vector<PersistentCall>& t,
-                         const CloneContext& ctx);
+void CopyPersistentCalls(const std::vector<PersistentCall>& s, std::vector<PersistentCall>& t, const CloneContext& ctx);
 }  // namespace detail
 
 template <typename... Args>

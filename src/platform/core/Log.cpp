@@ -94,9 +94,15 @@ void Write(LogLevel level, std::string_view text) {
         console = Console();
     }
     switch (level) {
-        case LogLevel::Info: console->info("{}", text); break;
-        case LogLevel::Warning: console->warn("{}", text); break;
-        case LogLevel::Error: console->error("{}", text); break;
+        case LogLevel::Info:
+            console->info("{}", text);
+            break;
+        case LogLevel::Warning:
+            console->warn("{}", text);
+            break;
+        case LogLevel::Error:
+            console->error("{}", text);
+            break;
     }
 }
 

@@ -28,12 +28,18 @@ ArgKind KindOf(const Value& value) { return static_cast<ArgKind>(value.index());
 
 const char* ArgKindName(ArgKind kind) {
     switch (kind) {
-        case ArgKind::None: return "none";
-        case ArgKind::Bool: return "bool";
-        case ArgKind::Int: return "int";
-        case ArgKind::Float: return "float";
-        case ArgKind::String: return "string";
-        case ArgKind::Object: return "object";
+        case ArgKind::None:
+            return "none";
+        case ArgKind::Bool:
+            return "bool";
+        case ArgKind::Int:
+            return "int";
+        case ArgKind::Float:
+            return "float";
+        case ArgKind::String:
+            return "string";
+        case ArgKind::Object:
+            return "object";
     }
     return "?";
 }
@@ -52,7 +58,8 @@ Json ValueToJson(const Value& value) {
 
 bool ValueFromJson(const Json& json, Value& value) {
     float number = 0.0f;
-    if (json.is_boolean()) value = json.get<bool>();
+    if (json.is_boolean())
+        value = json.get<bool>();
     else if (json.is_number_integer()) {
         // Out of int range is refused rather than wrapped.
         if (!detail::IntegerFits(json, std::numeric_limits<int>::min(), std::numeric_limits<int>::max())) return false;
@@ -60,10 +67,12 @@ bool ValueFromJson(const Json& json, Value& value) {
     } else if (json.is_number()) {
         if (!detail::ReadFloat(json, number)) return false;
         value = number;
-    }
-    else if (json.is_string()) value = json.get<std::string>();
-    else if (json.is_null()) value = std::monostate{};
-    else return false;
+    } else if (json.is_string())
+        value = json.get<std::string>();
+    else if (json.is_null())
+        value = std::monostate{};
+    else
+        return false;
     return true;
 }
 
@@ -185,8 +194,7 @@ Json FieldTraits<Color>::ToJson(const Color& c) { return Json::array({c.r, c.g, 
 
 bool FieldTraits<Color>::FromJson(const Json& j, Color& c, LoadContext& ctx) {
     float values[4] = {1, 1, 1, 1};
-    if (j.is_array() && (j.size() == 3 || j.size() == 4) &&
-        detail::ReadVector(j, values, static_cast<int>(j.size()))) {
+    if (j.is_array() && (j.size() == 3 || j.size() == 4) && detail::ReadVector(j, values, static_cast<int>(j.size()))) {
         c = Color{values[0], values[1], values[2], values[3]};
         return true;
     }
@@ -194,7 +202,9 @@ bool FieldTraits<Color>::FromJson(const Json& j, Color& c, LoadContext& ctx) {
         const std::string text = j.get<std::string>();
         if ((text.size() == 7 || text.size() == 9) && text[0] == '#' &&
             text.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos) {
-            auto channel = [&](size_t at) { return static_cast<float>(std::stoi(text.substr(at, 2), nullptr, 16)) / 255.0f; };
+            auto channel = [&](size_t at) {
+                return static_cast<float>(std::stoi(text.substr(at, 2), nullptr, 16)) / 255.0f;
+            };
             c = Color{channel(1), channel(3), channel(5), text.size() == 9 ? channel(7) : 1.0f};
             return true;
         }

@@ -207,12 +207,18 @@ private:
             return ArgKind::None;
         } else {
             using T = std::decay_t<std::tuple_element_t<0, std::tuple<A...>>>;
-            if constexpr (std::is_same_v<T, bool>) return ArgKind::Bool;
-            else if constexpr (std::is_same_v<T, int>) return ArgKind::Int;
-            else if constexpr (std::is_same_v<T, float>) return ArgKind::Float;
-            else if constexpr (std::is_same_v<T, std::string>) return ArgKind::String;
-            else if constexpr (std::is_pointer_v<T>) return ArgKind::Object;
-            else static_assert(sizeof(T) == 0, "unsupported argument type");
+            if constexpr (std::is_same_v<T, bool>)
+                return ArgKind::Bool;
+            else if constexpr (std::is_same_v<T, int>)
+                return ArgKind::Int;
+            else if constexpr (std::is_same_v<T, float>)
+                return ArgKind::Float;
+            else if constexpr (std::is_same_v<T, std::string>)
+                return ArgKind::String;
+            else if constexpr (std::is_pointer_v<T>)
+                return ArgKind::Object;
+            else
+                static_assert(sizeof(T) == 0, "unsupported argument type");
         }
     }
 
@@ -261,8 +267,10 @@ private:
 // ---- field traits ----
 
 template <typename T>
-concept ReflectedStruct = requires(TypeBuilder<T>& builder) { T::Reflect(builder); } &&
-                          !std::is_base_of_v<Component, T>;
+concept ReflectedStruct = requires(TypeBuilder<T>& builder) {
+    T::Reflect(builder);
+}
+&&!std::is_base_of_v<Component, T>;
 
 namespace detail {
 // What a float field expects, for errors.
@@ -499,9 +507,8 @@ struct FieldTraits<Ref<T>> {
             std::string error;
             GameObject* object = ctx.ResolveObject(j, error);
             if (!object) return ctx.Fail(error, path);
-            Object* found = FindReferencedComponent(object, [](Object* candidate) {
-                return dynamic_cast<T*>(candidate) != nullptr;
-            });
+            Object* found = FindReferencedComponent(
+                object, [](Object* candidate) { return dynamic_cast<T*>(candidate) != nullptr; });
             if (!found) return ctx.Fail("an object with the referenced component", path);
             ref.Reset(dynamic_cast<T*>(found));
         });
@@ -572,21 +579,21 @@ TypeInfo BuildTypeInfo(const char* name);
 }  // namespace engine
 
 // Inside a component class: declares its type information. Members after it are public.
-#define ENGINE_COMPONENT(Type, Base)                                                   \
-public:                                                                                \
-    using Super = Base;                                                                \
-    static const ::engine::TypeInfo& StaticType();                                     \
-    const ::engine::TypeInfo& GetType() const override { return StaticType(); }        \
-    std::uint8_t FrameCallbacks() const override {                                     \
+#define ENGINE_COMPONENT(Type, Base)                                                             \
+public:                                                                                          \
+    using Super = Base;                                                                          \
+    static const ::engine::TypeInfo& StaticType();                                               \
+    const ::engine::TypeInfo& GetType() const override { return StaticType(); }                  \
+    std::uint8_t FrameCallbacks() const override {                                               \
         return ::engine::FrameCallbacksOf(&Type::FixedUpdate, &Type::Update, &Type::LateUpdate); \
     }
 
 // In the component's source file, inside its namespace: builds and registers the type information.
-#define ENGINE_REGISTER(Type)                                                                     \
-    const ::engine::TypeInfo& Type::StaticType() {                                                \
-        static const ::engine::TypeInfo info = ::engine::BuildTypeInfo<Type>(#Type);              \
-        return info;                                                                              \
-    }                                                                                             \
-    namespace {                                                                                   \
-    const ::engine::TypeRegistrar typeRegistrar##Type{&Type::StaticType};                         \
+#define ENGINE_REGISTER(Type)                                                        \
+    const ::engine::TypeInfo& Type::StaticType() {                                   \
+        static const ::engine::TypeInfo info = ::engine::BuildTypeInfo<Type>(#Type); \
+        return info;                                                                 \
+    }                                                                                \
+    namespace {                                                                      \
+    const ::engine::TypeRegistrar typeRegistrar##Type{&Type::StaticType};            \
     }

@@ -139,8 +139,7 @@ bool SequenceScheduler::IsDue(const SequenceState& state, bool physicsPoint) con
         case WaitKind::GameSeconds:
             return !physicsPoint && time_.frameCount > state.waitFrame && time_.time >= state.wakeAt;
         case WaitKind::RealSeconds:
-            return !physicsPoint && time_.frameCount > state.waitFrame &&
-                   time_.realtimeSinceStartup >= state.wakeAt;
+            return !physicsPoint && time_.frameCount > state.waitFrame && time_.realtimeSinceStartup >= state.wakeAt;
         case WaitKind::Condition:
             return !physicsPoint && time_.frameCount > state.waitFrame && state.wait.condition();
         case WaitKind::Sequence:

@@ -19,8 +19,8 @@ struct SequenceState {
     std::shared_ptr<Liveness> ownerLife;
     SequenceScheduler* scheduler = nullptr;
     WaitRequest wait;
-    double wakeAt = 0;          // game or real seconds, per the wait kind
-    uint64_t waitFrame = 0;     // frame in which the wait began: resumption comes in a later one
+    double wakeAt = 0;       // game or real seconds, per the wait kind
+    uint64_t waitFrame = 0;  // frame in which the wait began: resumption comes in a later one
     uint64_t waitPhysicsStep = 0;
     std::shared_ptr<SequenceState> awaited;
     bool running = false;

@@ -49,7 +49,8 @@ void GlDisplay::ApplyDisplayOptions() {
     }
     if (options->vsync != appliedVsync_) {
         appliedVsync_ = options->vsync;
-        if (!window_->SetVsync(options->vsync)) log::Warning("The GL driver refused to switch vsync {0}.", options->vsync ? "on" : "off");
+        if (!window_->SetVsync(options->vsync))
+            log::Warning("The GL driver refused to switch vsync {0}.", options->vsync ? "on" : "off");
     }
 }
 
@@ -100,7 +101,8 @@ bool GlDisplay::RenderScaledScene(RenderSystem& render, int width, int height, f
         glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, sceneDepth_);
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-            log::Warning("The GL driver refused an offscreen image of {0} x {1}; the scene is drawn at full size.", w, h);
+            log::Warning("The GL driver refused an offscreen image of {0} x {1}; the scene is drawn at full size.", w,
+                         h);
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
             FreeSceneTarget();
             sceneTargetFailed_ = true;

@@ -16,7 +16,8 @@ constexpr const char* kVersionLine = "#version 330 core\n";
 
 std::string InfoLog(GLuint object, bool isProgram) {
     GLint length = 0;
-    isProgram ? glGetProgramiv(object, GL_INFO_LOG_LENGTH, &length) : glGetShaderiv(object, GL_INFO_LOG_LENGTH, &length);
+    isProgram ? glGetProgramiv(object, GL_INFO_LOG_LENGTH, &length)
+              : glGetShaderiv(object, GL_INFO_LOG_LENGTH, &length);
     std::vector<char> text(static_cast<size_t>(length > 0 ? length : 1), '\0');
     isProgram ? glGetProgramInfoLog(object, length, nullptr, text.data())
               : glGetShaderInfoLog(object, length, nullptr, text.data());
@@ -31,8 +32,8 @@ GLuint Compile(const std::string& name, GLenum stage, const char* source) {
     GLint ok = GL_FALSE;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
     if (ok != GL_TRUE) {
-        log::Error("Shader '{}' ({} stage) does not compile: {}", name, stage == GL_VERTEX_SHADER ? "vertex" : "fragment",
-                   InfoLog(shader, false));
+        log::Error("Shader '{}' ({} stage) does not compile: {}", name,
+                   stage == GL_VERTEX_SHADER ? "vertex" : "fragment", InfoLog(shader, false));
         glDeleteShader(shader);
         return 0;
     }

@@ -43,9 +43,7 @@ void SetMatrix3(GlProgram& program, const char* name, const glm::mat3& m) {
 }
 
 // Outward-wound triangles are clockwise on screen in the left-handed view; a mirroring scale flips that.
-void FrontFaceFor(const Matrix4& model) {
-    glFrontFace(glm::determinant(glm::mat3(model)) < 0.0f ? GL_CCW : GL_CW);
-}
+void FrontFaceFor(const Matrix4& model) { glFrontFace(glm::determinant(glm::mat3(model)) < 0.0f ? GL_CCW : GL_CW); }
 
 }  // namespace
 
@@ -107,12 +105,13 @@ void GlRenderer::RenderScene(const RenderSystem& render, int width, int height) 
     warnedNoCamera_ = false;
     const RenderEnvironment environment = render.Environment();
     const float aspect = static_cast<float>(width) / static_cast<float>(std::max(height, 1));
-    const Matrix4 projection =
-        math::PerspectiveLH(std::clamp(camera->fieldOfView, 1e-3f, 179.0f), aspect, std::max(camera->nearClipPlane, 1e-4f),
-                            std::max(camera->farClipPlane, camera->nearClipPlane * 1.001f + 1e-3f));
+    const Matrix4 projection = math::PerspectiveLH(
+        std::clamp(camera->fieldOfView, 1e-3f, 179.0f), aspect, std::max(camera->nearClipPlane, 1e-4f),
+        std::max(camera->farClipPlane, camera->nearClipPlane * 1.001f + 1e-3f));
     const Matrix4 viewProjection = projection * camera->worldToCameraMatrix();
 
-    const Color clear = camera->clearFlags == CameraClearFlags::Skybox ? environment.horizonColor : camera->backgroundColor;
+    const Color clear =
+        camera->clearFlags == CameraClearFlags::Skybox ? environment.horizonColor : camera->backgroundColor;
     glClearColor(Gamma(clear.r), Gamma(clear.g), Gamma(clear.b), 1.0f);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -294,8 +293,8 @@ void GlRenderer::DrawParticles(const RenderSystem& render, const Camera& camera,
     particles_->Set("uViewProjection", viewProjection);
     particles_->Set("uCameraPosition", cameraPosition);
     particles_->Set("uFog", Vector4(Rgb(environment.fogColor), environment.fogEnabled ? environment.fogDensity : 0.0f));
-    const Vector3 light = glm::min(Rgb(environment.ambientColor) + Rgb(environment.sunColor) * environment.sunIntensity * 0.6f,
-                                   Vector3{1.2f});
+    const Vector3 light = glm::min(
+        Rgb(environment.ambientColor) + Rgb(environment.sunColor) * environment.sunIntensity * 0.6f, Vector3{1.2f});
     particles_->Set("uLight", light);
     glDisable(GL_CULL_FACE);
     glBindVertexArray(particleArray_);
@@ -395,7 +394,8 @@ void GlRenderer::DrawText(const OverlayText& text) {
     std::vector<float>& vertices = overlayVertices_;
     vertices.clear();
     // Text rows are stored from the top, so the bottom edge samples v = 1.
-    PushRectangle(vertices, min, min + size, text.position, text.rotation, {0, 1}, {1, 0}, Color{1, 1, 1, text.color.a});
+    PushRectangle(vertices, min, min + size, text.position, text.rotation, {0, 1}, {1, 0},
+                  Color{1, 1, 1, text.color.a});
     overlay_->Set("uTextured", 1);
     overlay_->Set("uCornerRadius", 0.0f);
     glBindTexture(GL_TEXTURE_2D, texture->id);
@@ -410,7 +410,8 @@ std::uint32_t GlRenderer::CreateTexture(int width, int height, const std::uint8_
     std::vector<std::uint8_t> flipped(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
     const size_t row = static_cast<size_t>(width) * 4;
     for (int y = 0; y < height; ++y) {
-        std::copy_n(rgba + static_cast<size_t>(y) * row, row, flipped.data() + static_cast<size_t>(height - 1 - y) * row);
+        std::copy_n(rgba + static_cast<size_t>(y) * row, row,
+                    flipped.data() + static_cast<size_t>(height - 1 - y) * row);
     }
     GLuint texture = 0;
     glGenTextures(1, &texture);

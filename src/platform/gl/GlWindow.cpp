@@ -50,8 +50,7 @@ std::unique_ptr<GlWindow> GlWindow::Create(const WindowOptions& options) {
     result->fullscreen_ = options.fullscreen;
     result->SetVsync(options.vsync);
     log::Info("Window {}x{} ({} video) with OpenGL {} ({}).", result->drawableWidth(), result->drawableHeight(),
-              SDL_GetCurrentVideoDriver(),
-              reinterpret_cast<const char*>(glGetString(GL_VERSION)),
+              SDL_GetCurrentVideoDriver(), reinterpret_cast<const char*>(glGetString(GL_VERSION)),
               reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     return result;
 }

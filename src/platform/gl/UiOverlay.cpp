@@ -71,7 +71,8 @@ void AddText(const Text& label, const ScreenBox& box, Overlay& overlay) {
     text.color = label.drawnColor();
     if (text.color.a <= 0.0f) return;
     text.alignment = AlignmentOf(label.alignment);
-    text.position = box.lowerLeft + box.right * (box.size.x * text.alignment.x) + box.up * (box.size.y * text.alignment.y);
+    text.position =
+        box.lowerLeft + box.right * (box.size.x * text.alignment.x) + box.up * (box.size.y * text.alignment.y);
     const Canvas* canvas = label.canvas();
     text.fontSize = static_cast<float>(label.fontSize) * (canvas ? canvas->scaleFactor() : 1.0f);
     text.rotation = box.rotation;

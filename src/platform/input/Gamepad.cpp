@@ -6,13 +6,12 @@
 #include <algorithm>
 #include <cmath>
 
-
 namespace engine {
 namespace {
 
 constexpr std::array<std::string_view, kGamepadButtonCount> kNames = {
-    "South", "East", "West", "North", "LeftShoulder", "RightShoulder", "Back", "Start", "Guide",
-    "LeftStick", "RightStick", "DpadUp", "DpadDown", "DpadLeft", "DpadRight",
+    "South", "East",      "West",       "North",  "LeftShoulder", "RightShoulder", "Back",      "Start",
+    "Guide", "LeftStick", "RightStick", "DpadUp", "DpadDown",     "DpadLeft",      "DpadRight",
 };
 
 }  // namespace

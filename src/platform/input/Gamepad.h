@@ -12,11 +12,21 @@ namespace engine {
 
 // Buttons by position, as on the common controller layout (South is the bottom face button).
 enum class GamepadButton {
-    South, East, West, North,
-    LeftShoulder, RightShoulder,
-    Back, Start, Guide,
-    LeftStick, RightStick,
-    DpadUp, DpadDown, DpadLeft, DpadRight,
+    South,
+    East,
+    West,
+    North,
+    LeftShoulder,
+    RightShoulder,
+    Back,
+    Start,
+    Guide,
+    LeftStick,
+    RightStick,
+    DpadUp,
+    DpadDown,
+    DpadLeft,
+    DpadRight,
     Count,
 };
 inline constexpr size_t kGamepadButtonCount = static_cast<size_t>(GamepadButton::Count);

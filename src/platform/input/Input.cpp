@@ -154,8 +154,7 @@ bool Input::WasGamepadButtonPressedThisFrame(GamepadButton button) const {
 }
 
 bool Input::IsGamepadButtonHeld(GamepadButton button) const {
-    return std::any_of(gamepads_.begin(), gamepads_.end(),
-                       [button](const Gamepad& pad) { return pad.IsHeld(button); });
+    return std::any_of(gamepads_.begin(), gamepads_.end(), [button](const Gamepad& pad) { return pad.IsHeld(button); });
 }
 
 // ---- injection ----
@@ -210,7 +209,8 @@ void Input::SetKeyRemap(const std::vector<std::pair<Key, Key>>& gameKeyToPhysica
     for (size_t i = 0; i < kKeyCount; ++i) keyOfPhysical_[i] = static_cast<Key>(i);
     // A game key moved to another physical key leaves its own key silent, unless a pair claims it below.
     for (const auto& [gameKey, physical] : gameKeyToPhysical) {
-        if (gameKey != physical && gameKey != Key::None && gameKey != Key::Count) keyOfPhysical_[Index(gameKey)] = Key::None;
+        if (gameKey != physical && gameKey != Key::None && gameKey != Key::Count)
+            keyOfPhysical_[Index(gameKey)] = Key::None;
     }
     for (const auto& [gameKey, physical] : gameKeyToPhysical) {
         if (physical != Key::None && physical != Key::Count) keyOfPhysical_[Index(physical)] = gameKey;
@@ -318,9 +318,15 @@ void Input::OnFrameBegin(float /*realDt*/) {
         bool applied = false;
         if (std::find(waiting_.begin(), waiting_.end(), control) == waiting_.end()) {
             switch (event.kind) {
-                case EventKind::Touch: applied = ApplyTouch(event); break;
-                case EventKind::Key: applied = ApplyKey(event); break;
-                case EventKind::GamepadButton: applied = ApplyGamepadButton(event); break;
+                case EventKind::Touch:
+                    applied = ApplyTouch(event);
+                    break;
+                case EventKind::Key:
+                    applied = ApplyKey(event);
+                    break;
+                case EventKind::GamepadButton:
+                    applied = ApplyGamepadButton(event);
+                    break;
             }
         }
         if (!applied) {

@@ -163,7 +163,7 @@ private:
     enum class EventKind { Touch, Key, GamepadButton };
     struct PendingEvent {
         EventKind kind;
-        int id;  // touch id, key index (after rebinding) or gamepad instance id
+        int id;            // touch id, key index (after rebinding) or gamepad instance id
         int physical = 0;  // key or button index before rebinding
         TouchPhase phase = TouchPhase::Began;
         Vector2 position{0.0f, 0.0f};

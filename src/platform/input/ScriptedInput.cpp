@@ -95,19 +95,27 @@ std::unique_ptr<ScriptedInput> ScriptedInput::Parse(const Json& script, const st
             const std::string& key = it.key();
             const Json& value = it.value();
             if (key == "clock") {
-                if (value == "game") result->clock_ = Clock::Game;
-                else if (value == "real") result->clock_ = Clock::Real;
-                else reader.Fail("$.clock", "\"game\" or \"real\"");
+                if (value == "game")
+                    result->clock_ = Clock::Game;
+                else if (value == "real")
+                    result->clock_ = Clock::Real;
+                else
+                    reader.Fail("$.clock", "\"game\" or \"real\"");
             } else if (key == "coordinates") {
-                if (value == "reference") result->coordinates_ = Coordinates::Reference;
-                else if (value == "screen") result->coordinates_ = Coordinates::Screen;
-                else reader.Fail("$.coordinates", "\"reference\" or \"screen\"");
+                if (value == "reference")
+                    result->coordinates_ = Coordinates::Reference;
+                else if (value == "screen")
+                    result->coordinates_ = Coordinates::Screen;
+                else
+                    reader.Fail("$.coordinates", "\"reference\" or \"screen\"");
             } else if (key != "events") {
                 reader.Fail("$." + key, "one of clock, coordinates, events");
             }
         }
-        if (!script.contains("events")) reader.Fail("$", "an \"events\" list");
-        else events = &script["events"];
+        if (!script.contains("events"))
+            reader.Fail("$", "an \"events\" list");
+        else
+            events = &script["events"];
         eventsPath = "$.events";
     }
     if (reader.error().empty() && !events->is_array()) reader.Fail(eventsPath, "a list of events");
@@ -140,8 +148,8 @@ std::unique_ptr<ScriptedInput> ScriptedInput::Parse(const Json& script, const st
                 }
             } else if (key == "tap" || key == "hold" || key == "drag" || key == "key" || key == "keyDown" ||
                        key == "keyUp" || key == "button") {
-                if (!gesture.empty()) reader.Fail(path + "." + key, "one gesture per event, not both " + gesture +
-                                                                        " and " + key);
+                if (!gesture.empty())
+                    reader.Fail(path + "." + key, "one gesture per event, not both " + gesture + " and " + key);
                 gesture = key;
             } else {
                 reader.Fail(path + "." + key, "one of at, for, id, tap, hold, drag, key, keyDown, keyUp, button");
@@ -237,13 +245,19 @@ void ScriptedInput::Feed(Input& input, const Time& time) {
                 input.InjectTouch(step.touchId, TouchPhase::Began, ToScreen(input, step.position));
                 drags_.push_back({step.touchId, step.position, step.target, step.at, step.at + step.duration});
                 break;
-            case StepKind::KeyDown: input.InjectKey(step.key, true); break;
-            case StepKind::KeyUp: input.InjectKey(step.key, false); break;
+            case StepKind::KeyDown:
+                input.InjectKey(step.key, true);
+                break;
+            case StepKind::KeyUp:
+                input.InjectKey(step.key, false);
+                break;
             case StepKind::ButtonDown:
                 if (!input.gamepad(kGamepadId)) input.ConnectGamepad(kGamepadId, "Scripted gamepad");
                 input.InjectGamepadButton(kGamepadId, step.button, true);
                 break;
-            case StepKind::ButtonUp: input.InjectGamepadButton(kGamepadId, step.button, false); break;
+            case StepKind::ButtonUp:
+                input.InjectGamepadButton(kGamepadId, step.button, false);
+                break;
         }
     }
 }

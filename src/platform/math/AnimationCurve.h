@@ -7,7 +7,7 @@
 namespace engine {
 
 struct Keyframe {
-    float time = 0.0f;        // seconds (or whatever the curve's input is)
+    float time = 0.0f;  // seconds (or whatever the curve's input is)
     float value = 0.0f;
     float inTangent = 0.0f;   // slope arriving at the key (value per time unit); infinite = step
     float outTangent = 0.0f;  // slope leaving the key (value per time unit); infinite = step

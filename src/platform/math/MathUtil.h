@@ -55,12 +55,12 @@ int RoundToInt(float value);
 // formula with the 0.48 / 0.235 polynomial approximation of exp (omega = 2 / smoothTime, x = omega dt,
 // decay = 1 / (1 + x + 0.48 x^2 + 0.235 x^3)). `velocity` (units/s) is state the caller keeps between calls.
 // The distance used is clamped to maxSpeed x smoothTime (pass kInfinity for no speed limit). smoothTime is floored at
-// 0.0001 s. Overshoot guard (as the controllers' torque smoothing expects): if the result passes the target, it is set to
-// the target and velocity to 0. dt <= 0 returns current unchanged.
+// 0.0001 s. Overshoot guard (as the controllers' torque smoothing expects): if the result passes the target, it is set
+// to the target and velocity to 0. dt <= 0 returns current unchanged.
 float SmoothDamp(float current, float target, float& velocity, float smoothTime, float maxSpeed, float dt);
 // The same for vectors: maxSpeed limits the length of the change, the guard tests passing along the approach.
-Vector3 SmoothDamp(const Vector3& current, const Vector3& target, Vector3& velocity, float smoothTime,
-                   float maxSpeed, float dt);
+Vector3 SmoothDamp(const Vector3& current, const Vector3& target, Vector3& velocity, float smoothTime, float maxSpeed,
+                   float dt);
 
 // Hermite ease between from and to: t clamped to [0, 1], then 3t^2 - 2t^3.
 float SmoothStep(float from, float to, float t);

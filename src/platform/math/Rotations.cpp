@@ -66,8 +66,7 @@ Vector3 EulerAngles(const Quaternion& q) {
         yaw = std::atan2(m02, m22);
         roll = std::atan2(m10, m11);
     }
-    return {WrapDegrees360(pitch * kRadToDegD), WrapDegrees360(yaw * kRadToDegD),
-            WrapDegrees360(roll * kRadToDegD)};
+    return {WrapDegrees360(pitch * kRadToDegD), WrapDegrees360(yaw * kRadToDegD), WrapDegrees360(roll * kRadToDegD)};
 }
 
 Quaternion AngleAxis(float angleDegrees, const Vector3& axis) {

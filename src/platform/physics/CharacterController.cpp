@@ -5,9 +5,9 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
-#include "platform/physics/internal/BulletMath.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/internal/BulletMath.h"
 #include "platform/physics/internal/RayRefinement.h"
 
 #include <algorithm>
@@ -38,9 +38,9 @@ struct MoverSweepCallback final : btCollisionWorld::ClosestConvexResultCallback 
         return !(object->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE);
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override {
-        btVector3 normal = normalInWorldSpace ? result.m_hitNormalLocal
-                                              : result.m_hitCollisionObject->getWorldTransform().getBasis() *
-                                                    result.m_hitNormalLocal;
+        btVector3 normal = normalInWorldSpace
+                               ? result.m_hitNormalLocal
+                               : result.m_hitCollisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
         // Surfaces we are moving away from or along do not stop us: touching is not blocking. The margin keeps
         // the sweep's noise on a surface we slide along (a wall while falling) from reading as a hit.
         if (normal.dot(motion) >= -kGrazing * motion.length() * normal.length()) return m_closestHitFraction;
@@ -261,8 +261,8 @@ std::uint32_t CharacterController::Move(const Vector3& displacement) {
         auto progress = [&](const Vector3& p) { return glm::length(Vector2(p.x - start.x, p.z - start.z)); };
         // The ledge met: the surface just ahead of the capsule, which must be no taller than the offset (a
         // capsule's round bottom would otherwise roll up any edge once lifted onto it).
-        const Vector3 ahead = stepped + glm::normalize(horizontal) * (sweepRadius_ + skinWidth) +
-                              kVector3Up * (sweepHeight_ * 0.5f);
+        const Vector3 ahead =
+            stepped + glm::normalize(horizontal) * (sweepRadius_ + skinWidth) + kVector3Up * (sweepHeight_ * 0.5f);
         const float feet = start.y - sweepHeight_ * 0.5f;
         float ledge = feet;
         Vector3 ledgeNormal{0.0f, 1.0f, 0.0f};

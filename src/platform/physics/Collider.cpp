@@ -4,9 +4,9 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
-#include "platform/physics/internal/BulletMath.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/internal/BulletMath.h"
 
 #include <algorithm>
 
@@ -38,8 +38,7 @@ void Collider::Reflect(TypeBuilder<Collider>& type) {
 void Collider::OnEnable() {
     world_ = Facility<PhysicsWorld>();
     if (!world_) {
-        log::Warning("Collider on '{0}' has no physics world in this engine; it does not collide",
-                     gameObject().Path());
+        log::Warning("Collider on '{0}' has no physics world in this engine; it does not collide", gameObject().Path());
         return;
     }
     world_->AddCollider(*this);
@@ -79,8 +78,8 @@ Bounds Collider::bounds() const {
     if (object_ && shape_) {
         shape_->getAabb(object_->getWorldTransform(), low, high);
     } else if (body_ && shape_ && body_->body_.get()) {
-        const btTransform child = body_->body_.get()->getWorldTransform() *
-                                  body_->compound_->getChildTransform(std::max(childIndex_, 0));
+        const btTransform child =
+            body_->body_.get()->getWorldTransform() * body_->compound_->getChildTransform(std::max(childIndex_, 0));
         shape_->getAabb(child, low, high);
     } else {
         // Not in the world yet: a box around the object's position.

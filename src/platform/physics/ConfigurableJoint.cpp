@@ -6,9 +6,9 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/math/Rotations.h"
-#include "platform/physics/internal/BulletMath.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/internal/BulletMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,12 +34,18 @@ constexpr float kStopErp = 0.8f;
 
 RotateOrder ToBullet(JointRotationOrder order) {
     switch (order) {
-        case JointRotationOrder::XYZ: return RO_XYZ;
-        case JointRotationOrder::XZY: return RO_XZY;
-        case JointRotationOrder::YXZ: return RO_YXZ;
-        case JointRotationOrder::YZX: return RO_YZX;
-        case JointRotationOrder::ZXY: return RO_ZXY;
-        case JointRotationOrder::ZYX: return RO_ZYX;
+        case JointRotationOrder::XYZ:
+            return RO_XYZ;
+        case JointRotationOrder::XZY:
+            return RO_XZY;
+        case JointRotationOrder::YXZ:
+            return RO_YXZ;
+        case JointRotationOrder::YZX:
+            return RO_YZX;
+        case JointRotationOrder::ZXY:
+            return RO_ZXY;
+        case JointRotationOrder::ZYX:
+            return RO_ZYX;
     }
     return RO_XZY;
 }
@@ -48,11 +54,14 @@ RotateOrder ToBullet(JointRotationOrder order) {
 int MiddleAxis(JointRotationOrder order) {
     switch (order) {
         case JointRotationOrder::YXZ:
-        case JointRotationOrder::ZXY: return 3;
+        case JointRotationOrder::ZXY:
+            return 3;
         case JointRotationOrder::XYZ:
-        case JointRotationOrder::ZYX: return 4;
+        case JointRotationOrder::ZYX:
+            return 4;
         case JointRotationOrder::XZY:
-        case JointRotationOrder::YZX: return 5;
+        case JointRotationOrder::YZX:
+            return 5;
     }
     return 5;
 }
@@ -146,7 +155,8 @@ bool ConfigurableJoint::Build(float) {
     if (autoConfigureConnectedAnchor) {
         connectedAnchor = other ? ToEngine(other->ObjectTransform().inverse() * anchorWorld) : ToEngine(anchorWorld);
     }
-    const btVector3 connectedWorld = other ? other->ObjectTransform() * ToBullet(connectedAnchor) : ToBullet(connectedAnchor);
+    const btVector3 connectedWorld =
+        other ? other->ObjectTransform() * ToBullet(connectedAnchor) : ToBullet(connectedAnchor);
     const btTransform frameA = rbA.getWorldTransform().inverse() * jointWorld;
     btRigidBody& rbB = other ? *other->body_.get() : btTypedConstraint::getFixedBody();
     const btTransform jointWorldB(objectA.getRotation(), connectedWorld);
@@ -252,7 +262,8 @@ void ConfigurableJoint::ApplyDrives(float dt) {
         // light bodies cannot overshoot and ring.
         const float k = std::max(drive.positionSpring, 0.0f);
         const float c = std::max(drive.positionDamper, 0.0f);
-        float torque = (k * (targets[i] - angle - spin * dt) - c * spin) / (1.0f + (k * dt * dt + c * dt) * inverseInertia);
+        float torque =
+            (k * (targets[i] - angle - spin * dt) - c * spin) / (1.0f + (k * dt * dt + c * dt) * inverseInertia);
         torque = std::clamp(torque, -drive.maximumForce, drive.maximumForce);
         if (torque == 0.0f) continue;
         a.applyTorque(axis * torque);

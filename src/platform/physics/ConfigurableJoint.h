@@ -77,19 +77,19 @@ class ConfigurableJoint final : public Component {
     ConfigurableJointMotion angularYMotion = ConfigurableJointMotion::Free;
     ConfigurableJointMotion angularZMotion = ConfigurableJointMotion::Free;
     JointRotationOrder rotationOrder = JointRotationOrder::XZY;
-    float linearLimit = 0.0f;            // metres either way on each Limited linear axis
-    float lowAngularXLimit = -45.0f;     // degrees
-    float highAngularXLimit = 45.0f;     // degrees
-    float angularYLimit = 45.0f;         // degrees either way
-    float angularZLimit = 45.0f;         // degrees either way (at most 90)
-    JointDrive angularXDrive;            // about x
-    JointDrive angularYZDrive;           // about y and z
+    float linearLimit = 0.0f;         // metres either way on each Limited linear axis
+    float lowAngularXLimit = -45.0f;  // degrees
+    float highAngularXLimit = 45.0f;  // degrees
+    float angularYLimit = 45.0f;      // degrees either way
+    float angularZLimit = 45.0f;      // degrees either way (at most 90)
+    JointDrive angularXDrive;         // about x
+    JointDrive angularYZDrive;        // about y and z
     // Orientation the drives pull toward: of this body relative to the connected body, as it was when the
     // joint entered the world, then turned by this rotation (in the joint frame).
     Quaternion targetRotation{1.0f, 0.0f, 0.0f, 0.0f};
     float breakForce = std::numeric_limits<float>::infinity();   // newtons
     float breakTorque = std::numeric_limits<float>::infinity();  // N·m
-    bool enableCollision = false;  // let the two bodies collide with each other
+    bool enableCollision = false;                                // let the two bodies collide with each other
     // Solver iterations for this joint: a light body pulling a heavy one needs more than the world's default.
     int solverIterations = 30;
 

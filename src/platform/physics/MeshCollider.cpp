@@ -25,9 +25,10 @@ std::unique_ptr<btCollisionShape> MeshCollider::BuildShape(const Vector3& scale,
     bool valid = !vertices.empty() && triangles.size() >= 3 && triangles.size() % 3 == 0;
     for (int index : triangles) valid = valid && index >= 0 && index < vertexCount;
     if (!valid) {
-        log::Error("Mesh collider on '{0}': needs vertices and whole triangles with indices below {1}; "
-                   "it has no collision",
-                   gameObject().Path(), vertexCount);
+        log::Error(
+            "Mesh collider on '{0}': needs vertices and whole triangles with indices below {1}; "
+            "it has no collision",
+            gameObject().Path(), vertexCount);
         return nullptr;
     }
     shapeVertices_ = vertices;

@@ -76,9 +76,9 @@ struct RaycastHit {
 };
 
 struct ContactPoint {
-    Vector3 point{0.0f};       // world space
-    Vector3 normal{0.0f};      // from the other collider toward this one, world space
-    float separation = 0.0f;   // negative when penetrating, metres
+    Vector3 point{0.0f};      // world space
+    Vector3 normal{0.0f};     // from the other collider toward this one, world space
+    float separation = 0.0f;  // negative when penetrating, metres
 };
 
 // What OnCollisionEnter receives: the other side of a contact that began in the last physics step.
@@ -114,8 +114,7 @@ struct EnumNames<RigidbodyInterpolation> {
 };
 template <>
 struct EnumNames<CollisionDetectionMode> {
-    static constexpr const char* names[] = {"Discrete", "Continuous", "ContinuousDynamic",
-                                            "ContinuousSpeculative"};
+    static constexpr const char* names[] = {"Discrete", "Continuous", "ContinuousDynamic", "ContinuousSpeculative"};
 };
 template <>
 struct EnumNames<QueryTriggers> {

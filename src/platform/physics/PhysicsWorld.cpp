@@ -93,8 +93,8 @@ void PhysicsWorld::RemoveCollider(Collider& collider) {
 }
 
 void PhysicsWorld::MarkColliderDirty(Collider& collider) {
-    if (!collider.dirty_ || std::find(dirtyColliders_.begin(), dirtyColliders_.end(), &collider) ==
-                                dirtyColliders_.end()) {
+    if (!collider.dirty_ ||
+        std::find(dirtyColliders_.begin(), dirtyColliders_.end(), &collider) == dirtyColliders_.end()) {
         collider.dirty_ = true;
         dirtyColliders_.push_back(&collider);
     }

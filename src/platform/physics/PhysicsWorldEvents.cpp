@@ -67,9 +67,12 @@ void PhysicsWorld::CollectEvents() {
     };
     for (std::uint64_t key : triggerPairs_) {
         const auto [a, b] = idsOf(key);
-        events_.push_back({Contains(previousTriggerPairs_, key) ? PendingEvent::TriggerStay
-                                                                : PendingEvent::TriggerEnter,
-                           a, b, Vector3{0.0f}, {}});
+        events_.push_back(
+            {Contains(previousTriggerPairs_, key) ? PendingEvent::TriggerStay : PendingEvent::TriggerEnter,
+             a,
+             b,
+             Vector3{0.0f},
+             {}});
     }
     for (std::uint64_t key : previousTriggerPairs_) {
         if (Contains(triggerPairs_, key)) continue;
@@ -85,7 +88,8 @@ void PhysicsWorld::CollectEvents() {
         if (it == colliderById_.end()) return Vector3{0.0f};
         const Collider* collider = it->second;
         if (const Rigidbody* body = collider->body_) {
-            return body->velocityBeforeStep_ + glm::cross(body->angularVelocityBeforeStep_, point - body->comBeforeStep_);
+            return body->velocityBeforeStep_ +
+                   glm::cross(body->angularVelocityBeforeStep_, point - body->comBeforeStep_);
         }
         if (const auto* mover = dynamic_cast<const CharacterController*>(collider)) return mover->velocity();
         return Vector3{0.0f};

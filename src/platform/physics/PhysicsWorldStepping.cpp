@@ -32,9 +32,10 @@ void PhysicsWorld::OnPhysicsStep(float dt) {
     world_->stepSimulation(dt, 0, dt);
     if (dispatcher_->limitReached && !touchingPairsWarned_) {
         touchingPairsWarned_ = true;
-        log::Warning("Physics: more than {0} pairs of objects touch at once; new contacts are skipped until some "
-                     "part (too many bodies in one place)",
-                     dispatcher_->maxManifolds);
+        log::Warning(
+            "Physics: more than {0} pairs of objects touch at once; new contacts are skipped until some "
+            "part (too many bodies in one place)",
+            dispatcher_->maxManifolds);
     }
     dispatcher_->limitReached = false;
     SyncToTransforms();
@@ -59,7 +60,8 @@ void PhysicsWorld::SyncFromTransforms(float dt) {
                                       toBody * collider->transform().rotation()};
             btTransform offset = btTransform::getIdentity();
             offset.setOrigin(ToBullet(collider->shapeOffset_));
-            collider->object_->setWorldTransform(collider->body_->ObjectTransform() * ToBullet(collider->localInBody_) * offset);
+            collider->object_->setWorldTransform(collider->body_->ObjectTransform() * ToBullet(collider->localInBody_) *
+                                                 offset);
             continue;
         }
         const Matrix4& m = collider->transform().localToWorldMatrix();
@@ -161,8 +163,7 @@ void PhysicsWorld::SyncToTransforms() {
 void PhysicsWorld::OnPhysicsDone() {
     const Time& time = engine().time();
     if (!(time.fixedDeltaTime > 0.0f)) return;
-    const float alpha =
-        std::clamp(static_cast<float>((time.time - time.fixedTime) / time.fixedDeltaTime), 0.0f, 1.0f);
+    const float alpha = std::clamp(static_cast<float>((time.time - time.fixedTime) / time.fixedDeltaTime), 0.0f, 1.0f);
     for (Rigidbody* body : bodies_) {
         if (body->inBulletWorld_) body->WriteShownPose(alpha);
     }

@@ -11,13 +11,13 @@
 namespace engine {
 
 struct RaycastVehicleSetup {
-    float mass = 1500.0f;              // kg per vehicle
-    float motorTorque = 150.0f;        // per rear wheel, N·m
-    float steerDegrees = 10.0f;        // front wheels, positive right
-    float spring = 35000.0f;           // N/m, as a WheelCollider's
-    float damper = 4500.0f;            // N·s/m
-    float suspensionDistance = 0.3f;   // m
-    float wheelRadius = 0.5f;          // m
+    float mass = 1500.0f;             // kg per vehicle
+    float motorTorque = 150.0f;       // per rear wheel, N·m
+    float steerDegrees = 10.0f;       // front wheels, positive right
+    float spring = 35000.0f;          // N/m, as a WheelCollider's
+    float damper = 4500.0f;           // N·s/m
+    float suspensionDistance = 0.3f;  // m
+    float wheelRadius = 0.5f;         // m
     Vector3 mounts[4] = {{-0.8f, 0.0f, 1.25f}, {0.8f, 0.0f, 1.25f}, {-0.8f, 0.0f, -1.25f}, {0.8f, 0.0f, -1.25f}};
 };
 

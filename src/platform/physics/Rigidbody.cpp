@@ -5,10 +5,10 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
-#include "platform/physics/internal/BulletMath.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/ConfigurableJoint.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/internal/BulletMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,14 +43,12 @@ Rigidbody::~Rigidbody() {
 void Rigidbody::OnEnable() {
     world_ = Facility<PhysicsWorld>();
     if (!world_) {
-        log::Warning("Rigidbody on '{0}' has no physics world in this engine; it does not move",
-                     gameObject().Path());
+        log::Warning("Rigidbody on '{0}' has no physics world in this engine; it does not move", gameObject().Path());
         return;
     }
     compound_ = std::make_unique<btCompoundShape>(true, 0);
-    btRigidBody::btRigidBodyConstructionInfo info(UsableMass(), nullptr, compound_.get(),
-                                                  btVector3(1, 1, 1));
-    info.m_linearDamping = 0;   // our drag rule replaces Bullet's damping
+    btRigidBody::btRigidBodyConstructionInfo info(UsableMass(), nullptr, compound_.get(), btVector3(1, 1, 1));
+    info.m_linearDamping = 0;  // our drag rule replaces Bullet's damping
     info.m_angularDamping = 0;
     info.m_friction = 0.6f;
     body_ = std::make_unique<btRigidBody>(info);
@@ -291,9 +289,7 @@ void Rigidbody::SetVelocity(const Vector3& v) {
     if (glm::dot(v, v) > 0) body_->activate();
 }
 
-Vector3 Rigidbody::angularVelocity() const {
-    return body_ ? ToEngine(body_->getAngularVelocity()) : Vector3{0.0f};
-}
+Vector3 Rigidbody::angularVelocity() const { return body_ ? ToEngine(body_->getAngularVelocity()) : Vector3{0.0f}; }
 
 void Rigidbody::SetAngularVelocity(const Vector3& w) {
     if (!body_) return;
@@ -331,10 +327,18 @@ void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
     body_->activate();
     const float m = UsableMass();
     switch (mode) {
-        case ForceMode::Force: body_->applyCentralForce(ToBullet(force)); break;
-        case ForceMode::Acceleration: body_->applyCentralForce(ToBullet(force * m)); break;
-        case ForceMode::Impulse: body_->applyCentralImpulse(ToBullet(force)); break;
-        case ForceMode::VelocityChange: body_->applyCentralImpulse(ToBullet(force * m)); break;
+        case ForceMode::Force:
+            body_->applyCentralForce(ToBullet(force));
+            break;
+        case ForceMode::Acceleration:
+            body_->applyCentralForce(ToBullet(force * m));
+            break;
+        case ForceMode::Impulse:
+            body_->applyCentralImpulse(ToBullet(force));
+            break;
+        case ForceMode::VelocityChange:
+            body_->applyCentralImpulse(ToBullet(force * m));
+            break;
     }
 }
 
@@ -344,10 +348,18 @@ void Rigidbody::AddForceAtPosition(const Vector3& force, const Vector3& worldPoi
     const btVector3 arm = ToBullet(worldPoint) - body_->getCenterOfMassPosition();
     const float m = UsableMass();
     switch (mode) {
-        case ForceMode::Force: body_->applyForce(ToBullet(force), arm); break;
-        case ForceMode::Acceleration: body_->applyForce(ToBullet(force * m), arm); break;
-        case ForceMode::Impulse: body_->applyImpulse(ToBullet(force), arm); break;
-        case ForceMode::VelocityChange: body_->applyImpulse(ToBullet(force * m), arm); break;
+        case ForceMode::Force:
+            body_->applyForce(ToBullet(force), arm);
+            break;
+        case ForceMode::Acceleration:
+            body_->applyForce(ToBullet(force * m), arm);
+            break;
+        case ForceMode::Impulse:
+            body_->applyImpulse(ToBullet(force), arm);
+            break;
+        case ForceMode::VelocityChange:
+            body_->applyImpulse(ToBullet(force * m), arm);
+            break;
     }
 }
 
@@ -366,16 +378,22 @@ void Rigidbody::ApplyTorqueMode(const Vector3& torque, ForceMode mode) {
         return inv.inverse() * v;
     };
     switch (mode) {
-        case ForceMode::Force: body_->applyTorque(t); break;
-        case ForceMode::Acceleration: body_->applyTorque(throughInertia(t)); break;
-        case ForceMode::Impulse: body_->applyTorqueImpulse(t); break;
-        case ForceMode::VelocityChange: body_->applyTorqueImpulse(throughInertia(t)); break;
+        case ForceMode::Force:
+            body_->applyTorque(t);
+            break;
+        case ForceMode::Acceleration:
+            body_->applyTorque(throughInertia(t));
+            break;
+        case ForceMode::Impulse:
+            body_->applyTorqueImpulse(t);
+            break;
+        case ForceMode::VelocityChange:
+            body_->applyTorqueImpulse(throughInertia(t));
+            break;
     }
 }
 
-void Rigidbody::AddRelativeForce(const Vector3& localForce, ForceMode mode) {
-    AddForce(rotation() * localForce, mode);
-}
+void Rigidbody::AddRelativeForce(const Vector3& localForce, ForceMode mode) { AddForce(rotation() * localForce, mode); }
 
 void Rigidbody::AddRelativeTorque(const Vector3& localTorque, ForceMode mode) {
     AddTorque(rotation() * localTorque, mode);
@@ -404,12 +422,11 @@ bool Rigidbody::IsSleeping() const { return body_ && !body_->isActive(); }
 void Rigidbody::Rebuild(btDiscreteDynamicsWorld& bulletWorld) {
     shapeDirty_ = false;
     const bool firstBuild = !inBulletWorld_ && compound_->getNumChildShapes() == 0;
-    const btTransform objectPose = firstBuild ? ToBullet(transform().position(), transform().rotation())
-                                              : ObjectTransform();
+    const btTransform objectPose =
+        firstBuild ? ToBullet(transform().position(), transform().rotation()) : ObjectTransform();
     auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(colliders_.size()));
     // Solid colliders first (their child index is their place in the list), triggers after.
-    std::stable_partition(colliders_.begin(), colliders_.end(),
-                          [](const Collider* c) { return !c->isTrigger; });
+    std::stable_partition(colliders_.begin(), colliders_.end(), [](const Collider* c) { return !c->isTrigger; });
     Vector3 weighted{0.0f};
     float volume = 0.0f;
     std::vector<btTransform> childPoses;
@@ -432,8 +449,7 @@ void Rigidbody::Rebuild(btDiscreteDynamicsWorld& bulletWorld) {
     appliedAutomaticCenterOfMass_ = automaticCenterOfMass;
     appliedSceneCenterOfMass_ = sceneCenterOfMass;
     if (!customCenterOfMass_) {
-        centerOfMass_ = !automaticCenterOfMass ? sceneCenterOfMass
-                                               : (volume > 0 ? weighted / volume : Vector3{0.0f});
+        centerOfMass_ = !automaticCenterOfMass ? sceneCenterOfMass : (volume > 0 ? weighted / volume : Vector3{0.0f});
     }
     if (centerOfMass_ != comInBody_) {
         // Joint frames are held in the centre-of-mass frame: rebuild them around the new centre (after the bodies).

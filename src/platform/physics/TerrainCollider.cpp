@@ -52,9 +52,10 @@ bool TerrainCollider::SampleHeight(const Vector3& worldPoint, float& height) con
 std::unique_ptr<btCollisionShape> TerrainCollider::BuildShape(const Vector3& scale, Vector3& offset) {
     const bool sized = width >= 2 && depth >= 2 && cellSize > 0 && std::isfinite(cellSize);
     if (!sized || heights.size() != static_cast<size_t>(width) * depth) {
-        log::Error("Terrain collider on '{0}': needs at least 2 x 2 samples, a positive cell size and width x depth "
-                   "heights (has {1} x {2}, {3} heights); it has no collision",
-                   gameObject().Path(), width, depth, heights.size());
+        log::Error(
+            "Terrain collider on '{0}': needs at least 2 x 2 samples, a positive cell size and width x depth "
+            "heights (has {1} x {2}, {3} heights); it has no collision",
+            gameObject().Path(), width, depth, heights.size());
         return nullptr;
     }
     shapeHeights_ = heights;

@@ -7,10 +7,10 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/math/Rotations.h"
-#include "platform/physics/internal/BulletMath.h"
 #include "platform/physics/PhysicsWorld.h"
-#include "platform/physics/internal/RayRefinement.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/internal/BulletMath.h"
+#include "platform/physics/internal/RayRefinement.h"
 
 #include <algorithm>
 #include <cmath>
@@ -60,8 +60,8 @@ struct WheelRayCallback final : btCollisionWorld::ClosestRayResultCallback {
         btVector3 normal;
         int child = -1;
         const ExactRay result = ExactRayTest(
-            *object, m_rayFromWorld, m_rayToWorld,
-            [&](int index) { return Accepts(world.ColliderOf(object, index)); }, fraction, normal, child);
+            *object, m_rayFromWorld, m_rayToWorld, [&](int index) { return Accepts(world.ColliderOf(object, index)); },
+            fraction, normal, child);
         if (result == ExactRay::NotHandled) return true;
         if (result == ExactRay::Hit && fraction < exactFraction && Faces(normal)) {
             exactFraction = fraction;
@@ -77,9 +77,9 @@ struct WheelRayCallback final : btCollisionWorld::ClosestRayResultCallback {
         if (!PrepareRayResult(result, normalInWorldSpace, m_rayFromWorld, m_rayToWorld, m_closestHitFraction)) {
             return m_closestHitFraction;
         }
-        const btVector3 normal = normalInWorldSpace ? result.m_hitNormalLocal
-                                                    : result.m_collisionObject->getWorldTransform().getBasis() *
-                                                          result.m_hitNormalLocal;
+        const btVector3 normal =
+            normalInWorldSpace ? result.m_hitNormalLocal
+                               : result.m_collisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
         if (!Faces(normal)) return m_closestHitFraction;
         collider = found;
         return ClosestRayResultCallback::addSingleResult(result, normalInWorldSpace);
@@ -266,7 +266,8 @@ bool WheelCollider::Suspension(const btTransform& bodyObject) {
         // The mount's place on the body, taken from the transforms (which move together with the body).
         mountVersion_ = transform().version();
         const btTransform bodyShown = ToBullet(body.transform().position(), body.transform().rotation());
-        mountInBody_ = ToPose(bodyShown.inverse() * ToBullet(transform().TransformPoint(center), transform().rotation()));
+        mountInBody_ =
+            ToPose(bodyShown.inverse() * ToBullet(transform().TransformPoint(center), transform().rotation()));
     }
     const btTransform mount = bodyObject * ToBullet(mountInBody_);
     mountWorld_ = ToEngine(mount.getOrigin());
@@ -448,8 +449,8 @@ void WheelCollider::SpinInAir(float dt) {
     angularVelocity_ /= 1.0f + std::max(wheelDampingRate, 0.0f) * dt / inertia;
     angularVelocity_ += motorTorque * dt / inertia;
     const float brakeStep = std::max(brakeTorque, 0.0f) * dt / inertia;
-    angularVelocity_ = std::fabs(angularVelocity_) <= brakeStep ? 0.0f
-                                                                 : angularVelocity_ - Sign(angularVelocity_) * brakeStep;
+    angularVelocity_ =
+        std::fabs(angularVelocity_) <= brakeStep ? 0.0f : angularVelocity_ - Sign(angularVelocity_) * brakeStep;
     spinAngle_ = std::fmod(spinAngle_ + angularVelocity_ * dt, kTwoPi);
 }
 

@@ -29,15 +29,15 @@ struct WheelHit {
 class WheelCollider final : public Collider {
     ENGINE_COMPONENT(WheelCollider, Collider)
 
-    Vector3 center{0.0f};              // mount point in the object's local frame, metres
-    float mass = 20.0f;                // kg; the spin inertia is ½·mass·radius²
-    float radius = 0.5f;               // m
-    float suspensionDistance = 0.3f;   // travel of the suspension, m
+    Vector3 center{0.0f};             // mount point in the object's local frame, metres
+    float mass = 20.0f;               // kg; the spin inertia is ½·mass·radius²
+    float radius = 0.5f;              // m
+    float suspensionDistance = 0.3f;  // travel of the suspension, m
     // targetPosition: the rest point of the travel, 0 fully extended .. 1 fully compressed.
     JointSpring suspensionSpring{35000.0f, 4500.0f, 0.5f};
     // Where suspension and tyre forces act: metres up the suspension from the base of the resting wheel.
     float forceAppPointDistance = 0.0f;
-    float wheelDampingRate = 0.25f;    // spin damping, N·m·s/rad
+    float wheelDampingRate = 0.25f;  // spin damping, N·m·s/rad
     // Rolling resistance coefficient (dimensionless): a torque of coefficient × load × radius opposes the spin of
     // a grounded wheel, like a light brake, so a coasting vehicle slows by about coefficient × g and stops.
     float rollingResistance = 0.015f;

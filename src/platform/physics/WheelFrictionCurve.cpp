@@ -30,8 +30,6 @@ float WheelFrictionCurve::InverseRising(float value) const {
     return extremumSlip * (1.0f - std::sqrt(1.0f - ratio));
 }
 
-float WheelFrictionCurve::Peak() const {
-    return std::max(extremumValue, asymptoteValue) * stiffness;
-}
+float WheelFrictionCurve::Peak() const { return std::max(extremumValue, asymptoteValue) * stiffness; }
 
 }  // namespace engine

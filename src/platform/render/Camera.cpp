@@ -88,8 +88,7 @@ Vector3 Camera::ScreenToWorldPoint(const Vector3& screenPoint) const {
     const float ndcY = screenPoint.y / static_cast<float>(pixelHeight()) * 2.0f - 1.0f;
     const Matrix4 projection = projectionMatrix();
     // With a left-handed perspective, view x = ndcX * z / p[0][0] and view y = ndcY * z / p[1][1].
-    const Vector3 view{ndcX * screenPoint.z / projection[0][0], ndcY * screenPoint.z / projection[1][1],
-                       screenPoint.z};
+    const Vector3 view{ndcX * screenPoint.z / projection[0][0], ndcY * screenPoint.z / projection[1][1], screenPoint.z};
     return transform().position() + math::Rotate(transform().rotation(), view);
 }
 

@@ -10,7 +10,9 @@ namespace engine {
 ENGINE_REGISTER(MeshFilter)
 
 void MeshFilter::Reflect(TypeBuilder<MeshFilter>& type) {
-    type.Field("primitive", &MeshFilter::primitive).Field("size", &MeshFilter::size).Field("center", &MeshFilter::center);
+    type.Field("primitive", &MeshFilter::primitive)
+        .Field("size", &MeshFilter::size)
+        .Field("center", &MeshFilter::center);
 }
 
 std::shared_ptr<const Mesh> MeshFilter::mesh() const {
@@ -21,12 +23,23 @@ std::shared_ptr<const Mesh> MeshFilter::mesh() const {
     if (cached_ && cachedPrimitive_ == primitive && cachedSize_ == size) return cached_;
     const float radius = size.x * 0.5f;
     switch (primitive) {
-        case PrimitiveType::Box: cached_ = primitives::Box(size); break;
-        case PrimitiveType::Cylinder: cached_ = primitives::Cylinder(radius, size.y); break;
-        case PrimitiveType::Sphere: cached_ = primitives::Sphere(radius); break;
-        case PrimitiveType::Capsule: cached_ = primitives::Capsule(radius, std::max(size.y, size.x)); break;
-        case PrimitiveType::Plane: cached_ = primitives::Plane(size.x, size.z); break;
-        case PrimitiveType::Terrain: break;
+        case PrimitiveType::Box:
+            cached_ = primitives::Box(size);
+            break;
+        case PrimitiveType::Cylinder:
+            cached_ = primitives::Cylinder(radius, size.y);
+            break;
+        case PrimitiveType::Sphere:
+            cached_ = primitives::Sphere(radius);
+            break;
+        case PrimitiveType::Capsule:
+            cached_ = primitives::Capsule(radius, std::max(size.y, size.x));
+            break;
+        case PrimitiveType::Plane:
+            cached_ = primitives::Plane(size.x, size.z);
+            break;
+        case PrimitiveType::Terrain:
+            break;
     }
     cachedPrimitive_ = primitive;
     cachedSize_ = size;

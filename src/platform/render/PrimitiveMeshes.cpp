@@ -86,15 +86,17 @@ void AddDisc(Mesh& mesh, float radius, float y, bool facingUp, int segments) {
 }
 
 // Hemisphere rows from the pole (theta 0) to the equator (theta pi/2), above (sign +1) or below (-1) `centreY`.
-void AddHemisphereRows(std::vector<RevolutionRow>& rows, float radius, float centreY, int sign, int rings,
-                       float vFrom, float vTo) {
+void AddHemisphereRows(std::vector<RevolutionRow>& rows, float radius, float centreY, int sign, int rings, float vFrom,
+                       float vTo) {
     for (int r = 0; r <= rings; ++r) {
         const int step = sign > 0 ? r : rings - r;
         const float theta = 0.5f * math::kPi * static_cast<float>(step) / static_cast<float>(rings);
         const float ringRadius = step == 0 ? 0.0f : radius * std::sin(theta);
         const float y = static_cast<float>(sign) * radius * std::cos(theta);
         const float t = static_cast<float>(r) / static_cast<float>(rings);
-        rows.push_back({ringRadius, centreY + y, {std::sin(theta), static_cast<float>(sign) * std::cos(theta), 0},
+        rows.push_back({ringRadius,
+                        centreY + y,
+                        {std::sin(theta), static_cast<float>(sign) * std::cos(theta), 0},
                         vFrom + (vTo - vFrom) * t});
     }
 }
@@ -167,8 +169,10 @@ std::shared_ptr<const Mesh> HeightGrid(int width, int depth, float sizeX, float 
     for (int z = 0; z < depth; ++z) {
         for (int x = 0; x < width; ++x) {
             mesh->positions.push_back({static_cast<float>(x) * dx, at(x, z), static_cast<float>(z) * dz});
-            const float slopeX = (at(x + 1, z) - at(x - 1, z)) / (dx * static_cast<float>(std::min(x + 1, width - 1) - std::max(x - 1, 0)));
-            const float slopeZ = (at(x, z + 1) - at(x, z - 1)) / (dz * static_cast<float>(std::min(z + 1, depth - 1) - std::max(z - 1, 0)));
+            const float slopeX = (at(x + 1, z) - at(x - 1, z)) /
+                                 (dx * static_cast<float>(std::min(x + 1, width - 1) - std::max(x - 1, 0)));
+            const float slopeZ = (at(x, z + 1) - at(x, z - 1)) /
+                                 (dz * static_cast<float>(std::min(z + 1, depth - 1) - std::max(z - 1, 0)));
             mesh->normals.push_back(math::Normalized(Vector3{-slopeX, 1.0f, -slopeZ}));
             mesh->uvs.push_back({static_cast<float>(x) / static_cast<float>(width - 1),
                                  static_cast<float>(z) / static_cast<float>(depth - 1)});

@@ -20,6 +20,7 @@ std::shared_ptr<const Mesh> Capsule(float radius, float height, int segments = 2
 std::shared_ptr<const Mesh> Plane(float sizeX, float sizeZ, int cells = 10);
 // A height grid of `width` x `depth` samples spanning sizeX by sizeZ from the origin along +x and +z;
 // heights[z * width + x] in metres. uv = (x / sizeX, z / sizeZ).
-std::shared_ptr<const Mesh> HeightGrid(int width, int depth, float sizeX, float sizeZ, const std::vector<float>& heights);
+std::shared_ptr<const Mesh> HeightGrid(int width, int depth, float sizeX, float sizeZ,
+                                       const std::vector<float>& heights);
 
 }  // namespace engine::primitives

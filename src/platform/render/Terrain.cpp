@@ -28,8 +28,8 @@ void Terrain::Reflect(TypeBuilder<Terrain>& type) {
 // ground, first layer everywhere) instead of being read past its end.
 void Terrain::Awake() {
     if (!heights.empty() && !HeightsValid()) {
-        log::Error("Terrain '{}': height map has {} samples, expected {} x {}; using flat ground.",
-                   gameObject().Path(), heights.size(), heightmapResolution, heightmapResolution);
+        log::Error("Terrain '{}': height map has {} samples, expected {} x {}; using flat ground.", gameObject().Path(),
+                   heights.size(), heightmapResolution, heightmapResolution);
         heights.clear();
         ++heightsVersion_;
     }
@@ -56,8 +56,8 @@ bool Terrain::HeightsValid() const {
 
 bool Terrain::WeightsValid() const {
     return alphamapResolution >= 1 && !layerNames.empty() &&
-           weights.size() == static_cast<size_t>(alphamapResolution) * static_cast<size_t>(alphamapResolution) *
-                                 layerNames.size();
+           weights.size() ==
+               static_cast<size_t>(alphamapResolution) * static_cast<size_t>(alphamapResolution) * layerNames.size();
 }
 
 bool Terrain::SetHeights(int resolution, std::vector<float> samples) {
@@ -88,8 +88,7 @@ float Terrain::HeightSample(int x, int z) const {
     if (!HeightsValid()) return 0.0f;
     x = std::clamp(x, 0, heightmapResolution - 1);
     z = std::clamp(z, 0, heightmapResolution - 1);
-    return heights[static_cast<size_t>(z) * static_cast<size_t>(heightmapResolution) + static_cast<size_t>(x)] *
-           size.y;
+    return heights[static_cast<size_t>(z) * static_cast<size_t>(heightmapResolution) + static_cast<size_t>(x)] * size.y;
 }
 
 float Terrain::SampleHeight(const Vector3& worldPosition) const {
@@ -112,10 +111,12 @@ Vector3 Terrain::SampleNormal(const Vector3& worldPosition) const {
     // A quarter cell either side stays within the cell for most points, so the slope is the cell's own.
     const float dx = 0.25f * size.x / static_cast<float>(heightmapResolution - 1);
     const float dz = 0.25f * size.z / static_cast<float>(heightmapResolution - 1);
-    const float slopeX = (SampleHeight(worldPosition + Vector3{dx, 0, 0}) -
-                          SampleHeight(worldPosition - Vector3{dx, 0, 0})) / (2.0f * dx);
-    const float slopeZ = (SampleHeight(worldPosition + Vector3{0, 0, dz}) -
-                          SampleHeight(worldPosition - Vector3{0, 0, dz})) / (2.0f * dz);
+    const float slopeX =
+        (SampleHeight(worldPosition + Vector3{dx, 0, 0}) - SampleHeight(worldPosition - Vector3{dx, 0, 0})) /
+        (2.0f * dx);
+    const float slopeZ =
+        (SampleHeight(worldPosition + Vector3{0, 0, dz}) - SampleHeight(worldPosition - Vector3{0, 0, dz})) /
+        (2.0f * dz);
     return math::Normalized(Vector3{-slopeX, 1.0f, -slopeZ});
 }
 
@@ -127,7 +128,8 @@ float Terrain::GetWeight(int column, int row, int layer) const {
     if (!WeightsValid()) return layer == 0 ? 1.0f : 0.0f;
     column = std::clamp(column, 0, alphamapResolution - 1);
     row = std::clamp(row, 0, alphamapResolution - 1);
-    const size_t cell = static_cast<size_t>(row) * static_cast<size_t>(alphamapResolution) + static_cast<size_t>(column);
+    const size_t cell =
+        static_cast<size_t>(row) * static_cast<size_t>(alphamapResolution) + static_cast<size_t>(column);
     return weights[cell * layerNames.size() + static_cast<size_t>(layer)];
 }
 
@@ -149,7 +151,8 @@ std::vector<float> Terrain::GetWeightsAt(const Vector3& worldPosition) const {
     int column = 0, row = 0;
     CellAt(worldPosition, column, row);
     std::vector<float> result(static_cast<size_t>(alphamapLayers()));
-    for (int layer = 0; layer < alphamapLayers(); ++layer) result[static_cast<size_t>(layer)] = GetWeight(column, row, layer);
+    for (int layer = 0; layer < alphamapLayers(); ++layer)
+        result[static_cast<size_t>(layer)] = GetWeight(column, row, layer);
     return result;
 }
 

@@ -87,8 +87,8 @@ private:
         }
         std::string segment;
         if (!stack_.empty()) {
-            segment = stack_.back()->is_array() ? "[" + std::to_string(stack_.back()->size()) + "]"
-                                                : JsonPathMember(key_);
+            segment =
+                stack_.back()->is_array() ? "[" + std::to_string(stack_.back()->size()) + "]" : JsonPathMember(key_);
         }
         Json* placed = Put(std::move(container));
         if (!placed) return false;
@@ -170,8 +170,8 @@ std::string JsonPathText(const std::string& joined) {
     return joined;
 }
 
-JsonFileReader::ByteRead JsonFileReader::ReadBytes(const std::string& path, std::uintmax_t maxBytes,
-                                                   std::string& text, std::string& error) {
+JsonFileReader::ByteRead JsonFileReader::ReadBytes(const std::string& path, std::uintmax_t maxBytes, std::string& text,
+                                                   std::string& error) {
     text.clear();
     // Non-blocking, so that a FIFO put where a file was expected cannot hang the open; links are followed
     // (content folders may link files), but what they lead to must be a regular file.
@@ -190,7 +190,8 @@ JsonFileReader::ByteRead JsonFileReader::ReadBytes(const std::string& path, std:
         return ByteRead::Unreadable;
     }
     if (!S_ISREG(info.st_mode)) {
-        error = path + ": expected a regular file, not a " + (S_ISDIR(info.st_mode) ? "folder" : "device, pipe or socket");
+        error =
+            path + ": expected a regular file, not a " + (S_ISDIR(info.st_mode) ? "folder" : "device, pipe or socket");
         return ByteRead::Unreadable;
     }
     const auto declared = static_cast<std::uintmax_t>(info.st_size);
@@ -267,7 +268,8 @@ JsonReadResult JsonFileReader::Parse(std::string_view text, const std::string& f
         return result;
     }
     if (!builder.duplicateKeyPath.empty()) {
-        result.error = fileName + ": " + JsonPathShort(builder.duplicateKeyPath) + ": expected each key once in an object";
+        result.error =
+            fileName + ": " + JsonPathShort(builder.duplicateKeyPath) + ": expected each key once in an object";
         return result;
     }
     size_t line = 0;

@@ -13,9 +13,8 @@ Json ComponentJson(const Component& component) {
     const TypeInfo& type = component.GetType();
     entry["type"] = type.name;
     entry["enabled"] = component.enabled();
-    type.ForEachField([&](const FieldInfo& field) {
-        entry[field.name] = field.toJson(static_cast<const void*>(&component));
-    });
+    type.ForEachField(
+        [&](const FieldInfo& field) { entry[field.name] = field.toJson(static_cast<const void*>(&component)); });
     return entry;
 }
 

@@ -31,8 +31,7 @@ bool SceneList::Load(const std::string& listFile, const std::string& assetRoot, 
         const std::string where = listFile + ": scenes[" + std::to_string(i) + "]";
         auto name = item.is_object() ? item.find("name") : item.end();
         auto file = item.is_object() ? item.find("file") : item.end();
-        if (!item.is_object() || name == item.end() || !name->is_string() || file == item.end() ||
-            !file->is_string()) {
+        if (!item.is_object() || name == item.end() || !name->is_string() || file == item.end() || !file->is_string()) {
             error = where + ": expected a scene {\"name\": string, \"file\": path, \"aliases\": [names]}";
             return false;
         }

@@ -11,7 +11,7 @@ namespace engine {
 struct SceneListEntry {
     int buildIndex = -1;  // position in the list
     std::string name;
-    std::string file;     // path of the scene file (asset folder joined with the listed path)
+    std::string file;  // path of the scene file (asset folder joined with the listed path)
     std::vector<std::string> aliases;
 };
 

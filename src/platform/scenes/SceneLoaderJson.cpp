@@ -23,10 +23,9 @@ constexpr size_t kMaxListedFields = 16;
 const std::initializer_list<const char*> kSceneKeys = {"name", "templates", "objects"};
 const std::initializer_list<const char*> kTemplateFileKeys = {"template", "root"};
 const std::initializer_list<const char*> kObjectKeys = {"name",     "tag",   "layer",      "active",  "position",
-                                                         "rotation", "scale", "components", "children"};
-const std::initializer_list<const char*> kInstanceKeys = {"template", "name",     "tag",   "layer",
-                                                           "active",   "position", "rotation", "scale",
-                                                           "overrides", "children"};
+                                                        "rotation", "scale", "components", "children"};
+const std::initializer_list<const char*> kInstanceKeys = {"template", "name",     "tag",   "layer",     "active",
+                                                          "position", "rotation", "scale", "overrides", "children"};
 const std::initializer_list<const char*> kPropertyKeys = {"tag", "layer", "active", "position", "rotation", "scale"};
 
 bool Contains(std::initializer_list<const char*> keys, const std::string& key) {
@@ -113,7 +112,8 @@ public:
     void Fail(const std::string& expected, const std::string& path = {}) override {
         if (errors_.size() >= kMaxErrors) return;
         const std::string where = JsonPathShort(path.empty() ? Path() : path);
-        errors_.push_back(ClipMessage(scope_->file + ": " + (where.empty() ? "" : where + ": ") + "expected " + expected));
+        errors_.push_back(
+            ClipMessage(scope_->file + ": " + (where.empty() ? "" : where + ": ") + "expected " + expected));
     }
     std::string Path() const override {
         std::string joined;
@@ -385,8 +385,10 @@ GameObject* SceneBuilder::BuildInstance(const Json& json, Transform* parent) {
     root.SetName(original->name());
     if (auto name = json.find("name"); name != json.end()) {
         PathScope at(*this, ".name");
-        if (name->is_string()) root.SetName(name->get<std::string>());
-        else Fail("an object name (a string)");
+        if (name->is_string())
+            root.SetName(name->get<std::string>());
+        else
+            Fail("an object name (a string)");
     }
     ApplyProperties(root, json);
     const Scope* outer = scope_;
@@ -400,8 +402,10 @@ GameObject* SceneBuilder::BuildInstance(const Json& json, Transform* parent) {
 void SceneBuilder::ApplyProperty(GameObject& object, const std::string& key, const Json& value) {
     Transform& transform = object.transform();
     if (key == "tag") {
-        if (value.is_string()) object.SetTag(value.get<std::string>());
-        else Fail("a tag (a string)");
+        if (value.is_string())
+            object.SetTag(value.get<std::string>());
+        else
+            Fail("a tag (a string)");
     } else if (key == "layer") {
         if (value.is_number_integer() && value.get<int64_t>() >= 0 && value.get<int64_t>() <= 31) {
             object.SetLayer(value.get<int>());
@@ -409,8 +413,10 @@ void SceneBuilder::ApplyProperty(GameObject& object, const std::string& key, con
             Fail("a layer number from 0 to 31");
         }
     } else if (key == "active") {
-        if (value.is_boolean()) object.SetActive(value.get<bool>());
-        else Fail("true or false");
+        if (value.is_boolean())
+            object.SetActive(value.get<bool>());
+        else
+            Fail("true or false");
     } else if (key == "position") {
         Vector3 position = transform.localPosition();
         if (FieldTraits<Vector3>::FromJson(value, position, *this)) transform.SetLocalPosition(position);
@@ -480,9 +486,12 @@ void SceneBuilder::ApplyFields(Component& component, const Json& fields, bool is
         PathScope at(*this, JsonPathMember(key));
         if (key == "enabled") {
             auto* behaviour = dynamic_cast<Behaviour*>(&component);
-            if (!it->is_boolean()) Fail("true or false");
-            else if (behaviour) behaviour->SetEnabled(it->get<bool>());
-            else if (!it->get<bool>()) Fail("a component that can be switched off, but " + type.name + " cannot");
+            if (!it->is_boolean())
+                Fail("true or false");
+            else if (behaviour)
+                behaviour->SetEnabled(it->get<bool>());
+            else if (!it->get<bool>())
+                Fail("a component that can be switched off, but " + type.name + " cannot");
             continue;
         }
         const FieldInfo* field = type.FindField(key);
@@ -648,8 +657,8 @@ GameObject* SceneBuilder::ResolveObject(const Json& reference, std::string& erro
         return nullptr;
     }
     if (matches > 1) {
-        error = "an object at '" + path + "' (" + std::to_string(matches) + " root objects are named '" +
-                segments[0] + "'; a path needs unique names)";
+        error = "an object at '" + path + "' (" + std::to_string(matches) + " root objects are named '" + segments[0] +
+                "'; a path needs unique names)";
         return nullptr;
     }
     GameObject* found = WalkChildren(*match, segments, problem);
@@ -676,7 +685,8 @@ SceneSource SceneLoaderJson::Read(const std::string& file, const SceneLoadOption
     SceneSource source;
     source.file = file;
     source.options = options;
-    if (source.options.assetRoot.empty()) source.options.assetRoot = fs::path(file).parent_path().parent_path().string();
+    if (source.options.assetRoot.empty())
+        source.options.assetRoot = fs::path(file).parent_path().parent_path().string();
     JsonReadResult read = JsonFileReader::ReadFile(file, options.json);
     if (!read.ok()) {
         source.errors.push_back(read.error);

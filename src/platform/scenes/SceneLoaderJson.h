@@ -30,7 +30,7 @@ struct SceneSource {
         std::string include;  // the path as the scene file writes it
         std::string file;     // where it was read from
         Json json;
-        std::string error;    // read or parse error; empty when read
+        std::string error;  // read or parse error; empty when read
     };
     std::string file;
     Json scene;

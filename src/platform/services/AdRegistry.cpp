@@ -36,15 +36,15 @@ const AdRegistry::Ad* AdRegistry::Find(AdId id) const {
 }
 
 AdRegistry::Ad* AdRegistry::Showing() {
-    const auto it = std::find_if(ads_.begin(), ads_.end(),
-                                 [](const auto& entry) { return entry.second.state == State::Showing; });
+    const auto it =
+        std::find_if(ads_.begin(), ads_.end(), [](const auto& entry) { return entry.second.state == State::Showing; });
     return it == ads_.end() ? nullptr : &it->second;
 }
 
 bool AdRegistry::CanShow(AdId id) const {
     const Ad* ad = Find(id);
-    const bool screenFree = std::none_of(ads_.begin(), ads_.end(),
-                                         [](const auto& entry) { return entry.second.state == State::Showing; });
+    const bool screenFree =
+        std::none_of(ads_.begin(), ads_.end(), [](const auto& entry) { return entry.second.state == State::Showing; });
     return ad != nullptr && ad->state == State::Ready && screenFree;
 }
 

@@ -97,7 +97,11 @@ std::vector<std::string> DesktopFilePicker::Arguments(const MimeFilter& filter) 
 }
 
 void DesktopFilePicker::PickFile(const std::string& mimeFilter, Done done) {
-    auto answerNone = [&] { queue_.Post([done = std::move(done)] { if (done) done(std::nullopt); }); };
+    auto answerNone = [&] {
+        queue_.Post([done = std::move(done)] {
+            if (done) done(std::nullopt);
+        });
+    };
     if (!IsAvailable()) {
         log::Warning("No desktop file dialog (zenity or kdialog) found on PATH");
         answerNone();
@@ -154,8 +158,7 @@ void DesktopFilePicker::Wait(int readFd, pid_t child, std::shared_ptr<Children> 
         children->running.erase(child);
     }
     int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {}
 
     while (!output.empty() && (output.back() == '\n' || output.back() == '\r')) output.pop_back();
     std::optional<std::string> path;

@@ -9,8 +9,7 @@
 #include <system_error>
 
 namespace engine {
-FileBrowserModel::FileBrowserModel(std::filesystem::path folder, const std::string& mimeFilter)
-    : filter_(mimeFilter) {
+FileBrowserModel::FileBrowserModel(std::filesystem::path folder, const std::string& mimeFilter) : filter_(mimeFilter) {
     std::error_code error;
     folder_ = std::filesystem::absolute(folder, error).lexically_normal();
     if (error) folder_ = folder.lexically_normal();
@@ -45,8 +44,8 @@ bool FileBrowserModel::Up() {
 }
 
 bool FileBrowserModel::Enter(const std::string& name) {
-    const auto it = std::find_if(entries_.begin(), entries_.end(),
-                                 [&](const Entry& e) { return e.isFolder && e.name == name; });
+    const auto it =
+        std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.isFolder && e.name == name; });
     if (it == entries_.end()) return false;
     folder_ /= name;
     Refresh();
@@ -54,8 +53,8 @@ bool FileBrowserModel::Enter(const std::string& name) {
 }
 
 std::optional<std::string> FileBrowserModel::Choose(const std::string& name) const {
-    const auto it = std::find_if(entries_.begin(), entries_.end(),
-                                 [&](const Entry& e) { return !e.isFolder && e.name == name; });
+    const auto it =
+        std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return !e.isFolder && e.name == name; });
     if (it == entries_.end()) return std::nullopt;
     return (folder_ / name).string();
 }

@@ -30,8 +30,7 @@ FilePickerService::FilePickerService(Engine& engine, FilePickerSettings settings
         }
         log::Info("No desktop file dialog (zenity or kdialog) found: files are picked in the game's own browser");
     }
-    const std::filesystem::path start =
-        settings.startFolder.empty() ? DefaultStartFolder() : settings.startFolder;
+    const std::filesystem::path start = settings.startFolder.empty() ? DefaultStartFolder() : settings.startFolder;
     auto browser = std::make_unique<InGameFilePicker>(queue_, start);
     inGame_ = browser.get();
     picker_ = std::move(browser);

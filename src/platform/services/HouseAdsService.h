@@ -20,7 +20,7 @@ struct HouseAdsPanel {
     float elapsedSeconds = 0.0f;         // real seconds since the panel appeared
     float closeCountdownSeconds = 0.0f;  // real seconds until the close button works; 0 once it does
     bool canClose = false;
-    float rewardProgress = 0.0f;         // 0 to 1 towards the reward of a rewarded ad; 0 for interstitials
+    float rewardProgress = 0.0f;  // 0 to 1 towards the reward of a rewarded ad; 0 for interstitials
     bool isRewardEarned = false;
 };
 

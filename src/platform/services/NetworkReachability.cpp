@@ -14,7 +14,7 @@
 namespace engine {
 namespace {
 
-constexpr int kLoopbackLinkType = 772;  // ARPHRD_LOOPBACK
+constexpr int kLoopbackLinkType = 772;          // ARPHRD_LOOPBACK
 constexpr unsigned long kRouteUp = 0x0001;      // RTF_UP
 constexpr unsigned long kRouteReject = 0x0200;  // RTF_REJECT: an "unreachable" route, not a way out
 
@@ -67,9 +67,7 @@ void ReadIpv6DefaultRoutes(const std::filesystem::path& path, RouteTable& table)
         if (f.size() < 10) continue;
         const unsigned long flags = Hex(f[8]);
         if ((flags & kRouteUp) == 0 || (flags & kRouteReject) != 0) continue;
-        const bool isDefault = Hex(f[1]) == 0 && std::all_of(f[0].begin(), f[0].end(), [](char c) {
-                                   return c == '0';
-                               });
+        const bool isDefault = Hex(f[1]) == 0 && std::all_of(f[0].begin(), f[0].end(), [](char c) { return c == '0'; });
         if (isDefault) table.withDefaultRoute.insert(f[9]);
     }
 }
@@ -97,9 +95,12 @@ bool IsMobileData(const std::string& name, const std::filesystem::path& uevent) 
 
 const char* ToString(Reachability reachability) {
     switch (reachability) {
-        case Reachability::NotReachable: return "not reachable";
-        case Reachability::ReachableViaCarrierDataNetwork: return "mobile data";
-        case Reachability::ReachableViaLocalAreaNetwork: return "local network";
+        case Reachability::NotReachable:
+            return "not reachable";
+        case Reachability::ReachableViaCarrierDataNetwork:
+            return "mobile data";
+        case Reachability::ReachableViaLocalAreaNetwork:
+            return "local network";
     }
     return "not reachable";
 }
@@ -115,8 +116,10 @@ std::optional<Reachability> ReachabilityFromString(std::string_view name) {
 void NetworkReachability::SetForcedFromSetting(std::string_view text) {
     forced_ = ReachabilityFromString(text);
     if (!forced_ && !text.empty()) {
-        log::Warning("Forced network reachability \"{0}\" is not one of \"not reachable\", \"mobile data\", "
-                     "\"local network\"; reading the machine's interfaces", text);
+        log::Warning(
+            "Forced network reachability \"{0}\" is not one of \"not reachable\", \"mobile data\", "
+            "\"local network\"; reading the machine's interfaces",
+            text);
     }
 }
 

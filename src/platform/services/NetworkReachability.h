@@ -23,11 +23,11 @@ public:
     // What the reader found out about one interface; kept for log lines and tests.
     struct InterfaceInfo {
         std::string name;
-        bool isUp = false;           // operstate "up", or "unknown" with carrier 1
-        bool isLoopback = false;     // named "lo" or of link type 772
-        bool hasAddress = false;     // an IPv4 route or a global IPv6 address on it
+        bool isUp = false;             // operstate "up", or "unknown" with carrier 1
+        bool isLoopback = false;       // named "lo" or of link type 772
+        bool hasAddress = false;       // an IPv4 route or a global IPv6 address on it
         bool hasDefaultRoute = false;  // an IPv4 or IPv6 default route through it
-        bool isMobileData = false;   // DEVTYPE=wwan in uevent, or a name starting "wwan"
+        bool isMobileData = false;     // DEVTYPE=wwan in uevent, or a name starting "wwan"
         bool Counts() const { return isUp && !isLoopback && hasAddress && hasDefaultRoute; }
     };
 

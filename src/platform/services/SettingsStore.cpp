@@ -114,9 +114,10 @@ void SettingsStore::Load() {
         // Its contents are unknown, so a save must not replace them: a permission slip or a mount hiccup would
         // otherwise cost the player every setting.
         keepUnreadableFile_ = true;
-        log::Warning("Cannot read settings file {0}: {1}; using defaults, and the file is left as it is (settings "
-                     "are not saved over it)",
-                     filePath_.string(), why);
+        log::Warning(
+            "Cannot read settings file {0}: {1}; using defaults, and the file is left as it is (settings "
+            "are not saved over it)",
+            filePath_.string(), why);
         return;
     }
     if (!read.ok()) {
@@ -142,8 +143,8 @@ void SettingsStore::MoveCorruptFileAside(const std::string& what) {
                      filePath_.string(), what, error.message());
         return;
     }
-    log::Warning("Settings file {0} is corrupt ({1}); moved it to {2} and using defaults", filePath_.string(),
-                 what, aside.string());
+    log::Warning("Settings file {0} is corrupt ({1}); moved it to {2} and using defaults", filePath_.string(), what,
+                 aside.string());
 }
 
 const nlohmann::json* SettingsStore::Find(const std::string& key) const {
@@ -247,9 +248,7 @@ bool SettingsStore::WriteAtomically(const std::string& text, std::string& reason
         ::unlink(tempPath.c_str());
         return false;
     };
-    auto runHook = [&](SaveStep step) {
-        return saveHook_ ? saveHook_(step) : SaveHookAction::Continue;
-    };
+    auto runHook = [&](SaveStep step) { return saveHook_ ? saveHook_(step) : SaveHookAction::Continue; };
 
     // The temporary file is always a new file of ours: O_EXCL and O_NOFOLLOW refuse to open anything already
     // there, a link planted under its name included. A leftover of a killed save (or such a link) is removed,
@@ -267,9 +266,12 @@ bool SettingsStore::WriteAtomically(const std::string& text, std::string& reason
     if (!file.Close()) return failBeforeRename("close failed: " + ErrnoText(errno));
 
     switch (runHook(SaveStep::TempWritten)) {
-        case SaveHookAction::Continue: break;
-        case SaveHookAction::Kill: return false;
-        case SaveHookAction::Fail: return failBeforeRename("injected fault before rename");
+        case SaveHookAction::Continue:
+            break;
+        case SaveHookAction::Kill:
+            return false;
+        case SaveHookAction::Fail:
+            return failBeforeRename("injected fault before rename");
     }
 
     if (::rename(tempPath.c_str(), filePath_.c_str()) != 0) {
@@ -277,9 +279,13 @@ bool SettingsStore::WriteAtomically(const std::string& text, std::string& reason
     }
 
     switch (runHook(SaveStep::Renamed)) {
-        case SaveHookAction::Continue: break;
-        case SaveHookAction::Kill: return false;
-        case SaveHookAction::Fail: reason = "injected fault after rename"; return false;
+        case SaveHookAction::Continue:
+            break;
+        case SaveHookAction::Kill:
+            return false;
+        case SaveHookAction::Fail:
+            reason = "injected fault after rename";
+            return false;
     }
 
     // Without this the rename itself may be lost on power failure, bringing back the old file after a

@@ -10,7 +10,9 @@
 
 namespace engine {
 
-class Button final : public Selectable, public IPointerDownHandler, public IPointerUpHandler,
+class Button final : public Selectable,
+                     public IPointerDownHandler,
+                     public IPointerUpHandler,
                      public IPointerClickHandler {
     ENGINE_COMPONENT(Button, Selectable)
     static void Reflect(TypeBuilder<Button>& type);

@@ -38,6 +38,7 @@ class Canvas final : public Behaviour {
     int effectiveSortingOrder() const;
     // Live (enabled, object active) and every canvas above it enabled too.
     bool IsShown() const;
+
 private:
     static float UnsizedScaleFactor(const Canvas& root);
 };

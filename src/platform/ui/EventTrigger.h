@@ -9,8 +9,12 @@
 
 namespace engine {
 
-class EventTrigger final : public Behaviour, public IPointerDownHandler, public IPointerUpHandler,
-                           public IPointerClickHandler, public IBeginDragHandler, public IDragHandler,
+class EventTrigger final : public Behaviour,
+                           public IPointerDownHandler,
+                           public IPointerUpHandler,
+                           public IPointerClickHandler,
+                           public IBeginDragHandler,
+                           public IDragHandler,
                            public IEndDragHandler {
     ENGINE_COMPONENT(EventTrigger, Behaviour)
     static void Reflect(TypeBuilder<EventTrigger>& type);

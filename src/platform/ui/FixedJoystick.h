@@ -17,7 +17,9 @@ struct EnumNames<AxisOptions> {
     static constexpr const char* names[] = {"Both", "Horizontal", "Vertical"};
 };
 
-class FixedJoystick final : public Behaviour, public IPointerDownHandler, public IDragHandler,
+class FixedJoystick final : public Behaviour,
+                            public IPointerDownHandler,
+                            public IDragHandler,
                             public IPointerUpHandler {
     ENGINE_COMPONENT(FixedJoystick, Behaviour)
     static void Reflect(TypeBuilder<FixedJoystick>& type);

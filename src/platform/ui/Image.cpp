@@ -4,7 +4,8 @@
 namespace engine {
 
 void Image::Reflect(TypeBuilder<Image>& type) {
-    type.Field("sprite", &Image::sprite).Field("fillAmount", &Image::fillAmount)
+    type.Field("sprite", &Image::sprite)
+        .Field("fillAmount", &Image::fillAmount)
         .Field("cornerRadius", &Image::cornerRadius);
 }
 ENGINE_REGISTER(Image)

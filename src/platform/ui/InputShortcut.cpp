@@ -47,8 +47,9 @@ void InputShortcut::OnDisable() {
 
 void InputShortcut::Poll(const Input& input) {
     if (key != resolvedKey_ || gamepadButton != resolvedButton_) Resolve();
-    const bool wentDown = (boundKey_ != Key::None && input.WasKeyPressedThisFrame(boundKey_)) ||
-                          (boundButton_ != GamepadButton::Count && input.WasGamepadButtonPressedThisFrame(boundButton_));
+    const bool wentDown =
+        (boundKey_ != Key::None && input.WasKeyPressedThisFrame(boundKey_)) ||
+        (boundButton_ != GamepadButton::Count && input.WasGamepadButtonPressedThisFrame(boundButton_));
     const bool held = (boundKey_ != Key::None && input.IsKeyHeld(boundKey_)) ||
                       (boundButton_ != GamepadButton::Count && input.IsGamepadButtonHeld(boundButton_));
     if (!ControlIsUsable()) {

@@ -6,8 +6,8 @@
 namespace engine {
 
 struct Rect {
-    float x = 0;       // lower-left corner, x
-    float y = 0;       // lower-left corner, y
+    float x = 0;  // lower-left corner, x
+    float y = 0;  // lower-left corner, y
     float width = 0;
     float height = 0;
 

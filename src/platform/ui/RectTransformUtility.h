@@ -16,8 +16,7 @@ public:
     // come back as they are. With a camera, `viewProjection` is projection * view (math::PerspectiveLH).
     static Vector2 WorldToScreenPoint(const Matrix4* viewProjection, const Vector3& worldPoint);
     // A screen point in `rect`'s own plane (layout units, origin at its pivot); false when it cannot be mapped.
-    static bool ScreenPointToLocalPointInRectangle(const RectTransform& rect, Vector2 screenPoint,
-                                                   Vector2& localPoint);
+    static bool ScreenPointToLocalPointInRectangle(const RectTransform& rect, Vector2 screenPoint, Vector2& localPoint);
     static bool RectangleContainsScreenPoint(const RectTransform& rect, Vector2 screenPoint);
     // A screen point in the canvas's layout units, measured from the canvas's centre (where an element anchored
     // at the centre with this anchoredPosition would stand).

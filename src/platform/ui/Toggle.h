@@ -10,7 +10,9 @@
 
 namespace engine {
 
-class Toggle final : public Selectable, public IPointerDownHandler, public IPointerUpHandler,
+class Toggle final : public Selectable,
+                     public IPointerDownHandler,
+                     public IPointerUpHandler,
                      public IPointerClickHandler {
     ENGINE_COMPONENT(Toggle, Selectable)
     static void Reflect(TypeBuilder<Toggle>& type);

@@ -11,10 +11,10 @@ class VerticalLayoutGroup final : public Behaviour {
     ENGINE_COMPONENT(VerticalLayoutGroup, Behaviour)
     static void Reflect(TypeBuilder<VerticalLayoutGroup>& type);
 
-    float paddingTop = 0.0f;     // layout units above the first row
-    float paddingLeft = 0.0f;    // layout units left of every row
-    float paddingRight = 0.0f;   // layout units right of every row (rows that stretch across)
-    float spacing = 0.0f;        // layout units between rows
+    float paddingTop = 0.0f;    // layout units above the first row
+    float paddingLeft = 0.0f;   // layout units left of every row
+    float paddingRight = 0.0f;  // layout units right of every row (rows that stretch across)
+    float spacing = 0.0f;       // layout units between rows
     // Rows span the width between the paddings; otherwise each keeps its own width, left-aligned.
     bool childForceExpandWidth = true;
 

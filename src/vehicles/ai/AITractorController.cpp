@@ -14,11 +14,11 @@ namespace game {
 
 namespace {
 
-constexpr float kPushBelowSpeed = 0.2f;   // m/s: a standing tractor gets a push to start rolling
-constexpr float kMovingSpeed = 0.3f;      // m/s: faster than this a switched-off tractor rolls freely
-constexpr float kHaltBrake = 200.0f;      // N·m: the light brake near the player
-constexpr float kParkBrake = 3000.0f;     // N·m: the brake of a switched-off tractor at rest
-constexpr float kRestEaseRate = 2.0f;     // 1/s: how fast a parked tractor's leftover motion is eased away
+constexpr float kPushBelowSpeed = 0.2f;  // m/s: a standing tractor gets a push to start rolling
+constexpr float kMovingSpeed = 0.3f;     // m/s: faster than this a switched-off tractor rolls freely
+constexpr float kHaltBrake = 200.0f;     // N·m: the light brake near the player
+constexpr float kParkBrake = 3000.0f;    // N·m: the brake of a switched-off tractor at rest
+constexpr float kRestEaseRate = 2.0f;    // 1/s: how fast a parked tractor's leftover motion is eased away
 
 }  // namespace
 

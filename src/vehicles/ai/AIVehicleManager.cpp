@@ -1,8 +1,8 @@
 // Handing one vehicle to AI and back.
 #include "vehicles/ai/AIVehicleManager.h"
 
-#include "player/UniversalVehicleEnterExit.h"
 #include "platform/core/GameObject.h"
+#include "player/UniversalVehicleEnterExit.h"
 #include "vehicles/ai/UniversalAIToggleButton.h"
 #include "vehicles/tractor/AdvancedTractorController.h"
 

@@ -25,8 +25,8 @@ class UniversalAIToggleButton final : public engine::Behaviour {
     engine::Ref<engine::Button> vehicleListToggleButton;  // opens and closes the vehicle list
     // One list row: a toggle on its root and a text label somewhere below it.
     engine::Ref<engine::GameObject> vehicleCheckboxPrefab;
-    engine::Ref<engine::Transform> checkboxParent;        // the rows are created under this
-    engine::Ref<engine::GameObject> vehicleListPanel;     // the panel that shows the list
+    engine::Ref<engine::Transform> checkboxParent;     // the rows are created under this
+    engine::Ref<engine::GameObject> vehicleListPanel;  // the panel that shows the list
 
     // Every registered vehicle in registration order, without duplicates; entries of destroyed vehicles are
     // removed when they unregister.

@@ -29,12 +29,12 @@ namespace math = engine::math;
 
 namespace {
 
-constexpr float kCarMass = 1000.0f;            // kg
+constexpr float kCarMass = 1000.0f;  // kg
 constexpr float kCarAngularDrag = 0.05f;
-constexpr float kTorqueSmoothTime = 0.08f;     // s
-constexpr float kCurveFullFrom = 1500.0f;      // rpm where the torque curve reaches 1
-constexpr float kCurveFallFrom = 3500.0f;      // rpm where it starts to fall
-constexpr float kRedSpeedKmh = 180.0f;         // the speed read-out turns red above this
+constexpr float kTorqueSmoothTime = 0.08f;  // s
+constexpr float kCurveFullFrom = 1500.0f;   // rpm where the torque curve reaches 1
+constexpr float kCurveFallFrom = 3500.0f;   // rpm where it starts to fall
+constexpr float kRedSpeedKmh = 180.0f;      // the speed read-out turns red above this
 constexpr TyreFriction::Shape kForwardTyre{0.25f, 0.6f, 2.8f};
 constexpr TyreFriction::Shape kSidewaysTyre{0.2f, 0.5f, 3.0f};
 
@@ -247,8 +247,8 @@ void AdvancedVehicleController::ApplyDrive(float dt) {
         isDrifting_ = false;
     }
 
-    smoothTorque_ = math::SmoothDamp(smoothTorque_, torque * multiplier, torqueVelocity_, kTorqueSmoothTime,
-                                     math::kInfinity, dt);
+    smoothTorque_ =
+        math::SmoothDamp(smoothTorque_, torque * multiplier, torqueVelocity_, kTorqueSmoothTime, math::kInfinity, dt);
     if (is4WD) {
         const float share = smoothTorque_ * 0.25f;
         ApplyTorque(*frontLeft, share);
@@ -385,8 +385,7 @@ void AdvancedVehicleController::AntiRoll(engine::WheelCollider& left, engine::Wh
         rb_->AddForceAtPosition(left.transform().up() * -force, left.transform().position(), engine::ForceMode::Force);
     }
     if (rightGrounded) {
-        rb_->AddForceAtPosition(right.transform().up() * force, right.transform().position(),
-                                engine::ForceMode::Force);
+        rb_->AddForceAtPosition(right.transform().up() * force, right.transform().position(), engine::ForceMode::Force);
     }
 }
 

@@ -23,20 +23,20 @@ class AdvancedVehicleController final : public engine::Behaviour, public IVehicl
     ENGINE_COMPONENT(AdvancedVehicleController, engine::Behaviour)
 
     // ---- engine and gearbox ----
-    float torquePerRPM = 2500.0f;       // torque at a curve value of 1 and gear ratio 1, N·m
-    float idleRPM = 800.0f;             // engine speed with no throttle, rpm
-    float maxRPM = 6200.0f;             // engine speed at full throttle, rpm; end of the curve's fall
-    float reverseTorqueScale = 0.5f;    // torque factor for a negative throttle
-    int currentGear = 1;                // present gear, 1 to maxGear
+    float torquePerRPM = 2500.0f;     // torque at a curve value of 1 and gear ratio 1, N·m
+    float idleRPM = 800.0f;           // engine speed with no throttle, rpm
+    float maxRPM = 6200.0f;           // engine speed at full throttle, rpm; end of the curve's fall
+    float reverseTorqueScale = 0.5f;  // torque factor for a negative throttle
+    int currentGear = 1;              // present gear, 1 to maxGear
     int maxGear = 5;
     std::vector<float> gearRatios{3.2f, 2.3f, 1.6f, 1.2f, 1.0f};  // ratio of gear n at index n - 1 (at least one)
-    float upshiftRPM = 4800.0f;         // rpm above which the gearbox shifts up
-    float downshiftRPM = 1600.0f;       // rpm below which the gearbox shifts down
-    float maxSpeedKPH = 220.0f;         // top speed, km/h; also the speedometer's full scale
-    float limiterDamping = 0.3f;        // limiter pull per unit of relative overspeed
-    float brakeTorque = 12000.0f;       // fully applied brake, N·m per wheel
-    float steerAngle = 30.0f;           // largest front-wheel steer angle, degrees
-    float steeringSmoothness = 10.0f;   // approach rate of the steer angle toward its target, 1/s
+    float upshiftRPM = 4800.0f;                                   // rpm above which the gearbox shifts up
+    float downshiftRPM = 1600.0f;                                 // rpm below which the gearbox shifts down
+    float maxSpeedKPH = 220.0f;                                   // top speed, km/h; also the speedometer's full scale
+    float limiterDamping = 0.3f;                                  // limiter pull per unit of relative overspeed
+    float brakeTorque = 12000.0f;                                 // fully applied brake, N·m per wheel
+    float steerAngle = 30.0f;                                     // largest front-wheel steer angle, degrees
+    float steeringSmoothness = 10.0f;  // approach rate of the steer angle toward its target, 1/s
     // ---- drift ----
     bool enableDriftMode = true;
     float driftTorqueMultiplier = 1.5f;    // torque factor while drifting
@@ -53,9 +53,9 @@ class AdvancedVehicleController final : public engine::Behaviour, public IVehicl
     float bodyPitch = 2.0f;                  // pitch factor per m/s of world-z velocity (× -0.02 degrees)
     // Added to the body's own centre of mass at first frame, metres, body frame.
     engine::Vector3 centerOfMassOffset{0.0f, -2.0f, 0.0f};
-    float antiRollForce = 0.0f;              // anti-roll bar stiffness, N per unit of travel difference
-    bool is4WD = false;                      // four-wheel drive, else rear-wheel; forced off at first frame
-    float baseTorqueMultiplier = 1.4f;       // overall torque factor
+    float antiRollForce = 0.0f;         // anti-roll bar stiffness, N per unit of travel difference
+    bool is4WD = false;                 // four-wheel drive, else rear-wheel; forced off at first frame
+    float baseTorqueMultiplier = 1.4f;  // overall torque factor
     // ---- cab and gauges (all optional) ----
     engine::Ref<engine::Transform> steeringWheel;
     float steeringWheelMaxRotation = 360.0f;  // cab wheel turn at full steering, degrees
@@ -64,8 +64,8 @@ class AdvancedVehicleController final : public engine::Behaviour, public IVehicl
     bool enableTCS = true;                    // traction control
     float tcsSlipLimit = 0.3f;                // forward slip above which a wheel's torque is cut to 80 %
     engine::Ref<engine::Transform> speedNeedle;
-    float needleMinAngle = -135.0f;           // needle angle term at 0 km/h, degrees
-    float needleMaxAngle = 135.0f;            // needle angle term at maxSpeedKPH, degrees
+    float needleMinAngle = -135.0f;  // needle angle term at 0 km/h, degrees
+    float needleMaxAngle = 135.0f;   // needle angle term at maxSpeedKPH, degrees
     engine::Ref<engine::Text> speedText;
     engine::Ref<engine::Transform> fuelNeedle;
     engine::Ref<engine::Text> fuelText;

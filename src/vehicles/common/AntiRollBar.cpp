@@ -13,8 +13,8 @@ float AntiRollBar::Travel(const engine::WheelCollider& wheel) {
     return (-y - wheel.radius) / wheel.suspensionDistance;
 }
 
-void AntiRollBar::Apply(engine::Rigidbody& body, const engine::WheelCollider& left,
-                        const engine::WheelCollider& right, float stiffness) {
+void AntiRollBar::Apply(engine::Rigidbody& body, const engine::WheelCollider& left, const engine::WheelCollider& right,
+                        float stiffness) {
     const float force = (Travel(left) - Travel(right)) * stiffness;
     if (left.isGrounded()) {
         body.AddForceAtPosition(left.transform().up() * -force, left.transform().position());

@@ -11,10 +11,10 @@ class VehicleTouchController final : public engine::Behaviour {
     ENGINE_COMPONENT(VehicleTouchController, engine::Behaviour)
 
     engine::Ref<engine::Rigidbody> rb;  // the body to move (must be set)
-    float moveForce = 3000.0f;      // forward and reverse push, N
-    float turnForce = 100.0f;       // turning torque, N·m
-    float brakeStrength = 5.0f;     // braking rate, 1/s: the share of the speed removed per second
-    float sideBrakeForce = 1000.0f;  // push of each side brake, N
+    float moveForce = 3000.0f;          // forward and reverse push, N
+    float turnForce = 100.0f;           // turning torque, N·m
+    float brakeStrength = 5.0f;         // braking rate, 1/s: the share of the speed removed per second
+    float sideBrakeForce = 1000.0f;     // push of each side brake, N
 
     // Each stores whether its button is held (true on press, false on release).
     void SetAccelerate(bool held) { isAccelerating_ = held; }

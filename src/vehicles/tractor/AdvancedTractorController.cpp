@@ -503,8 +503,7 @@ void AdvancedTractorController::UpdateBrakeVisuals() {
     UpdateBrakePart(rightBrakePart.get(), inputRightBrake_, rightBrakeMinAngle, rightBrakeMaxAngle);
 }
 
-void AdvancedTractorController::UpdateBrakePart(engine::Transform* part, bool engaged, float minAngle,
-                                                float maxAngle) {
+void AdvancedTractorController::UpdateBrakePart(engine::Transform* part, bool engaged, float minAngle, float maxAngle) {
     if (!part) return;
     const Vector3 euler = part->localEulerAngles();
     part->SetLocalEulerAngles({engaged ? maxAngle : minAngle, euler.y, euler.z});

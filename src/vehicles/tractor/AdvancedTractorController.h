@@ -22,24 +22,24 @@ class AdvancedTractorController final : public engine::Behaviour,
     ENGINE_COMPONENT(AdvancedTractorController, engine::Behaviour)
 
     // ---- drive ----
-    float baseTorque = 2500.0f;         // base motor torque, N·m
-    float brakeTorque = 12000.0f;       // torque of a fully applied brake, N·m per wheel
-    float steerAngle = 30.0f;           // largest front-wheel steer angle, degrees (must be > 0)
-    float steeringSmoothness = 5.0f;    // approach rate of the steer angle toward its target, 1/s
-    float reverseTorqueScale = 0.45f;   // reverse torque as a fraction of baseTorque
-    float minRPM = 800.0f;              // idle engine speed, rpm
-    float maxRPM = 4200.0f;             // engine speed at full throttle, rpm
-    float rpmAccelerationRate = 1500.0f;  // engine-speed change while throttle is above 0.1, rpm/s
-    float rpmDecayRate = 250.0f;          // engine-speed change otherwise, rpm/s
-    float maxSpeed = 30.0f;             // forward drive cut-off, km/h (on the speed's magnitude)
-    float maxReverseSpeed = 12.0f;      // reverse drive cut-off, km/h
+    float baseTorque = 2500.0f;                // base motor torque, N·m
+    float brakeTorque = 12000.0f;              // torque of a fully applied brake, N·m per wheel
+    float steerAngle = 30.0f;                  // largest front-wheel steer angle, degrees (must be > 0)
+    float steeringSmoothness = 5.0f;           // approach rate of the steer angle toward its target, 1/s
+    float reverseTorqueScale = 0.45f;          // reverse torque as a fraction of baseTorque
+    float minRPM = 800.0f;                     // idle engine speed, rpm
+    float maxRPM = 4200.0f;                    // engine speed at full throttle, rpm
+    float rpmAccelerationRate = 1500.0f;       // engine-speed change while throttle is above 0.1, rpm/s
+    float rpmDecayRate = 250.0f;               // engine-speed change otherwise, rpm/s
+    float maxSpeed = 30.0f;                    // forward drive cut-off, km/h (on the speed's magnitude)
+    float maxReverseSpeed = 12.0f;             // reverse drive cut-off, km/h
     float reverseStuntSpeedThreshold = 14.0f;  // reversing speed above which braking lifts the nose, km/h
-    bool enableDriftMode = true;        // accelerate + reverse together drifts (player only)
-    float driftTorqueMultiplier = 1.5f;    // drift torque as a multiple of baseTorque
-    float driftFrictionReduction = 0.4f;   // friction stiffness of the rear tyres while drifting
-    bool is4WD = false;                 // four-wheel drive engaged, else rear-wheel drive
-    float powerMultiplier4WD = 2.0f;    // torque factor in four-wheel drive
-    float powerMultiplierRWD = 1.0f;    // torque factor in rear-wheel drive
+    bool enableDriftMode = true;               // accelerate + reverse together drifts (player only)
+    float driftTorqueMultiplier = 1.5f;        // drift torque as a multiple of baseTorque
+    float driftFrictionReduction = 0.4f;       // friction stiffness of the rear tyres while drifting
+    bool is4WD = false;                        // four-wheel drive engaged, else rear-wheel drive
+    float powerMultiplier4WD = 2.0f;           // torque factor in four-wheel drive
+    float powerMultiplierRWD = 1.0f;           // torque factor in rear-wheel drive
 
     // ---- wheels and visuals ----
     engine::Ref<engine::WheelCollider> frontLeft;
@@ -53,25 +53,25 @@ class AdvancedTractorController final : public engine::Behaviour,
     engine::Ref<engine::Transform> rearRightMesh;
     // Added to the body's own centre of mass at first frame, metres, body frame.
     engine::Vector3 centerOfMassOffset{0.0f, -1.0f, -0.5f};
-    float axleTiltMultiplier = 20.0f;   // axle tilt per metre of front-wheel height difference, degrees/m
-    float axleTiltLimit = 10.0f;        // largest axle tilt either way, degrees
+    float axleTiltMultiplier = 20.0f;              // axle tilt per metre of front-wheel height difference, degrees/m
+    float axleTiltLimit = 10.0f;                   // largest axle tilt either way, degrees
     engine::Ref<engine::Transform> steeringWheel;  // the cab steering wheel (optional)
     float steeringWheelMaxRotation = 270.0f;       // cab wheel turn at full lock, degrees
-    float fixedSteeringX = 0.0f;        // cab wheel's fixed local x angle, degrees (scene key "fixedSteingX")
-    float fixedSteeringY = 0.0f;        // cab wheel's fixed local y angle, degrees
-    engine::Ref<engine::Transform> frontAxle;      // the rocking front axle (optional)
-    float frontAxleFixedX = 0.0f;       // axle's fixed local x angle, degrees
-    float frontAxleFixedY = 0.0f;       // axle's fixed local y angle, degrees
-    engine::Ref<engine::Transform> speedNeedle;    // cockpit speed needle (optional)
-    engine::Ref<engine::Text> speedText;           // cockpit speed label (optional)
-    float speedNeedleMinAngle = -135.0f;  // degrees
-    float speedNeedleMaxAngle = 135.0f;   // degrees
-    bool isTowingHeavyLoad = false;     // 1.3 times the torque, and the towing lift
-    engine::Ref<engine::Transform> fuelNeedle;     // cockpit fuel needle (optional)
-    engine::Ref<engine::Text> fuelText;            // cockpit fuel label (optional)
-    float fuelNeedleMinAngle = -135.0f;   // degrees
-    float fuelNeedleMaxAngle = 135.0f;    // degrees
-    float fuelConsumptionRate = 0.1f;     // fuel percent used per second at full throttle
+    float fixedSteeringX = 0.0f;                 // cab wheel's fixed local x angle, degrees (scene key "fixedSteingX")
+    float fixedSteeringY = 0.0f;                 // cab wheel's fixed local y angle, degrees
+    engine::Ref<engine::Transform> frontAxle;    // the rocking front axle (optional)
+    float frontAxleFixedX = 0.0f;                // axle's fixed local x angle, degrees
+    float frontAxleFixedY = 0.0f;                // axle's fixed local y angle, degrees
+    engine::Ref<engine::Transform> speedNeedle;  // cockpit speed needle (optional)
+    engine::Ref<engine::Text> speedText;         // cockpit speed label (optional)
+    float speedNeedleMinAngle = -135.0f;         // degrees
+    float speedNeedleMaxAngle = 135.0f;          // degrees
+    bool isTowingHeavyLoad = false;              // 1.3 times the torque, and the towing lift
+    engine::Ref<engine::Transform> fuelNeedle;   // cockpit fuel needle (optional)
+    engine::Ref<engine::Text> fuelText;          // cockpit fuel label (optional)
+    float fuelNeedleMinAngle = -135.0f;          // degrees
+    float fuelNeedleMaxAngle = 135.0f;           // degrees
+    float fuelConsumptionRate = 0.1f;            // fuel percent used per second at full throttle
     engine::Ref<engine::Transform> mainBrakePart;  // brake pedals (optional); x angle shows engaged or not
     float mainBrakeMinAngle = 0.0f;
     float mainBrakeMaxAngle = 45.0f;
@@ -89,8 +89,8 @@ class AdvancedTractorController final : public engine::Behaviour,
 
     // ---- stunts ----
     bool stuntSystemEnabled = true;
-    float liftForceDuration = 0.25f;     // seconds a lift lasts after its last trigger
-    float liftForcePower = 15000.0f;     // lifting force for a body of 6000 kg or more, N
+    float liftForceDuration = 0.25f;  // seconds a lift lasts after its last trigger
+    float liftForcePower = 15000.0f;  // lifting force for a body of 6000 kg or more, N
 
     // ---- the vehicle contract ----
     void Move(float accelerationInput) override;

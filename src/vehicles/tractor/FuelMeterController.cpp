@@ -15,8 +15,8 @@ namespace math = engine::math;
 void FuelMeterController::Update() {
     if (!vehicleRigidbody) return;
     const float dt = engine().time().deltaTime;
-    currentFuel = math::Clamp(currentFuel - glm::length(vehicleRigidbody->velocity()) * fuelConsumptionRate * dt,
-                              0.0f, maxFuel);
+    currentFuel =
+        math::Clamp(currentFuel - glm::length(vehicleRigidbody->velocity()) * fuelConsumptionRate * dt, 0.0f, maxFuel);
     const float fraction = math::Clamp01(currentFuel / maxFuel);
     if (needleFuel) {
         needleFuel->transform().SetLocalEulerAngles(

@@ -18,8 +18,8 @@ void LiftManager::Start() {
 void LiftManager::Update() {
     if (input_ != 0.0f) {
         const float dt = engine().time().deltaTime;
-        hydraulicRotation_ = engine::math::Clamp(hydraulicRotation_ + rotationSpeed * input_ * dt,
-                                                 hydraulicLowerLimit, hydraulicUpperLimit);
+        hydraulicRotation_ = engine::math::Clamp(hydraulicRotation_ + rotationSpeed * input_ * dt, hydraulicLowerLimit,
+                                                 hydraulicUpperLimit);
     }
     // Applied every frame, moved or not, so poses set elsewhere are brought back in line.
     ApplyTransformations();

@@ -14,9 +14,9 @@ class SpeedometerController final : public engine::Behaviour {
 
     engine::Ref<engine::RectTransform> needle;  // the needle to rotate
     engine::Ref<engine::Text> speedometerText;  // digital read-out (optional)
-    float maxSpeed = 200.0f;        // speed at full deflection, km/h
-    float minNeedleAngle = 40.0f;   // needle angle at 0 km/h, degrees
-    float maxNeedleAngle = -220.0f;  // needle angle at maxSpeed, degrees
+    float maxSpeed = 200.0f;                    // speed at full deflection, km/h
+    float minNeedleAngle = 40.0f;               // needle angle at 0 km/h, degrees
+    float maxNeedleAngle = -220.0f;             // needle angle at maxSpeed, degrees
 
     // Chooses the vehicle to show; until then the speedometer does nothing.
     void SetTarget(engine::Rigidbody* body) { vehicleRigidbody_.Reset(body); }

@@ -103,8 +103,9 @@ void DynamicTruckController::SetupSuspension(engine::WheelCollider& wheel) const
 
 void DynamicTruckController::FixedUpdate() {
     // Every listed wheel is required; an unassigned entry would leave the truck half driven.
-    const bool wheelsAssigned = std::all_of(wheelColliders.begin(), wheelColliders.end(),
-                                            [](const engine::Ref<engine::WheelCollider>& wheel) { return bool(wheel); });
+    const bool wheelsAssigned =
+        std::all_of(wheelColliders.begin(), wheelColliders.end(),
+                    [](const engine::Ref<engine::WheelCollider>& wheel) { return bool(wheel); });
     if (!rb_ || !wheelsAssigned) {
         if (!missingPartsReported_) {
             engine::log::Warning("⚠ {}: DynamicTruckController needs a Rigidbody and every listed WheelCollider",
@@ -181,7 +182,8 @@ void DynamicTruckController::UpdateWheelVisuals() {
 void DynamicTruckController::UpdateSteeringWheel() {
     if (!steeringWheel) return;
     const float turn = currentSteerAngle_ / maxSteerAngle * steeringWheelMaxRotation;
-    steeringWheel->SetLocalRotation(initialSteeringRotation_ * math::AngleAxis(turn, glm::normalize(steeringWheelAxis)));
+    steeringWheel->SetLocalRotation(initialSteeringRotation_ *
+                                    math::AngleAxis(turn, glm::normalize(steeringWheelAxis)));
 }
 
 // ============================================================================================================

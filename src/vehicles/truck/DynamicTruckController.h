@@ -23,13 +23,13 @@ class DynamicTruckController final : public engine::Behaviour, public IVehicleCo
     // entries 0 and 1 steer; from entry 2 on, even entries are left wheels and odd entries right wheels.
     std::vector<engine::Ref<engine::WheelCollider>> wheelColliders;
     std::vector<engine::Ref<engine::Transform>> wheelMeshes;  // every entry must be assigned
-    float maxTorque = 5000.0f;          // drive torque at full throttle before the axle split, N·m
-    float reverseTorqueScale = 0.5f;    // reverse torque as a fraction of maxTorque
-    float brakeTorque = 15000.0f;       // torque of one applied brake, N·m
-    float maxSteerAngle = 40.0f;        // largest front-wheel steer angle, degrees (must be non-zero)
-    float steeringSmoothness = 6.0f;    // approach rate of the steer angle toward its target, 1/s
-    engine::Ref<engine::Transform> steeringWheel;     // the cab's steering wheel (optional)
-    float steeringWheelMaxRotation = 280.0f;          // cab wheel turn at full steer angle, degrees
+    float maxTorque = 5000.0f;                     // drive torque at full throttle before the axle split, N·m
+    float reverseTorqueScale = 0.5f;               // reverse torque as a fraction of maxTorque
+    float brakeTorque = 15000.0f;                  // torque of one applied brake, N·m
+    float maxSteerAngle = 40.0f;                   // largest front-wheel steer angle, degrees (must be non-zero)
+    float steeringSmoothness = 6.0f;               // approach rate of the steer angle toward its target, 1/s
+    engine::Ref<engine::Transform> steeringWheel;  // the cab's steering wheel (optional)
+    float steeringWheelMaxRotation = 280.0f;       // cab wheel turn at full steer angle, degrees
     engine::Vector3 steeringWheelAxis{0.0f, 0.0f, -1.0f};  // turn axis in the wheel's initial frame, non-zero
     // Added to the body's own centre of mass at first frame, metres, body frame.
     engine::Vector3 centerOfMassOffset{0.0f, -1.5f, 0.0f};

@@ -28,8 +28,12 @@ public:
     // A canonical 16-bit PCM WAV header declaring `dataBytes` of mono 44.1 kHz samples.
     static std::string WavHeader(std::uint32_t dataBytes, std::uint16_t channels = 1) {
         std::string h;
-        auto u32 = [&](std::uint32_t v) { for (int i = 0; i < 4; ++i) h.push_back(static_cast<char>(v >> (8 * i))); };
-        auto u16 = [&](std::uint16_t v) { for (int i = 0; i < 2; ++i) h.push_back(static_cast<char>(v >> (8 * i))); };
+        auto u32 = [&](std::uint32_t v) {
+            for (int i = 0; i < 4; ++i) h.push_back(static_cast<char>(v >> (8 * i)));
+        };
+        auto u16 = [&](std::uint16_t v) {
+            for (int i = 0; i < 2; ++i) h.push_back(static_cast<char>(v >> (8 * i)));
+        };
         h += "RIFF";
         u32(36 + dataBytes);
         h += "WAVEfmt ";
@@ -97,8 +101,7 @@ struct FaultCase {
 
 TEST_F(AudioDecoderTest, FaultTable) {
     const std::vector<FaultCase> cases = {
-        {"missing", [](AudioDecoderTest& t) { return t.File("gone.mp3"); }, DecodeFailure::Unreadable,
-         "no such file"},
+        {"missing", [](AudioDecoderTest& t) { return t.File("gone.mp3"); }, DecodeFailure::Unreadable, "no such file"},
         {"folder",
          [](AudioDecoderTest& t) {
              std::filesystem::create_directory(t.File("album.wav"));

@@ -17,9 +17,9 @@ struct DistanceCase {
 TEST(AudioRules, DistanceGainWithVehicleSettings) {
     VoiceSettings settings;  // 5 m reference, 80 m maximum: what the vehicles use
     const std::vector<DistanceCase> cases = {
-        {RolloffMode::Logarithmic, 0.0f, 1.0f},      // inside the reference distance: full gain
+        {RolloffMode::Logarithmic, 0.0f, 1.0f},  // inside the reference distance: full gain
         {RolloffMode::Logarithmic, 5.0f, 1.0f},
-        {RolloffMode::Logarithmic, 10.0f, 0.5f},     // inverse distance: 5 / 10
+        {RolloffMode::Logarithmic, 10.0f, 0.5f},  // inverse distance: 5 / 10
         {RolloffMode::Logarithmic, 40.0f, 0.125f},
         {RolloffMode::Logarithmic, 80.0f, 0.0625f},
         {RolloffMode::Logarithmic, 500.0f, 0.0625f},  // clamped at the maximum distance, never silent
@@ -38,7 +38,7 @@ TEST(AudioRules, DistanceGainWithVehicleSettings) {
 
 TEST(AudioRules, BadDistancesStayUsable) {
     VoiceSettings settings;
-    settings.minDistance = 0.0f;  // would divide by zero
+    settings.minDistance = 0.0f;   // would divide by zero
     settings.maxDistance = -3.0f;  // below the minimum
     EXPECT_TRUE(std::isfinite(audio::DistanceGain(settings, 1.0f)));
     EXPECT_GE(audio::SafeMaxDistance(settings), audio::SafeMinDistance(settings));
@@ -53,8 +53,8 @@ TEST(AudioRules, GainAndPitchLimits) {
     };
     for (const Case& c : std::vector<Case>{
              {1.0f, 1.0f, false, 1.0f},
-             {2.0f, 1.0f, false, 2.0f},   // engine at full throttle is louder than 1, not clipped
-             {2.0f, 1.5f, false, 3.0f},   // a loud one-shot on a loud source
+             {2.0f, 1.0f, false, 2.0f},             // engine at full throttle is louder than 1, not clipped
+             {2.0f, 1.5f, false, 3.0f},             // a loud one-shot on a loud source
              {3.0f, 1.5f, false, audio::kMaxGain},  // capped
              {-1.0f, 1.0f, false, 0.0f},
              {1.0f, 1.0f, true, 0.0f},

@@ -56,8 +56,13 @@ TEST_F(AudioSourceTest, TransportFollowsTheGameClock) {
         // Pause holds the time while the clock runs on.
         {"pause holds", false, 1.0f, {{Play}, {Wait, 0.3f}, {Pause}, {Wait, 0.5f}}, false, true, 0.3f},
         // Play on a paused source continues where it was paused (the music player's toggle relies on it).
-        {"play resumes", false, 1.0f, {{Play}, {Wait, 0.3f}, {Pause}, {Wait, 0.2f}, {Play}, {Wait, 0.1f}}, true,
-         false, 0.4f},
+        {"play resumes",
+         false,
+         1.0f,
+         {{Play}, {Wait, 0.3f}, {Pause}, {Wait, 0.2f}, {Play}, {Wait, 0.1f}},
+         true,
+         false,
+         0.4f},
         {"unpause", false, 1.0f, {{Play}, {Wait, 0.3f}, {Pause}, {UnPause}, {Wait, 0.2f}}, true, false, 0.5f},
         // Play on a playing source restarts it from the beginning.
         {"play restarts", false, 1.0f, {{Play}, {Wait, 0.6f}, {Play}, {Wait, 0.1f}}, true, false, 0.1f},
@@ -80,11 +85,21 @@ TEST_F(AudioSourceTest, TransportFollowsTheGameClock) {
         source.pitch = c.pitch;
         for (const Op& op : c.ops) {
             switch (op.kind) {
-                case Play: source.Play(); break;
-                case Pause: source.Pause(); break;
-                case UnPause: source.UnPause(); break;
-                case Stop: source.Stop(); break;
-                case Wait: world.Step(op.seconds); break;
+                case Play:
+                    source.Play();
+                    break;
+                case Pause:
+                    source.Pause();
+                    break;
+                case UnPause:
+                    source.UnPause();
+                    break;
+                case Stop:
+                    source.Stop();
+                    break;
+                case Wait:
+                    world.Step(op.seconds);
+                    break;
             }
         }
         EXPECT_EQ(source.isPlaying(), c.playing);

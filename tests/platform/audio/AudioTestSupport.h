@@ -48,8 +48,7 @@ inline std::vector<float> ToneSamples(float seconds, float frequency = 440.0f, i
     return samples;
 }
 
-inline AudioClipPtr MakeTone(const std::string& name, float seconds, float frequency = 440.0f,
-                             int sampleRate = 48000) {
+inline AudioClipPtr MakeTone(const std::string& name, float seconds, float frequency = 440.0f, int sampleRate = 48000) {
     return std::make_shared<AudioClip>(name, sampleRate, 1, ToneSamples(seconds, frequency, sampleRate));
 }
 

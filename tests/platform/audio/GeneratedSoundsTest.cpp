@@ -22,15 +22,15 @@ TEST(GeneratedSounds, EveryGameClipDecodesAndSounds) {
     AudioClipLibrary library;
     ASSERT_GT(library.AddFolder(VILLAGE_SOUND_DIR), 0u) << "no clips in " << VILLAGE_SOUND_DIR;
     const std::vector<SoundCase> cases = {
-        {"engine_loop", 1, true, 0.5f, 2.0f},      {"engine_car_loop", 1, true, 0.5f, 2.0f},
+        {"engine_loop", 1, true, 0.5f, 2.0f},       {"engine_car_loop", 1, true, 0.5f, 2.0f},
         {"engine_truck_loop", 1, true, 0.5f, 2.0f}, {"gear_whine", 1, true, 0.5f, 2.0f},
-        {"engine_start", 1, false, 0.5f, 3.0f},
-        {"engine_stop", 1, false, 0.5f, 3.0f},     {"gear_shift", 1, false, 0.1f, 1.0f},
-        {"horn", 1, false, 0.3f, 2.0f},            {"brake_squeal", 1, true, 0.5f, 2.0f},
-        {"reverse_beep", 1, true, 0.5f, 2.0f},     {"drift_screech", 1, true, 0.5f, 2.0f},
-        {"landing_thump", 1, false, 0.1f, 1.0f},   {"collision_crash", 1, false, 0.2f, 2.0f},
-        {"door_open", 1, false, 0.2f, 2.0f},       {"door_close", 1, false, 0.2f, 2.0f},
-        {"button_click", 1, false, 0.02f, 0.5f},   {"music_loop", 2, true, 4.0f, 30.0f},
+        {"engine_start", 1, false, 0.5f, 3.0f},     {"engine_stop", 1, false, 0.5f, 3.0f},
+        {"gear_shift", 1, false, 0.1f, 1.0f},       {"horn", 1, false, 0.3f, 2.0f},
+        {"brake_squeal", 1, true, 0.5f, 2.0f},      {"reverse_beep", 1, true, 0.5f, 2.0f},
+        {"drift_screech", 1, true, 0.5f, 2.0f},     {"landing_thump", 1, false, 0.1f, 1.0f},
+        {"collision_crash", 1, false, 0.2f, 2.0f},  {"door_open", 1, false, 0.2f, 2.0f},
+        {"door_close", 1, false, 0.2f, 2.0f},       {"button_click", 1, false, 0.02f, 0.5f},
+        {"music_loop", 2, true, 4.0f, 30.0f},
     };
     EXPECT_EQ(library.Names().size(), cases.size());
     for (const SoundCase& c : cases) {

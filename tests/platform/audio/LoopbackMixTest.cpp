@@ -122,7 +122,7 @@ TEST(LoopbackMix, GainFollowsDistanceAndVolume) {
         {RolloffMode::Logarithmic, 80.0f, 1.0f, 0.0625f},
         {RolloffMode::Logarithmic, 300.0f, 1.0f, 0.0625f},  // held at the maximum distance
         {RolloffMode::Linear, 42.5f, 1.0f, 0.5f},
-        {RolloffMode::Logarithmic, 5.0f, 2.0f, 2.0f},       // volumes above 1 are louder
+        {RolloffMode::Logarithmic, 5.0f, 2.0f, 2.0f},              // volumes above 1 are louder
         {RolloffMode::Logarithmic, 5.0f, 10.0f, audio::kMaxGain},  // up to the cap
     };
     for (const Case& c : cases) {

@@ -159,12 +159,12 @@ TEST_F(LifecycleTest, PhysicsStepsFollowGameTimeWithACapAndTimeScale) {
         int expectedSteps;
     };
     const Case cases[] = {
-        {0.02f, 1.0f, 1},  // one step per 0.02 s
-        {0.05f, 1.0f, 2},  // 0.05 s: two steps, 0.01 s carried
-        {0.01f, 1.0f, 1},  // the carried 0.01 s completes a step
-        {0.10f, 0.0f, 0},  // paused: none
-        {2.00f, 1.0f, 16}, // a slow frame advances at most 1/3 s: 16 steps, not 100
-        {0.04f, 0.5f, 1},  // half speed
+        {0.02f, 1.0f, 1},   // one step per 0.02 s
+        {0.05f, 1.0f, 2},   // 0.05 s: two steps, 0.01 s carried
+        {0.01f, 1.0f, 1},   // the carried 0.01 s completes a step
+        {0.10f, 0.0f, 0},   // paused: none
+        {2.00f, 1.0f, 16},  // a slow frame advances at most 1/3 s: 16 steps, not 100
+        {0.04f, 0.5f, 1},   // half speed
     };
     for (const Case& c : cases) {
         engine.time().timeScale = c.timeScale;

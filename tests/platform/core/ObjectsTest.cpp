@@ -111,7 +111,7 @@ TEST_F(ObjectsTest, InstantiateCopiesFieldsAndRewiresInnerReferencesBeforeAwake)
     ASSERT_NE(copied, nullptr);
     EXPECT_EQ(copy.name(), "Cart(Clone)");
     EXPECT_EQ(copied->wheels, 6);
-    EXPECT_EQ(copied->partner.get(), &partner);  // outside the copy: kept
+    EXPECT_EQ(copied->partner.get(), &partner);                                   // outside the copy: kept
     EXPECT_EQ(copied->self.get(), &copy.transform().Find("Body")->gameObject());  // inside: the copy's own
     EXPECT_TRUE(copied->awokeWithPartner);
     ExpectNear(copy.transform().position(), {1, 2, 3});
@@ -144,8 +144,7 @@ TEST_F(ObjectsTest, FindsByBaseClassOrInterfaceKeepSceneOrderAsTheSceneChanges) 
     GameObject& c = engine.CreateObject("C");
     auto& cCart = c.AddComponent<Cart>();
     using Behaviours = std::vector<engine::Behaviour*>;
-    EXPECT_EQ(engine.FindObjectsOfType<engine::Behaviour>(),
-              (Behaviours{&aCart, &aRecorder, &bRecorder, &cCart}));
+    EXPECT_EQ(engine.FindObjectsOfType<engine::Behaviour>(), (Behaviours{&aCart, &aRecorder, &bRecorder, &cCart}));
     EXPECT_EQ(engine.FindObjectOfType<engine::Behaviour>(), &aCart);
     EXPECT_EQ(engine.FindObjectsOfType<IDrivable>(), (std::vector<IDrivable*>{&aCart, &cCart}));
     EXPECT_EQ(engine.FindObjectsOfType<engine::Transform>().size(), 3u);

@@ -55,8 +55,7 @@ public:
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) SDL_GL_LoadLibrary(nullptr);
     }
 };
-const ::testing::Environment* const keepGlDriverLoaded =
-    ::testing::AddGlobalTestEnvironment(new KeepGlDriverLoaded);
+const ::testing::Environment* const keepGlDriverLoaded = ::testing::AddGlobalTestEnvironment(new KeepGlDriverLoaded);
 
 class GlRenderTest : public ::testing::Test {
 protected:
@@ -232,7 +231,6 @@ TEST_F(GlRenderTest, OverlayDrawsQuadsAndTextWithColourEmoji) {
 
 }  // namespace
 }  // namespace engine
-
 
 // SDL's X11 video opens a D-Bus connection whose library keeps one buffer to the end; not ours.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }

@@ -30,13 +30,17 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, TextRunsTest,
     ::testing::Values(
         RunCase{"plain text", "AI: ON", {{"AI: ON", false}}},
-        RunCase{"pictograph between words", "Go \xF0\x9F\x9A\x9C now",
+        RunCase{"pictograph between words",
+                "Go \xF0\x9F\x9A\x9C now",
                 {{"Go ", false}, {"\xF0\x9F\x9A\x9C", true}, {" now", false}}},
         // U+26A0 is in the text font, but U+FE0F asks for the emoji form.
-        RunCase{"variation selector", "\xE2\x9A\xA0\xEF\xB8\x8F Fuel", {{"\xE2\x9A\xA0\xEF\xB8\x8F", true}, {" Fuel", false}}},
+        RunCase{"variation selector",
+                "\xE2\x9A\xA0\xEF\xB8\x8F Fuel",
+                {{"\xE2\x9A\xA0\xEF\xB8\x8F", true}, {" Fuel", false}}},
         RunCase{"symbol the text font has stays text", "\xE2\x9C\x85 ok", {{"\xE2\x9C\x85 ok", false}}},
         // Farmer: man + skin tone + ZWJ + ear of rice, one emoji run.
-        RunCase{"joined sequence", "\xF0\x9F\x91\xA8\xF0\x9F\x8F\xBD\xE2\x80\x8D\xF0\x9F\x8C\xBE!",
+        RunCase{"joined sequence",
+                "\xF0\x9F\x91\xA8\xF0\x9F\x8F\xBD\xE2\x80\x8D\xF0\x9F\x8C\xBE!",
                 {{"\xF0\x9F\x91\xA8\xF0\x9F\x8F\xBD\xE2\x80\x8D\xF0\x9F\x8C\xBE", true}, {"!", false}}},
         RunCase{"malformed bytes become replacement characters", "a\xC3", {{"a\xEF\xBF\xBD", false}}},
         RunCase{"truncated four-byte sequence", "\xF0\x9F\x9A", {{"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD", false}}}));

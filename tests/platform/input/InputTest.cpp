@@ -125,7 +125,9 @@ TEST_F(InputTest, ActiveTouchListIsEmptyUnlessTrackingIsSwitchedOn) {
 }
 
 TEST_F(InputTest, KeyIsDownForOneFrameHeldUntilReleasedAndUpForOneFrame) {
-    auto state = [] { return std::array<bool, 3>{Input::GetKeyDown(Key::E), Input::GetKey(Key::E), Input::GetKeyUp(Key::E)}; };
+    auto state = [] {
+        return std::array<bool, 3>{Input::GetKeyDown(Key::E), Input::GetKey(Key::E), Input::GetKeyUp(Key::E)};
+    };
     std::vector<std::array<bool, 3>> seen;
     input.InjectKey(Key::E, true);
     Frame();

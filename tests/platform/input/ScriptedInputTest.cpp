@@ -113,7 +113,8 @@ TEST(ScriptedInputErrors, BadScriptsNameTheFileThePathAndWhatWasExpected) {
         {R"({"events": 3})", "$.events: expected a list of events"},
         // times no run should wait for: they would keep a headless run going for days
         {R"([{"at": 1e7, "tap": [0, 0]}])", "$[0].at: expected a finite number of seconds from 0 to 3600"},
-        {R"([{"at": 1, "hold": [0, 0], "for": 1e308}])", "$[0].for: expected a finite number of seconds from 0 to 3600"},
+        {R"([{"at": 1, "hold": [0, 0], "for": 1e308}])",
+         "$[0].for: expected a finite number of seconds from 0 to 3600"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
@@ -138,8 +139,10 @@ TEST(ScriptedInputErrors, MissingMalformedAndStrangeFilesAreReportedByName) {
     const Case cases[] = {
         {folder / "none.json", "none.json': expected a readable file"},
         {write("broken.json", "[{\"at\": 0, "), "broken.json': [0].at (line 1, column 12): invalid JSON"},
-        {write("trailing.json", R"([{"at": 0, "tap": [1, 2]}] [])"), "trailing.json': (line 1, column 28): invalid JSON"},
-        {write("nul.json", std::string("[]\0[{\"at\": 0, \"tap\": [1, 2]}]", 29)), "nul.json': (line 1, column 3): invalid JSON, a NUL byte"},
+        {write("trailing.json", R"([{"at": 0, "tap": [1, 2]}] [])"),
+         "trailing.json': (line 1, column 28): invalid JSON"},
+        {write("nul.json", std::string("[]\0[{\"at\": 0, \"tap\": [1, 2]}]", 29)),
+         "nul.json': (line 1, column 3): invalid JSON, a NUL byte"},
         // a pipe would block the start-up until something wrote to it
         {folder / "pipe.json", "pipe.json': expected a regular file"},
         {"/dev/zero", "'/dev/zero': expected a regular file"},

@@ -10,11 +10,14 @@ namespace {
 
 TEST(AnimationCurve, LinearHitsMidpointsAndHoldsItsEnds) {
     const AnimationCurve pitch = AnimationCurve::Linear(0.0f, 0.9f, 1.0f, 2.2f);  // the engine pitch default
-    struct Case { float t; float expected; };
+    struct Case {
+        float t;
+        float expected;
+    };
     const Case cases[] = {
-        {0.0f, 0.9f}, {0.5f, 1.55f}, {0.25f, 1.225f}, {1.0f, 2.2f},
-        {1.5f, 2.2f},   // above 100 km/h the curve holds its end value
-        {-1.0f, 0.9f},  // before the first key: the first value
+        {0.0f, 0.9f},  {0.5f, 1.55f}, {0.25f, 1.225f},
+        {1.0f, 2.2f},  {1.5f, 2.2f},  // above 100 km/h the curve holds its end value
+        {-1.0f, 0.9f},                // before the first key: the first value
     };
     for (const Case& c : cases) EXPECT_NEAR(pitch.Evaluate(c.t), c.expected, 1e-5f) << c.t;
 }

@@ -11,19 +11,18 @@ namespace engine::math {
 namespace {
 
 TEST(MathUtil, RoundsHalvesToTheEvenNeighbour) {
-    struct Case { float value; float expected; };
+    struct Case {
+        float value;
+        float expected;
+    };
     const Case cases[] = {
-        {12.5f, 12.0f},   // the shown speed 12.5 km/h reads 12
-        {13.5f, 14.0f},   // and 13.5 reads 14
-        {-2.5f, -2.0f},   // negative halves go to even too
-        {-3.5f, -4.0f},
-        {0.5f, 0.0f},
-        {1.5f, 2.0f},
-        {99.5f, 100.0f},  // fuel 99.5 reads 100%
-        {2.4f, 2.0f},     // non-halves round to nearest
-        {2.6f, 3.0f},
-        {-0.4f, 0.0f},
-        {8388609.0f, 8388609.0f},  // already integral beyond 2^23
+        {12.5f, 12.0f},  // the shown speed 12.5 km/h reads 12
+        {13.5f, 14.0f},  // and 13.5 reads 14
+        {-2.5f, -2.0f},  // negative halves go to even too
+        {-3.5f, -4.0f},  {0.5f, 0.0f},  {1.5f, 2.0f},
+        {99.5f, 100.0f},                                           // fuel 99.5 reads 100%
+        {2.4f, 2.0f},                                              // non-halves round to nearest
+        {2.6f, 3.0f},    {-0.4f, 0.0f}, {8388609.0f, 8388609.0f},  // already integral beyond 2^23
     };
     for (const Case& c : cases) {
         EXPECT_EQ(RoundHalfEven(c.value), c.expected) << c.value;
@@ -35,7 +34,7 @@ TEST(MathUtil, RoundsHalvesToTheEvenNeighbour) {
 }
 
 TEST(MathUtil, ControllerSmoothingMovesTheFractionKTimesDt) {
-    EXPECT_FLOAT_EQ(Smoothing(0.0f, 100.0f, 5.0f, 0.02f), 10.0f);  // torque smoothing of one physics step
+    EXPECT_FLOAT_EQ(Smoothing(0.0f, 100.0f, 5.0f, 0.02f), 10.0f);     // torque smoothing of one physics step
     EXPECT_FLOAT_EQ(Smoothing(0.0f, 100.0f, 100.0f, 0.02f), 100.0f);  // k dt above 1 is clamped: no overshoot
     EXPECT_FLOAT_EQ(Smoothing(50.0f, 0.0f, 10.0f, 0.02f), 40.0f);
 }
@@ -56,15 +55,17 @@ TEST(MathUtil, ClampsAndInterpolates) {
 }
 
 TEST(MathUtil, DeltaAngleIsTheShortestSignedDifference) {
-    struct Case { float current; float target; float expected; };
+    struct Case {
+        float current;
+        float target;
+        float expected;
+    };
     const Case cases[] = {
         {170.0f, -170.0f, 20.0f},   // across +-180 the short way is up
         {-170.0f, 170.0f, -20.0f},  // and down
         {0.0f, 180.0f, 180.0f},     // exactly opposite gives +180, never -180
-        {180.0f, 0.0f, 180.0f},
-        {10.0f, 350.0f, -20.0f},
-        {0.0f, 720.0f + 45.0f, 45.0f},
-        {40.0f, -90.0f, -130.0f},   // the speedometer needle from 40 to -90 turns downward
+        {180.0f, 0.0f, 180.0f},    {10.0f, 350.0f, -20.0f}, {0.0f, 720.0f + 45.0f, 45.0f},
+        {40.0f, -90.0f, -130.0f},  // the speedometer needle from 40 to -90 turns downward
     };
     for (const Case& c : cases) EXPECT_NEAR(DeltaAngle(c.current, c.target), c.expected, 1e-4f) << c.current;
 }
@@ -73,12 +74,16 @@ TEST(MathUtil, MovesTowardValuesAndAnglesWithoutOvershoot) {
     EXPECT_FLOAT_EQ(MoveTowards(0.0f, 10.0f, 3.0f), 3.0f);
     EXPECT_FLOAT_EQ(MoveTowards(0.0f, 10.0f, 30.0f), 10.0f);
     EXPECT_FLOAT_EQ(MoveTowards(0.0f, -10.0f, 3.0f), -3.0f);
-    struct Case { float current; float target; float step; float expected; };
+    struct Case {
+        float current;
+        float target;
+        float step;
+        float expected;
+    };
     const Case cases[] = {
-        {170.0f, -170.0f, 5.0f, 175.0f},   // the shorter way crosses 180
-        {-170.0f, 170.0f, 5.0f, -175.0f},
-        {10.0f, 350.0f, 5.0f, 5.0f},       // through 0, not the long way up
-        {0.0f, 3.0f, 5.0f, 3.0f},          // within the step: lands on the target
+        {170.0f, -170.0f, 5.0f, 175.0f},                                // the shorter way crosses 180
+        {-170.0f, 170.0f, 5.0f, -175.0f}, {10.0f, 350.0f, 5.0f, 5.0f},  // through 0, not the long way up
+        {0.0f, 3.0f, 5.0f, 3.0f},                                       // within the step: lands on the target
         {350.0f, 10.0f, 30.0f, 10.0f},
     };
     for (const Case& c : cases)
@@ -129,7 +134,10 @@ TEST(MathUtil, SmoothDampConvergesWithoutOvershoot) {
 
 // The exact critically damped response is 10 (1 - (1 + w t) e^(-w t)) with w = 2 / 0.3.
 TEST(MathUtil, SmoothDampIsFrameRateIndependent) {
-    struct Case { float seconds; float exact; };
+    struct Case {
+        float seconds;
+        float exact;
+    };
     const Case cases[] = {{0.3f, 5.9399f}, {0.6f, 9.0842f}, {1.0f, 9.9024f}};
     for (const Case& c : cases) {
         for (float dt : {1.0f / 120.0f, 1.0f / 60.0f, 1.0f / 30.0f}) {
@@ -167,7 +175,7 @@ TEST(MathUtil, PerlinNoiseStaysInRangeAndIsSmooth) {
     }
     EXPECT_GE(lowest, 0.0f);
     EXPECT_LE(highest, 1.0f);
-    EXPECT_LT(lowest, 0.3f);   // the noise actually varies
+    EXPECT_LT(lowest, 0.3f);  // the noise actually varies
     EXPECT_GT(highest, 0.7f);
 }
 

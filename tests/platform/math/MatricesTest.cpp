@@ -50,9 +50,12 @@ TEST(Matrices, PerspectiveMapsNearAndFarToMinusOneAndOne) {
 TEST(Matrices, WorldToScreenInPixelsFromBottomLeft) {
     const Matrix4 viewProj =
         PerspectiveLH(60.0f, 1920.0f / 1080.0f, 0.3f, 1000.0f) * LookAtLH({0.0f, 1.0f, -10.0f}, {0.0f, 1.0f, 0.0f});
-    struct Case { Vector3 world; Vector3 expected; };
+    struct Case {
+        Vector3 world;
+        Vector3 expected;
+    };
     const Case cases[] = {
-        {{0.0f, 1.0f, 10.0f}, {960.0f, 540.0f, 20.0f}},   // straight ahead: the centre, 20 m in front
+        {{0.0f, 1.0f, 10.0f}, {960.0f, 540.0f, 20.0f}},  // straight ahead: the centre, 20 m in front
         {{0.0f, 1.0f, 0.0f}, {960.0f, 540.0f, 10.0f}},
         {{0.0f, 1.0f, -20.0f}, {960.0f, 540.0f, -10.0f}},  // behind: negative distance
     };

@@ -11,14 +11,17 @@ namespace {
 using test::ExpectVectorNear;
 
 TEST(Vectors, AnglesAreDegreesAndSignedByTheAxis) {
-    struct Case { Vector3 from; Vector3 to; float angle; float signedAboutUp; };
+    struct Case {
+        Vector3 from;
+        Vector3 to;
+        float angle;
+        float signedAboutUp;
+    };
     const Case cases[] = {
         {kVector3Forward, kVector3Right, 90.0f, 90.0f},  // turning right is positive about up
-        {kVector3Forward, kVector3Left, 90.0f, -90.0f},
-        {kVector3Forward, kVector3Back, 180.0f, 180.0f},
-        {kVector3Forward, {1.0f, 0.0f, 1.0f}, 45.0f, 45.0f},
-        {kVector3Forward, kVector3Forward, 0.0f, 0.0f},
-        {kVector3Zero, kVector3Forward, 0.0f, 0.0f},     // zero vector: 0, not NaN
+        {kVector3Forward, kVector3Left, 90.0f, -90.0f},      {kVector3Forward, kVector3Back, 180.0f, 180.0f},
+        {kVector3Forward, {1.0f, 0.0f, 1.0f}, 45.0f, 45.0f}, {kVector3Forward, kVector3Forward, 0.0f, 0.0f},
+        {kVector3Zero, kVector3Forward, 0.0f, 0.0f},  // zero vector: 0, not NaN
     };
     for (const Case& c : cases) {
         EXPECT_NEAR(Angle(c.from, c.to), c.angle, 1e-3f);

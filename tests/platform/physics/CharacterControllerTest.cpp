@@ -54,10 +54,10 @@ TEST_F(CharacterControllerTest, SlidesAlongAWallItWalksIntoAtAnAngle) {
     Walk(mover, {0.05f, 0.0f, 0.05f}, 100);  // diagonally into the wall
     const Vector3 p = mover.transform().position();
     EXPECT_LT(p.z, 1.75f - 0.3f + 0.01f);  // never through the wall
-    EXPECT_GT(p.z, 1.3f);                   // pressed against it
-    EXPECT_GT(p.x, 4.5f);                   // kept its sideways progress (5 m asked)
+    EXPECT_GT(p.z, 1.3f);                  // pressed against it
+    EXPECT_GT(p.x, 4.5f);                  // kept its sideways progress (5 m asked)
     EXPECT_TRUE(mover.collisionFlags() & kCollidedSides);
-    EXPECT_NEAR(p.y, 0.0f, 0.03f);          // the wall did not lift it
+    EXPECT_NEAR(p.y, 0.0f, 0.03f);  // the wall did not lift it
 }
 
 TEST_F(CharacterControllerTest, ClimbsAStepBelowItsOffsetButNotAHigherOne) {

@@ -39,7 +39,7 @@ TEST_F(ConfigurableJointTest, LockedJointHoldsItsAnchorsTogetherWhileThePullerIs
         ConfigurableJoint& joint = Hitch(puller, trailer);
         Run(kStep);
         ASSERT_TRUE(joint.isActive());
-        EXPECT_NEAR(joint.connectedAnchor.z, 1.5f, 1e-4f);  // configured from where the anchor stood
+        EXPECT_NEAR(joint.connectedAnchor.z, 1.5f, 1e-4f);         // configured from where the anchor stood
         const float push = 4.0f * (c.pullerMass + c.trailerMass);  // 4 m/s² for the pair
         float worst = 0.0f;
         for (int i = 0; i < 200; ++i) {
@@ -89,8 +89,7 @@ TEST_F(ConfigurableJointTest, AHitchInTheDrawbarOrderPitchesAndHoldsRollAboutThe
         bool rollsFree;    // a twist about its length turns it
     };
     const Case cases[] = {
-        {JointRotationOrder::YZX, 0.0f, true, false},
-        {JointRotationOrder::YZX, 90.0f, true, false},
+        {JointRotationOrder::YZX, 0.0f, true, false},   {JointRotationOrder::YZX, 90.0f, true, false},
         {JointRotationOrder::YZX, 135.0f, true, false},  // jackknifed beyond square
         {JointRotationOrder::XZY, 0.0f, true, false},    // straight behind, both orders agree
         {JointRotationOrder::XZY, 90.0f, false, true},   // square: pitch and roll have swapped

@@ -81,7 +81,8 @@ protected:
         vehicle.body = &object.AddComponent<Rigidbody>();
         vehicle.body->mass = 1500.0f;
         vehicle.body->SetCenterOfMass({0.0f, 0.0f, 0.0f});
-        const Vector3 mounts[4] = {{-0.8f, 0.0f, 1.25f}, {0.8f, 0.0f, 1.25f}, {-0.8f, 0.0f, -1.25f}, {0.8f, 0.0f, -1.25f}};
+        const Vector3 mounts[4] = {
+            {-0.8f, 0.0f, 1.25f}, {0.8f, 0.0f, 1.25f}, {-0.8f, 0.0f, -1.25f}, {0.8f, 0.0f, -1.25f}};
         for (int i = 0; i < 4; ++i) {
             GameObject& wheelObject = engine.CreateObject(name + "Wheel" + std::to_string(i), &object.transform());
             wheelObject.transform().SetLocalPosition(mounts[i]);

@@ -33,10 +33,10 @@ TEST_F(QueriesTest, RayFindsTheFirstHitHonouringMaskAndTriggers) {
         float distance;
     };
     const Case cases[] = {
-        {kAllLayers, QueryTriggers::Ignore, "Near", 4.5f},     // triggers skipped by default
-        {kAllLayers, QueryTriggers::Collide, "Trigger", 2.5f}, // unless asked for
-        {~(1u << 2), QueryTriggers::Ignore, "Far", 9.5f},      // layer 2 masked out
-        {1u << 5, QueryTriggers::Collide, nullptr, 0.0f},      // nothing on layer 5
+        {kAllLayers, QueryTriggers::Ignore, "Near", 4.5f},      // triggers skipped by default
+        {kAllLayers, QueryTriggers::Collide, "Trigger", 2.5f},  // unless asked for
+        {~(1u << 2), QueryTriggers::Ignore, "Far", 9.5f},       // layer 2 masked out
+        {1u << 5, QueryTriggers::Collide, nullptr, 0.0f},       // nothing on layer 5
     };
     for (const Case& c : cases) {
         RaycastHit hit;

@@ -23,20 +23,21 @@ TEST(PhysicsReflectionTest, ComponentsAreRegisteredWithTheirFields) {
         const char* type;
         std::vector<std::string> fields;
     } cases[] = {
-        {"Rigidbody", {"mass", "drag", "angularDrag", "useGravity", "isKinematic", "interpolation",
-                       "collisionDetectionMode", "constraints", "sleepThreshold"}},
+        {"Rigidbody",
+         {"mass", "drag", "angularDrag", "useGravity", "isKinematic", "interpolation", "collisionDetectionMode",
+          "constraints", "sleepThreshold"}},
         {"BoxCollider", {"isTrigger", "center", "size"}},
         {"SphereCollider", {"isTrigger", "center", "radius"}},
         {"CapsuleCollider", {"center", "radius", "height", "direction"}},
         {"MeshCollider", {"vertices", "triangles"}},
         {"TerrainCollider", {"width", "depth", "cellSize", "heights"}},
-        {"WheelCollider", {"mass", "radius", "suspensionDistance", "suspensionSpring", "forceAppPointDistance",
-                           "wheelDampingRate", "forwardFriction", "sidewaysFriction", "motorTorque", "brakeTorque",
-                           "steerAngle"}},
+        {"WheelCollider",
+         {"mass", "radius", "suspensionDistance", "suspensionSpring", "forceAppPointDistance", "wheelDampingRate",
+          "forwardFriction", "sidewaysFriction", "motorTorque", "brakeTorque", "steerAngle"}},
         {"CharacterController", {"height", "radius", "center", "stepOffset", "slopeLimit", "skinWidth"}},
-        {"ConfigurableJoint", {"connectedBody", "anchor", "connectedAnchor", "autoConfigureConnectedAnchor",
-                               "xMotion", "angularYMotion", "angularXDrive", "angularYZDrive", "targetRotation",
-                               "breakForce", "breakTorque"}},
+        {"ConfigurableJoint",
+         {"connectedBody", "anchor", "connectedAnchor", "autoConfigureConnectedAnchor", "xMotion", "angularYMotion",
+          "angularXDrive", "angularYZDrive", "targetRotation", "breakForce", "breakTorque"}},
     };
     for (const auto& c : cases) {
         const TypeInfo* type = TypeRegistry::Find(c.type);

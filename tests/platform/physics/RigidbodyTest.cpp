@@ -32,9 +32,9 @@ TEST_F(RigidbodyTest, DragDividesVelocityByOnePlusDragDtEachStep) {
         float angularDrag;
     };
     const Case cases[] = {
-        {0.0f, 0.0f},  // no drag: the velocity stays
-        {1.0f, 0.5f},  // ordinary drag
-        {50.0f, 5.0f}, // drag·dt = 1: halves every step
+        {0.0f, 0.0f},   // no drag: the velocity stays
+        {1.0f, 0.5f},   // ordinary drag
+        {50.0f, 5.0f},  // drag·dt = 1: halves every step
     };
     for (const Case& c : cases) {
         Rigidbody& body = Box({0.0f, 10.0f, 0.0f});
@@ -167,8 +167,8 @@ TEST_F(RigidbodyTest, InterpolationShowsAPoseBetweenTheLastTwoSteps) {
     body.interpolation = RigidbodyInterpolation::Interpolate;
     Run(kStep);
     body.SetVelocity({1.0f, 0.0f, 0.0f});
-    Run(kStep);                   // the step took it from x = 0 to x = 0.02
-    engine.Frame(kStep * 0.5f);   // half a step later, no step due: shown halfway between the two poses
+    Run(kStep);                  // the step took it from x = 0 to x = 0.02
+    engine.Frame(kStep * 0.5f);  // half a step later, no step due: shown halfway between the two poses
     EXPECT_NEAR(body.transform().position().x, 0.01f, 1e-4f);
     engine.Frame(kStep * 0.75f);  // one step (to x = 0.04) and a quarter step more
     EXPECT_NEAR(body.transform().position().x, 0.025f, 1e-4f);

@@ -15,13 +15,13 @@ TEST(WheelFrictionCurveTest, TableOfSlipsGivesTheCurveValues) {
         float expected;
     };
     const Case cases[] = {
-        {0.0f, 0.0f},     // no slip, no grip
-        {0.2f, 0.75f},    // rising: a parabola through (0,0) with its top at the extremum
-        {0.4f, 1.0f},     // the extremum
-        {0.6f, 0.75f},    // halfway down a smooth fall (smoothstep midpoint)
-        {0.8f, 0.5f},     // the asymptote
-        {3.0f, 0.5f},     // flat beyond
-        {-0.4f, -1.0f},   // odd: negative slip pulls the other way
+        {0.0f, 0.0f},    // no slip, no grip
+        {0.2f, 0.75f},   // rising: a parabola through (0,0) with its top at the extremum
+        {0.4f, 1.0f},    // the extremum
+        {0.6f, 0.75f},   // halfway down a smooth fall (smoothstep midpoint)
+        {0.8f, 0.5f},    // the asymptote
+        {3.0f, 0.5f},    // flat beyond
+        {-0.4f, -1.0f},  // odd: negative slip pulls the other way
         {-3.0f, -0.5f},
     };
     for (const Case& c : cases) EXPECT_NEAR(forward.Evaluate(c.slip), c.expected, 1e-5f) << c.slip;

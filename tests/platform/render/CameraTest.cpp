@@ -52,16 +52,19 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         MainCameraCase{"no cameras", {}, nullptr},
         MainCameraCase{"tagged wins over an earlier untagged one",
-                       {{"A", "Untagged", true, true}, {"B", "MainCamera", true, true}}, "B"},
+                       {{"A", "Untagged", true, true}, {"B", "MainCamera", true, true}},
+                       "B"},
         MainCameraCase{"no tagged camera: the first live one",
                        {{"A", "Untagged", false, true}, {"B", "Untagged", true, true}, {"C", "Untagged", true, true}},
                        "B"},
         MainCameraCase{"a tagged camera on an inactive object does not count",
-                       {{"A", "MainCamera", false, true}, {"B", "Untagged", true, true}}, "B"},
+                       {{"A", "MainCamera", false, true}, {"B", "Untagged", true, true}},
+                       "B"},
         MainCameraCase{"a disabled tagged camera does not count",
-                       {{"A", "MainCamera", true, false}, {"B", "Untagged", true, true}}, "B"},
-        MainCameraCase{"only dead cameras", {{"A", "MainCamera", false, true}, {"B", "Untagged", true, false}},
-                       nullptr}));
+                       {{"A", "MainCamera", true, false}, {"B", "Untagged", true, true}},
+                       "B"},
+        MainCameraCase{
+            "only dead cameras", {{"A", "MainCamera", false, true}, {"B", "Untagged", true, false}}, nullptr}));
 
 TEST(CameraLifecycleTest, MainCameraFollowsActivationAndDestruction) {
     Engine engine;
@@ -100,11 +103,11 @@ TEST_F(CameraProjectionTest, WorldToScreenPointNumbers) {
         Vector3 world;
         Vector3 screen;
     } cases[] = {
-        {{0, 0, 10}, {960, 540, 10}},                     // straight ahead: screen centre, 10 m deep
-        {{halfWidth, 0, 10}, {1920, 540, 10}},           // right edge of the view
-        {{0, halfHeight, 10}, {960, 1080, 10}},          // top edge (y counts from the bottom)
-        {{-halfWidth, -halfHeight, 10}, {0, 0, 10}},     // bottom left corner
-        {{0, 0, -5}, {960, 540, -5}},                    // behind the camera: negative depth
+        {{0, 0, 10}, {960, 540, 10}},                 // straight ahead: screen centre, 10 m deep
+        {{halfWidth, 0, 10}, {1920, 540, 10}},        // right edge of the view
+        {{0, halfHeight, 10}, {960, 1080, 10}},       // top edge (y counts from the bottom)
+        {{-halfWidth, -halfHeight, 10}, {0, 0, 10}},  // bottom left corner
+        {{0, 0, -5}, {960, 540, -5}},                 // behind the camera: negative depth
     };
     for (const Case& c : cases) {
         const Vector3 screen = camera->WorldToScreenPoint(c.world);

@@ -27,7 +27,7 @@ TEST_F(TerrainTest, HeightIsBilinearBetweenSamplesAndClampedOutside) {
     EXPECT_FLOAT_EQ(terrain->SampleHeight({0, 0, 0}), 5.0f);
     EXPECT_FLOAT_EQ(terrain->SampleHeight({-5, 0, 3}), 2.5f);
     EXPECT_FLOAT_EQ(terrain->SampleHeight({7.5f, 0, -9}), 1.25f);
-    EXPECT_FLOAT_EQ(terrain->SampleHeight({-50, 0, 0}), 0.0f);  // beyond the west edge
+    EXPECT_FLOAT_EQ(terrain->SampleHeight({-50, 0, 0}), 0.0f);         // beyond the west edge
     EXPECT_NEAR(terrain->SampleNormal({-5, 0, 0}).x, -0.447f, 1e-3f);  // slope rising toward +x
     EXPECT_FALSE(terrain->SetHeights(3, {0, 1}));
     EXPECT_FLOAT_EQ(terrain->SampleHeight({0, 0, 0}), 5.0f) << "a bad map changes nothing";
@@ -45,11 +45,10 @@ TEST_F(TerrainTest, DominantLayerOfTheCellUnderAPoint) {
         Vector3 point;
         int layer;
     } cases[] = {
-        {{-5, 0, -5}, 1}, {{5, 0, -5}, 0}, {{-5, 0, 5}, 2}, {{5, 0, 5}, 0},
-        {{-10, 0, -10}, 1},  // the terrain's own corner
-        {{-0.01f, 0, 9.99f}, 2},
-        {{40, 0, -40}, 0},   // outside the map: the nearest edge cell (1, 0)
-        {{-40, 0, 40}, 2},   // outside the map: cell (0, 1)
+        {{-5, 0, -5}, 1},        {{5, 0, -5}, 0},    {{-5, 0, 5}, 2},
+        {{5, 0, 5}, 0},          {{-10, 0, -10}, 1},  // the terrain's own corner
+        {{-0.01f, 0, 9.99f}, 2}, {{40, 0, -40}, 0},   // outside the map: the nearest edge cell (1, 0)
+        {{-40, 0, 40}, 2},                            // outside the map: cell (0, 1)
     };
     for (const Case& c : cases) {
         EXPECT_EQ(terrain->DominantLayerAt(c.point), c.layer) << c.point.x << ", " << c.point.z;

@@ -101,7 +101,8 @@ TEST_F(SceneTest, TemplateInstancesCopyTheTemplateWithOverridesAndTheirOwnRefere
     EXPECT_TRUE(probe->awakeSawTarget);
     probe->onFire.Invoke();
     EXPECT_EQ(wheel->GetComponent<ProbeTarget>()->hits, 6);
-    EXPECT_EQ(manager.templates().Get("Cart")->transform().Find("Wheel")->gameObject().GetComponent<ProbeTarget>()->hits, 0);
+    EXPECT_EQ(
+        manager.templates().Get("Cart")->transform().Find("Wheel")->gameObject().GetComponent<ProbeTarget>()->hits, 0);
 
     // Overridden references resolve inside the instance first, then from the scene root.
     auto* second = Object("Cart2")->GetComponent<FieldProbe>();
@@ -122,8 +123,8 @@ std::string DeepChildren(int levels) {
 struct FaultCase {
     const char* what;
     std::string scene;
-    std::string expected;                 // the error, after "<file>: "
-    std::string templateFile = {};        // written to templates/Bad.json when set
+    std::string expected;                  // the error, after "<file>: "
+    std::string templateFile = {};         // written to templates/Bad.json when set
     std::string erringFile = "Case.json";  // the file the error names
 };
 
@@ -142,20 +143,23 @@ std::vector<FaultCase> FaultCases() {
         {"number beyond any float",
          R"({"objects": [{"name": "A", "components": [{)" + kProbe + R"(, "offset": [0, 1e999, 0]}]}]})",
          "objects[0].components[0].offset[1] (line 1, column 84): invalid JSON, number overflow parsing '1e999'"},
-        {"number beyond float range", R"({"objects": [{"name": "A", "components": [{)" + kProbe + R"(, "speed": 1e300}]}]})",
+        {"number beyond float range",
+         R"({"objects": [{"name": "A", "components": [{)" + kProbe + R"(, "speed": 1e300}]}]})",
          "objects[0].components[0].speed: expected a finite number within float range"},
         {"position beyond float range", R"({"objects": [{"name": "A", "position": [0, -1e39, 0]}]})",
          "objects[0].position: expected an array of 3 finite numbers within float range"},
         {"integer beyond int range",
          R"({"objects": [{"name": "A", "components": [{)" + kProbe + R"(, "count": 9223372036854775807}]}]})",
          "objects[0].components[0].count: expected an integer from -2147483648 to 2147483647"},
-        {"enum number outside its names", R"({"objects": [{"name": "A", "components": [{)" + kProbe + R"(, "mode": 99}]}]})",
+        {"enum number outside its names",
+         R"({"objects": [{"name": "A", "components": [{)" + kProbe + R"(, "mode": 99}]}]})",
          "objects[0].components[0].mode: expected an enum value from 0 to 2"},
         {"event argument beyond int range",
          R"({"objects": [{"name": "A", "components": [{"type": "ProbeTarget"}, {)" + kProbe +
              R"(, "onFire": [{"target": "A", "component": "ProbeTarget", "method": "SetValue", "argument": 1e40}]}]}]})",
          "objects[0].components[1].onFire[0].argument: expected a bool, number, string"},
-        {"NUL byte and more after the scene", std::string(R"({"objects": []})") + std::string(1, '\0') + R"({"objects": [{"name": "X"}]})",
+        {"NUL byte and more after the scene",
+         std::string(R"({"objects": []})") + std::string(1, '\0') + R"({"objects": [{"name": "X"}]})",
          "(line 1, column 16): invalid JSON, a NUL byte"},
         {"text after the scene", R"({"objects": []} {"objects": []})", "(line 1, column 17): invalid JSON"},
         {"NaN", R"({"objects": [{"name": "A", "position": [0, NaN, 0]}]})",
@@ -164,7 +168,8 @@ std::vector<FaultCase> FaultCases() {
          "objects[0].components[0].type: expected a known component type, not 'Nope'"},
         {"unknown field", R"({"objects": [{"name": "A", "components": [{)" + kProbe + R"(, "sped": 1}]}]})",
          "objects[0].components[0].sped: expected a field of FieldProbe (one of flag, count, speed"},
-        {"key given twice", R"({"objects": [{"name": "A", "components": [{)" + kProbe + R"(, "speed": 1, "speed": 2}]}]})",
+        {"key given twice",
+         R"({"objects": [{"name": "A", "components": [{)" + kProbe + R"(, "speed": 1, "speed": 2}]}]})",
          "objects[0].components[0].speed: expected each key once in an object"},
         {"unknown object key", R"({"objects": [{"name": "A", "posiiton": [0, 0, 0]}]})",
          "objects[0].posiiton: expected a key of a scene object"},
@@ -242,7 +247,8 @@ TEST_F(SceneTest, EveryFaultGivesOneMessageWithFileAndPathAndKeepsThePreviousSce
         Engine caseEngine;
         SceneManager& caseManager = caseEngine.AddSubsystem<SceneManager>(OptionsFor(folder.Path()));
         const std::string previous = folder.Write(
-            "scenes/Previous.json", R"({"name": "Previous", "objects": [{"name": "Keeper", "components": [{"type": "Ticker"}]}]})");
+            "scenes/Previous.json",
+            R"({"name": "Previous", "objects": [{"name": "Keeper", "components": [{"type": "Ticker"}]}]})");
         ASSERT_TRUE(caseManager.LoadNow(previous).ok());
         caseEngine.Frame(0.02f);
         const size_t objectsBefore = caseEngine.AllObjects().size();

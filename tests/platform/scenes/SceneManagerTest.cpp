@@ -122,7 +122,8 @@ TEST_F(SceneTest, SceneLoadedByPathReadsItsTemplatesBesideItsOwnFolder) {
     TempFolder elsewhere;
     elsewhere.Write("templates/Crate.json", R"({"template": "Crate", "root": {"name": "Crate"}})");
     const std::string scene = elsewhere.Write(
-        "scenes/Yard.json", R"({"name": "Yard", "templates": ["templates/Crate.json"], "objects": [{"template": "Crate"}]})");
+        "scenes/Yard.json",
+        R"({"name": "Yard", "templates": ["templates/Crate.json"], "objects": [{"template": "Crate"}]})");
     const SceneLoadResult result = manager.LoadNow(scene);
     ASSERT_TRUE(result.ok()) << result.Summary();
     EXPECT_NE(Object("Crate"), nullptr);
@@ -131,8 +132,10 @@ TEST_F(SceneTest, SceneLoadedByPathReadsItsTemplatesBesideItsOwnFolder) {
 TEST_F(SceneTest, TemplateListedThousandsOfTimesIsReadOnce) {
     TempFolder folder;
     folder.Write("templates/Crate.json", R"({"template": "Crate", "root": {"name": "Crate"}})");
-    Json scene = {{"name", "Crates"}, {"templates", Json::array()}, {"objects", Json::array({{{"template", "Crate"}}})}};
-    for (int i = 0; i < 30000; ++i) scene["templates"].push_back(i % 2 ? "templates/Crate.json" : "templates/./Crate.json");
+    Json scene = {
+        {"name", "Crates"}, {"templates", Json::array()}, {"objects", Json::array({{{"template", "Crate"}}})}};
+    for (int i = 0; i < 30000; ++i)
+        scene["templates"].push_back(i % 2 ? "templates/Crate.json" : "templates/./Crate.json");
     const std::string file = folder.Write("scenes/Crates.json", scene.dump());
     const SceneSource source = SceneLoaderJson::Read(file);
     ASSERT_TRUE(source.errors.empty());

@@ -23,8 +23,8 @@ AdsConfig Config() {
     config.appId = "app-1";
     config.interstitialUnitId = "unit-i";
     config.rewardedUnitId = "unit-r";
-    config.house = {.closeDelaySeconds = 2.0f, .rewardedDurationSeconds = 4.0f, .rewardAmount = 5.0,
-                    .rewardType = "coins"};
+    config.house = {
+        .closeDelaySeconds = 2.0f, .rewardedDurationSeconds = 4.0f, .rewardAmount = 5.0, .rewardType = "coins"};
     return config;
 }
 
@@ -214,7 +214,7 @@ TEST(TestAdsSdk, InterstitialShowsOnceAndDestroyedAdsGoQuiet) {
     sdk.ShowInterstitial(first);
     EXPECT_FALSE(sdk.CanShow(second));  // the screen is taken
     sdk.CloseShown();
-    sdk.ShowInterstitial(first);        // spent: warns, shows nothing
+    sdk.ShowInterstitial(first);  // spent: warns, shows nothing
     EXPECT_EQ(capture.Count("Ad " + std::to_string(first) + " cannot be shown now"), 2u);
 
     sdk.Destroy(second);
@@ -402,8 +402,8 @@ TEST(AdsConfig, ReadsIdsAndHouseTimingsFromTheDeploymentFile) {
     ads.LoadRewarded("house-rewarded", {}, heard.Load("rewarded"));
     ads.LoadRewarded("unit-r", {}, heard.Load("elsewhere"));
     queue.Drain();
-    EXPECT_EQ(heard.events, (Events{"interstitial loaded", "rewarded loaded",
-                                    "elsewhere failed: unknown ad unit \"unit-r\""}));
+    EXPECT_EQ(heard.events,
+              (Events{"interstitial loaded", "rewarded loaded", "elsewhere failed: unknown ad unit \"unit-r\""}));
 }
 
 TEST(AdsConfig, BadContentIsOneErrorNamingTheFileAndTheProblem) {

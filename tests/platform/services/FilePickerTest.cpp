@@ -28,13 +28,16 @@ class FakeDialog {
 public:
     FakeDialog() {
         const std::filesystem::path script = Bin() / "zenity";
-        WriteFile(script,
-                  "#!/bin/sh\n"
-                  "dir='" + dir_.Path().string() + "'\n"
-                  "for a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$dir/args\"; done\n"
-                  "[ -e \"$dir/hang\" ] && exec /bin/sleep 30\n"
-                  "[ -e \"$dir/cancel\" ] && exit 1\n"
-                  "while IFS= read -r line || [ -n \"$line\" ]; do printf '%s\\n' \"$line\"; done < \"$dir/answer\"\n");
+        WriteFile(
+            script,
+            "#!/bin/sh\n"
+            "dir='" +
+                dir_.Path().string() +
+                "'\n"
+                "for a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$dir/args\"; done\n"
+                "[ -e \"$dir/hang\" ] && exec /bin/sleep 30\n"
+                "[ -e \"$dir/cancel\" ] && exit 1\n"
+                "while IFS= read -r line || [ -n \"$line\" ]; do printf '%s\\n' \"$line\"; done < \"$dir/answer\"\n");
         ::chmod(script.c_str(), 0755);
     }
     std::filesystem::path Bin() const { return dir_.Path() / "bin"; }
@@ -181,8 +184,8 @@ TEST(InGameFilePicker, AnswersTheChosenFileOrCancelOnceThroughTheQueue) {
 
         picker.PickFile("audio/*", record);
         ASSERT_TRUE(picker.IsOpen());
-        EXPECT_FALSE(picker.Choose("notes.txt"));       // filtered out: the browser stays open
-        EXPECT_FALSE(picker.Choose("../notes.txt"));    // only listed names can be chosen
+        EXPECT_FALSE(picker.Choose("notes.txt"));     // filtered out: the browser stays open
+        EXPECT_FALSE(picker.Choose("../notes.txt"));  // only listed names can be chosen
         ASSERT_TRUE(picker.Browser()->Enter("Songs"));
         EXPECT_FALSE(picker.Choose("cover.png"));
         EXPECT_TRUE(picker.Choose("track one.ogg"));
@@ -203,8 +206,7 @@ TEST(InGameFilePicker, AnswersTheChosenFileOrCancelOnceThroughTheQueue) {
 }
 
 TEST(MimeFilter, MapsMimeTypesToExtensions) {
-    EXPECT_EQ(MimeFilter("audio/*").Extensions(),
-              (std::vector<std::string>{".wav", ".ogg", ".flac", ".mp3", ".opus"}));
+    EXPECT_EQ(MimeFilter("audio/*").Extensions(), (std::vector<std::string>{".wav", ".ogg", ".flac", ".mp3", ".opus"}));
     EXPECT_EQ(MimeFilter("audio/mpeg").Extensions(), (std::vector<std::string>{".mp3"}));
     EXPECT_TRUE(MimeFilter("AUDIO/*").Matches("/a/Song.MP3"));
     EXPECT_FALSE(MimeFilter("audio/*").Matches("/a/notes.txt"));

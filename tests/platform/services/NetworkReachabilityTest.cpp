@@ -44,8 +44,10 @@ public:
     FakeMachine& AddIpv6(const std::string& name, const std::string& scope, bool withDefaultRoute) {
         inet6_ += "2a0104f8000000000000000000000002 02 40 " + scope + " 00 " + name + "\n";
         if (withDefaultRoute) {
-            ipv6Route_ += "00000000000000000000000000000000 00 00000000000000000000000000000000 00 "
-                          "fe800000000000000000000000000001 00000400 00000001 00000000 00000003 " + name + "\n";
+            ipv6Route_ +=
+                "00000000000000000000000000000000 00 00000000000000000000000000000000 00 "
+                "fe800000000000000000000000000001 00000400 00000001 00000000 00000003 " +
+                name + "\n";
         }
         return *this;
     }
@@ -53,10 +55,11 @@ public:
     std::filesystem::path Proc() {
         const std::filesystem::path net = dir_.Path() / "proc" / "net";
         WriteFile(net / "route", route_);
-        WriteFile(net / "ipv6_route", ipv6Route_ +
-                  // The kernel's own unreachable default on lo: a rejected route must not count.
-                  "00000000000000000000000000000000 00 00000000000000000000000000000000 00 "
-                  "00000000000000000000000000000000 ffffffff 00000001 00000000 00200200 lo\n");
+        WriteFile(net / "ipv6_route",
+                  ipv6Route_ +
+                      // The kernel's own unreachable default on lo: a rejected route must not count.
+                      "00000000000000000000000000000000 00 00000000000000000000000000000000 00 "
+                      "00000000000000000000000000000000 ffffffff 00000001 00000000 00200200 lo\n");
         WriteFile(net / "if_inet6", inet6_ + "00000000000000000000000000000001 01 80 10 80 lo\n");
         return dir_.Path() / "proc";
     }
@@ -90,39 +93,46 @@ TEST(NetworkReachability, ReadsTheMachinesInterfacesAndRoutes) {
         // A modem's wwan* name is enough without DEVTYPE.
         {"mobile by name", [](FakeMachine& m) { m.AddLink({.name = "wwan0"}).AddIpv4("wwan0", true); }, kMobile},
         // The modem's DEVTYPE decides even under another name.
-        {"mobile by DEVTYPE", [](FakeMachine& m) {
-             m.AddLink({.name = "usb0", .devtype = "wwan"}).AddIpv4("usb0", true);
-         }, kMobile},
+        {"mobile by DEVTYPE",
+         [](FakeMachine& m) { m.AddLink({.name = "usb0", .devtype = "wwan"}).AddIpv4("usb0", true); }, kMobile},
         // Loopback never counts, even up with an address and a default route through it.
         {"loopback with a default route", [](FakeMachine& m) { m.AddIpv4("lo", true); }, kNone},
-        {"loopback by link type", [](FakeMachine& m) {
-             m.AddLink({.name = "lo1", .operstate = "unknown", .type = 772}).AddIpv4("lo1", true);
-         }, kNone},
-        {"cable unplugged", [](FakeMachine& m) {
-             m.AddLink({.name = "eth0", .operstate = "down", .carrier = "0"}).AddIpv4("eth0", true);
-         }, kNone},
+        {"loopback by link type",
+         [](FakeMachine& m) { m.AddLink({.name = "lo1", .operstate = "unknown", .type = 772}).AddIpv4("lo1", true); },
+         kNone},
+        {"cable unplugged",
+         [](FakeMachine& m) { m.AddLink({.name = "eth0", .operstate = "down", .carrier = "0"}).AddIpv4("eth0", true); },
+         kNone},
         // An address on the local network but no way out of it.
         {"no default route", [](FakeMachine& m) { m.AddLink({.name = "eth0"}).AddIpv4("eth0", false); }, kNone},
         // Drivers that do not report operstate: carrier decides.
-        {"unknown state with carrier", [](FakeMachine& m) {
+        {"unknown state with carrier",
+         [](FakeMachine& m) {
              m.AddLink({.name = "tun0", .operstate = "unknown", .type = 65534}).AddIpv4("tun0", true);
-         }, kLocal},
-        {"unknown state without carrier", [](FakeMachine& m) {
+         },
+         kLocal},
+        {"unknown state without carrier",
+         [](FakeMachine& m) {
              m.AddLink({.name = "tun0", .operstate = "unknown", .carrier = "0"}).AddIpv4("tun0", true);
-         }, kNone},
+         },
+         kNone},
         {"IPv6 only", [](FakeMachine& m) { m.AddLink({.name = "eth0"}).AddIpv6("eth0", "00", true); }, kLocal},
         // A link-local address reaches nothing beyond the link.
         {"IPv6 link-local only", [](FakeMachine& m) { m.AddLink({.name = "eth0"}).AddIpv6("eth0", "20", true); },
          kNone},
         // Traffic goes through the local network when both are up.
-        {"wireless and mobile", [](FakeMachine& m) {
+        {"wireless and mobile",
+         [](FakeMachine& m) {
              m.AddLink({.name = "wwan0"}).AddIpv4("wwan0", true);
              m.AddLink({.name = "wlan0", .devtype = "wlan"}).AddIpv4("wlan0", true);
-         }, kLocal},
-        {"down wireless and up mobile", [](FakeMachine& m) {
+         },
+         kLocal},
+        {"down wireless and up mobile",
+         [](FakeMachine& m) {
              m.AddLink({.name = "wwan0"}).AddIpv4("wwan0", true);
              m.AddLink({.name = "wlan0", .operstate = "dormant", .devtype = "wlan"}).AddIpv4("wlan0", true);
-         }, kMobile},
+         },
+         kMobile},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -60,7 +60,8 @@ TEST(SettingsFaults, AProcessKilledAtAnyPointOfASaveLeavesTheOldOrTheNewFileNeve
     };
     const auto started = std::chrono::steady_clock::now();
     ASSERT_EQ(InChild(save), 0);
-    const auto whole = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
+    const auto whole =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
 
     std::set<std::string> seen;
     constexpr int kTrials = 60;

@@ -122,7 +122,8 @@ TEST(SettingsStore, FileThatIsThereButCannotBeReadIsNeverReplaced) {
         // a pipe: reading it would wait for a writer forever
         {"a FIFO", [](const std::filesystem::path& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0); }},
         {"a folder", [](const std::filesystem::path& file) { std::filesystem::create_directory(file); }},
-        {"a link to a device", [](const std::filesystem::path& file) { std::filesystem::create_symlink("/dev/zero", file); }},
+        {"a link to a device",
+         [](const std::filesystem::path& file) { std::filesystem::create_symlink("/dev/zero", file); }},
     };
     if (::geteuid() != 0) {  // root reads whatever the permissions say
         cases.push_back({"a file without read permission", [](const std::filesystem::path& file) {
@@ -176,8 +177,8 @@ TEST(SettingsStore, WrongTypedKeyFallsBackAloneAndWarnsOncePerKey) {
 
     EXPECT_EQ(store.GetString("controlType", "buttons"), "buttons");  // a number where text is read
     EXPECT_EQ(store.GetString("controlType", "buttons"), "buttons");
-    EXPECT_EQ(store.GetInt("huge", 7), 7);                            // out of int range
-    EXPECT_EQ(store.GetInt("volume", 2), 2);                          // not a whole number
+    EXPECT_EQ(store.GetInt("huge", 7), 7);    // out of int range
+    EXPECT_EQ(store.GetInt("volume", 2), 2);  // not a whole number
     // The good keys around them are kept.
     EXPECT_FLOAT_EQ(store.GetFloat("volume", 1.0f), 0.5f);
     EXPECT_EQ(store.GetInt("laps", 0), 3);
@@ -265,13 +266,14 @@ TEST(SettingsStore, FailedSaveReturnsFalseWithOneErrorLineAndKeepsTheOldFile) {
         SettingsStore store(dir.Path());
         store.SetInt("laps", 1);
         ASSERT_TRUE(store.Save());
-        std::filesystem::permissions(dir.Path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+        std::filesystem::permissions(dir.Path(),
+                                     std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
         store.SetInt("laps", 2);
         LogCapture capture;
         EXPECT_FALSE(store.Save());
         EXPECT_EQ(CountLevel(capture, LogLevel::Error), 1u);
-        EXPECT_TRUE(capture.ContainsFragment("Failed to save settings file " + store.FilePath().string() +
-                                             ": cannot create"));
+        EXPECT_TRUE(
+            capture.ContainsFragment("Failed to save settings file " + store.FilePath().string() + ": cannot create"));
         std::filesystem::permissions(dir.Path(), std::filesystem::perms::owner_all);
         EXPECT_EQ(SettingsStore(dir.Path()).GetInt("laps"), 1);
     }

@@ -174,7 +174,8 @@ TEST_F(ButtonTest, ClickThatPressesItsOwnButtonRunsOnceAndWarnsOnceNamingTheEven
         }
         EXPECT_EQ(journal, expected);
         ASSERT_EQ(capture.Lines().size(), 1u);
-        EXPECT_EQ(capture.Lines()[0].rfind("Button.onClick of 'Canvas/" + std::string(c.name) + "' was invoked again", 0), 0u)
+        EXPECT_EQ(
+            capture.Lines()[0].rfind("Button.onClick of 'Canvas/" + std::string(c.name) + "' was invoked again", 0), 0u)
             << capture.Lines()[0];
         world.Destroy(first);
         world.Destroy(second);

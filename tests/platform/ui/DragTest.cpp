@@ -35,20 +35,15 @@ protected:
 };
 
 TEST_F(DragTest, DragAroundTheCentreBeginsPastTheThresholdAndEndsWhereTheFingerLifts) {
-    Press({400, 300});   // right of the centre (300, 300)
-    Move({405, 303});    // 5.8 px: not yet a drag
-    Move({380, 360});    // on round, anticlockwise
-    Move({300, 400});    // straight above the centre, even off the rectangle's edge it still drags
-    Move({250, 520});    // off the rectangle altogether
+    Press({400, 300});  // right of the centre (300, 300)
+    Move({405, 303});   // 5.8 px: not yet a drag
+    Move({380, 360});   // on round, anticlockwise
+    Move({300, 400});   // straight above the centre, even off the rectangle's edge it still drags
+    Move({250, 520});   // off the rectangle altogether
     Lift({250, 520});
     const std::vector<std::string> expected = {
-        "down 400,300 d0,0",
-        "begin 380,360 d-25,57",
-        "drag 380,360 d-25,57",
-        "drag 300,400 d-80,40",
-        "drag 250,520 d-50,120",
-        "up 250,520 d0,0",
-        "end 250,520 d0,0",
+        "down 400,300 d0,0",     "begin 380,360 d-25,57", "drag 380,360 d-25,57", "drag 300,400 d-80,40",
+        "drag 250,520 d-50,120", "up 250,520 d0,0",       "end 250,520 d0,0",
     };
     EXPECT_EQ(journal, expected);
 

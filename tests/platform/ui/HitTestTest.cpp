@@ -62,13 +62,16 @@ TEST_F(HitTestTest, HiddenAndNonTargetObjectsAreLeftOut) {
         Names expected;
     };
     const Row rows[] = {
-        {"a switched-off canvas", [&] { overlayCanvas.GetComponent<engine::Canvas>()->SetEnabled(false); },
+        {"a switched-off canvas",
+         [&] { overlayCanvas.GetComponent<engine::Canvas>()->SetEnabled(false); },
          {"Second", "First", "Panel"}},
         {"an inactive object", [&] { first.SetActive(false); }, {"Second", "Panel"}},
-        {"a graphic that takes no touches", [&] { second.GetComponent<engine::Image>()->raycastTarget = false; },
+        {"a graphic that takes no touches",
+         [&] { second.GetComponent<engine::Image>()->raycastTarget = false; },
          {"Panel"}},
         {"a group that blocks no touches",
-         [&] { panel.AddComponent<engine::CanvasGroup>().blocksRaycasts = false; }, {}},
+         [&] { panel.AddComponent<engine::CanvasGroup>().blocksRaycasts = false; },
+         {}},
     };
     // Each change comes on top of the ones before it.
     for (const Row& row : rows) {

@@ -48,8 +48,7 @@ TEST_F(JoystickTest, DeadZoneAxisOptionsAndSnappingTable) {
         // the same sectors about the horizontal
         {"snapped 20 degrees off horizontal", 0.0f, AxisOptions::Both, true, true, {-50, 18.2f}, -1.0f, 0.0f},
         {"snapped 25 degrees off horizontal", 0.0f, AxisOptions::Both, true, true, {-50, -23.3f}, -1.0f, -1.0f},
-        {"snapping leaves an unsnapped axis as it is", 0.0f, AxisOptions::Both, true, false, {18.2f, 50}, 0.0f,
-         0.5f},
+        {"snapping leaves an unsnapped axis as it is", 0.0f, AxisOptions::Both, true, false, {18.2f, 50}, 0.0f, 0.5f},
         {"snapped single axis by sign", 0.0f, AxisOptions::Horizontal, true, false, {5, 90}, 1.0f, 0.0f},
     };
     for (const Row& row : rows) {

@@ -123,8 +123,8 @@ TEST_F(LayoutFileTest, ScriptedTapDrivesAButtonTheSameAsAnInjectedTouch) {
     // The same tap from a script in reference coordinates, due at once with the shortest press.
     journal.clear();
     std::string error;
-    auto script = engine::ScriptedInput::Parse(Json::parse(R"([{"at": 0, "tap": [1620, 880], "for": 0}])"),
-                                               "tap.json", error);
+    auto script =
+        engine::ScriptedInput::Parse(Json::parse(R"([{"at": 0, "tap": [1620, 880], "for": 0}])"), "tap.json", error);
     ASSERT_TRUE(script) << error;
     input.SetSource(std::move(script));
     Frame();

@@ -24,10 +24,10 @@ TEST_F(RectTransformTest, ScaleFactorMatchesWidthHeightOrTheirLogarithmicBlend) 
         float width, height, match, scale;
     };
     const Row rows[] = {
-        {1920, 1080, 0.0f, 1.0f},              // the reference screen
-        {960, 540, 0.0f, 0.5f},                // half size
-        {2560, 1080, 0.0f, 2560.0f / 1920.0f}, // a wide screen matched by width
-        {2560, 1080, 1.0f, 1.0f},              // the same matched by height
+        {1920, 1080, 0.0f, 1.0f},                          // the reference screen
+        {960, 540, 0.0f, 0.5f},                            // half size
+        {2560, 1080, 0.0f, 2560.0f / 1920.0f},             // a wide screen matched by width
+        {2560, 1080, 1.0f, 1.0f},                          // the same matched by height
         {2560, 1080, 0.5f, std::sqrt(2560.0f / 1920.0f)},  // halfway, in logarithms
     };
     for (const Row& row : rows) {
@@ -52,7 +52,14 @@ TEST_F(RectTransformTest, CornersFollowAnchorsPivotAndRotationAndScaleWithTheScr
         {"stretched with insets", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-20, -40}, 0, {10, 20}, {1910, 1060}},
         {"top-right corner", {1, 1}, {1, 1}, {1, 1}, {-10, -10}, {100, 100}, 0, {1810, 970}, {1910, 1070}},
         // a quarter turn counter-clockwise about the centre: the lower-left corner swings to the lower right
-        {"turned 90 degrees", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100}, 90, {1010, 440},
+        {"turned 90 degrees",
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0, 0},
+         {200, 100},
+         90,
+         {1010, 440},
          {910, 640}},
     };
     for (const float scale : {1.0f, 0.5f}) {

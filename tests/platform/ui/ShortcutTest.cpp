@@ -8,7 +8,6 @@
 #include "platform/ui/InputShortcut.h"
 #include "platform/ui/Toggle.h"
 
-
 #include <functional>
 
 namespace {

@@ -34,7 +34,8 @@ struct AIRig : testing::VehicleRig {
         switchObject = &world.CreateObject("GlobalAI", &canvas->transform());
         globalSwitch = &switchObject->AddComponent<UniversalAIToggleButton>();
         globalSwitch->aiToggleButton = &Widget("AllAIButton", {0, 300}, {100, 100}).AddComponent<engine::Button>();
-        globalSwitch->vehicleListToggleButton = &Widget("ListButton", {0, 200}, {100, 100}).AddComponent<engine::Button>();
+        globalSwitch->vehicleListToggleButton =
+            &Widget("ListButton", {0, 200}, {100, 100}).AddComponent<engine::Button>();
         globalSwitch->vehicleCheckboxPrefab = row;
         globalSwitch->checkboxParent = &panel->transform();
         globalSwitch->vehicleListPanel = panel;
@@ -83,9 +84,9 @@ TEST(AISwitches, GlobalButtonSkipsTheOccupiedAndTheUntickedAndHandsOverTheRest) 
 
     engine::LogCapture log;
     rig.globalSwitch->aiToggleButton->Press();
-    EXPECT_EQ(rig.AILines(log), (std::vector<std::string>{"[AI Skip] Player in Tractor A, skipping.",
-                                                          "[AI Skip] Tractor B is unticked.",
-                                                          "[AI]: Enabled for Tractor C", "[Global AI] Enabled"}));
+    EXPECT_EQ(rig.AILines(log),
+              (std::vector<std::string>{"[AI Skip] Player in Tractor A, skipping.", "[AI Skip] Tractor B is unticked.",
+                                        "[AI]: Enabled for Tractor C", "[Global AI] Enabled"}));
     EXPECT_TRUE(free.controller->IsAIControlled());
     EXPECT_TRUE(free.controller->IsEngineRunning());
     EXPECT_TRUE(free.controller->enabled());
@@ -224,16 +225,18 @@ TEST(AISwitches, TheListIsClearedAcrossASceneChangeAndTheStateStays) {
         std::filesystem::path(source ? source : VILLAGE_SOURCE_DIR) / "assets" / "templates", root / "templates");
     std::filesystem::create_directories(root / "scenes");
     auto scene = [&](const std::string& name, const std::string& vehicles) {
-        std::ofstream(root / "scenes" / (name + ".json")) << R"({"name": ")" << name
-            << R"(", "templates": ["templates/AIVehicleRow.json"], "objects": [
+        std::ofstream(root / "scenes" / (name + ".json"))
+            << R"({"name": ")" << name << R"(", "templates": ["templates/AIVehicleRow.json"], "objects": [
               {"name": "Canvas", "components": [{"type": "Canvas"}, {"type": "RectTransform"},
                 {"type": "UniversalAIToggleButton", "vehicleCheckboxPrefab": {"template": "AIVehicleRow"},
                  "checkboxParent": "Canvas/Rows", "vehicleListPanel": "Canvas/Rows"}],
-               "children": [{"name": "Rows", "components": [{"type": "RectTransform"}]}]})" << vehicles << "]}";
+               "children": [{"name": "Rows", "components": [{"type": "RectTransform"}]}]})"
+            << vehicles << "]}";
     };
     auto vehicle = [](const std::string& name) {
         return R"(, {"name": ")" + name + R"(", "components": [{"type": "AdvancedTractorController"},
-            {"type": "UniversalVehicleEnterExit", "vehicleController": ")" + name + R"(", "hasDoor": false},
+            {"type": "UniversalVehicleEnterExit", "vehicleController": ")" +
+               name + R"(", "hasDoor": false},
             {"type": "AIVehicleManager"}]})";
     };
     scene("Farm", vehicle("Red") + vehicle("Green"));

@@ -43,8 +43,8 @@ struct AITractorRig {
         hull.size = {1.6f, 0.8f, 2.0f};
         hull.center = {0.0f, 0.5f, 0.0f};
         ai = &root->AddComponent<AITractorController>();
-        const engine::Vector3 mounts[] = {{-0.9f, 0.0f, 1.3f}, {0.9f, 0.0f, 1.3f}, {-0.9f, 0.0f, -1.2f},
-                                          {0.9f, 0.0f, -1.2f}};
+        const engine::Vector3 mounts[] = {
+            {-0.9f, 0.0f, 1.3f}, {0.9f, 0.0f, 1.3f}, {-0.9f, 0.0f, -1.2f}, {0.9f, 0.0f, -1.2f}};
         for (int i = 0; i < wheels; ++i) {
             engine::GameObject& mount = world.CreateObject("Wheel" + std::to_string(i), &root->transform());
             mount.transform().SetLocalPosition(mounts[i]);
@@ -95,8 +95,8 @@ TEST(AITractorController, FirstFrameStartsOffWithStifferTyresAndALowerCentreOfMa
 
 TEST(AITractorController, TorqueFallsWithSpeedAndTheLimitCutsAt8) {
     struct Case {
-        float speed;          // m/s along the tractor's forward axis, before the step
-        float torque;         // N·m on every wheel
+        float speed;   // m/s along the tractor's forward axis, before the step
+        float torque;  // N·m on every wheel
     };
     const Case cases[] = {
         {0.0f, 2000.0f},  // 2.5 × 800 at standstill
@@ -135,13 +135,13 @@ TEST(AITractorController, StandingTractorIsPushedForwardOnlyWhenItsDragIsLow) {
 
 TEST(AITractorController, SteerSwingsWithGameTime) {
     struct Case {
-        double time;   // game seconds of the step
-        float steer;   // degrees on both front wheels
+        double time;  // game seconds of the step
+        float steer;  // degrees on both front wheels
     };
     const Case cases[] = {
-        {std::numbers::pi, 25.0f},           // sin(π/2) × 25
-        {3.0 * std::numbers::pi, -25.0f},    // sin(3π/2) × 25
-        {std::numbers::pi / 3.0, 12.5f},     // sin(π/6) × 25
+        {std::numbers::pi, 25.0f},         // sin(π/2) × 25
+        {3.0 * std::numbers::pi, -25.0f},  // sin(3π/2) × 25
+        {std::numbers::pi / 3.0, 12.5f},   // sin(π/6) × 25
     };
     for (const Case& c : cases) {
         AITractorRig rig;
@@ -157,9 +157,9 @@ TEST(AITractorController, SteerSwingsWithGameTime) {
 
 TEST(AITractorController, HaltsOnlyWhileThePlayerOnFootIsCloserThanTheStopDistance) {
     struct Case {
-        float distance;     // metres from the tractor to the player
-        bool inside;        // the player sits in the tractor
-        bool assigned;      // the player reference is set
+        float distance;  // metres from the tractor to the player
+        bool inside;     // the player sits in the tractor
+        bool assigned;   // the player reference is set
         bool halts;
     };
     const Case cases[] = {

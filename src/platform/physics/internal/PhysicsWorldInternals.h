@@ -76,7 +76,7 @@ struct PhysicsWorld::PendingEvent {
     enum Kind { TriggerEnter, TriggerStay, TriggerExit, CollisionEnter } kind;
     std::uint32_t a;
     std::uint32_t b;
-    Vector3 relativeVelocity{0.0f};  // of a relative to b
+    Vector3 relativeVelocity{0.0f};      // of a relative to b
     std::vector<ContactPoint> contacts;  // as a sees them (normals from b toward a)
 };
 

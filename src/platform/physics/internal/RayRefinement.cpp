@@ -14,8 +14,8 @@ int RayResultChild(const btCollisionWorld::LocalRayResult& result) {
 bool PrepareRayResult(btCollisionWorld::LocalRayResult& result, bool& normalInWorldSpace, const btVector3& from,
                       const btVector3& to, btScalar closest) {
     const btCollisionObject& object = *result.m_collisionObject;
-    btVector3 normal = normalInWorldSpace ? result.m_hitNormalLocal
-                                          : object.getWorldTransform().getBasis() * result.m_hitNormalLocal;
+    btVector3 normal =
+        normalInWorldSpace ? result.m_hitNormalLocal : object.getWorldTransform().getBasis() * result.m_hitNormalLocal;
     btScalar fraction = result.m_hitFraction;
     if (RefineRayHit(object, RayResultChild(result), from, to, fraction, normal)) {
         if (fraction >= closest) return false;
@@ -81,8 +81,8 @@ bool IsExactRayShape(const btCollisionShape& shape) {
     return shape.getShapeType() == BOX_SHAPE_PROXYTYPE || shape.getShapeType() == SPHERE_SHAPE_PROXYTYPE;
 }
 
-bool ExactRayOnShape(const btCollisionShape& shape, const btTransform& pose, const btVector3& from,
-                     const btVector3& to, btScalar& fraction, btVector3& normal) {
+bool ExactRayOnShape(const btCollisionShape& shape, const btTransform& pose, const btVector3& from, const btVector3& to,
+                     btScalar& fraction, btVector3& normal) {
     const btTransform inverse = pose.inverse();
     const btVector3 localFrom = inverse * from;
     const btVector3 localTo = inverse * to;

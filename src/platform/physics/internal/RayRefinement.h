@@ -31,8 +31,8 @@ ExactRay ExactRayTest(const btCollisionObject& object, const btVector3& from, co
                       btScalar& fraction, btVector3& normal, int& child);
 
 // One box or sphere in the given pose; false for other shapes or no hit.
-bool ExactRayOnShape(const btCollisionShape& shape, const btTransform& pose, const btVector3& from,
-                     const btVector3& to, btScalar& fraction, btVector3& normal);
+bool ExactRayOnShape(const btCollisionShape& shape, const btTransform& pose, const btVector3& from, const btVector3& to,
+                     btScalar& fraction, btVector3& normal);
 bool IsExactRayShape(const btCollisionShape& shape);
 
 template <typename Accept>
