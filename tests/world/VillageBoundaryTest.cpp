@@ -1,6 +1,5 @@
 // The edge of the real village: a wall the player cannot walk through, and whatever still falls below the
 // world (the player, a vehicle, a loose cart) brought back where it stood, at rest, with uneven frame times.
-#include "app/GameFacilities.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
@@ -8,6 +7,8 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/TerrainCollider.h"
 #include "platform/scenes/SceneManager.h"
+
+#include "VillageWorldTest.h"
 
 #include <gtest/gtest.h>
 #include <glm/geometric.hpp>
@@ -18,31 +19,8 @@
 namespace game {
 namespace {
 
-class VillageBoundaryTest : public ::testing::Test {
+class VillageBoundaryTest : public VillageWorldTest {
 protected:
-    VillageBoundaryTest() {
-        engine::log::SetConsoleEnabled(false);
-        const char* source = std::getenv("VILLAGE_SOURCE_DIR");
-        village::GameFacilityOptions facilities;
-        facilities.assetRoot = std::string(source ? source : VILLAGE_SOURCE_DIR) + "/assets";
-        facilities.soundFolders = {VILLAGE_SOUND_DIR};
-        village::AddGameFacilities(world, facilities);
-        world.GetSubsystem<engine::Input>()->SetScreenSize(1280, 720);
-        const engine::SceneLoadResult result = world.GetSubsystem<engine::SceneManager>()->LoadNow("Village");
-        EXPECT_TRUE(result.ok()) << result.Summary();
-        Run(0.5f);
-    }
-    ~VillageBoundaryTest() override { engine::log::SetConsoleEnabled(true); }
-
-    // Frames of 1/144, 1/60 and 1/30 s in turn.
-    void Run(float seconds) {
-        static constexpr float kFrames[] = {1.0f / 144.0f, 1.0f / 60.0f, 1.0f / 30.0f};
-        for (float t = 0.0f; t < seconds; ++frame_) {
-            const float dt = kFrames[frame_ % 3];
-            world.Frame(dt);
-            t += dt;
-        }
-    }
     engine::GameObject& Object(const char* name) {
         engine::GameObject* object = world.Find(name);
         EXPECT_NE(object, nullptr) << name;
@@ -55,10 +33,6 @@ protected:
         object.transform().SetPosition(at);
         if (mover) mover->SetEnabled(true);
     }
-
-    engine::LogCapture capture;
-    engine::Engine world;
-    int frame_ = 0;
 };
 
 TEST_F(VillageBoundaryTest, PlayerWalkingAtTheEdgeStopsAtTheWall) {

@@ -1,6 +1,5 @@
 // The buildings of the real village are solid where they are drawn: a tractor driven at 30 km/h into any closed
 // side of every building stops at its wall, with uneven frame times, whichever way the building is turned.
-#include "app/GameFacilities.h"
 #include "core/MobileInput.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -11,6 +10,8 @@
 #include "platform/scenes/SceneManager.h"
 #include "player/UniversalVehicleEnterExit.h"
 
+#include "VillageWorldTest.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -20,35 +21,7 @@
 namespace game {
 namespace {
 
-class VillageBuildingsTest : public ::testing::Test {
-protected:
-    VillageBuildingsTest() {
-        engine::log::SetConsoleEnabled(false);
-        const char* source = std::getenv("VILLAGE_SOURCE_DIR");
-        village::GameFacilityOptions facilities;
-        facilities.assetRoot = std::string(source ? source : VILLAGE_SOURCE_DIR) + "/assets";
-        facilities.soundFolders = {VILLAGE_SOUND_DIR};
-        village::AddGameFacilities(world, facilities);
-        world.GetSubsystem<engine::Input>()->SetScreenSize(1280, 720);
-        const engine::SceneLoadResult result = world.GetSubsystem<engine::SceneManager>()->LoadNow("Village");
-        EXPECT_TRUE(result.ok()) << result.Summary();
-        Run(0.5f);
-    }
-    ~VillageBuildingsTest() override { engine::log::SetConsoleEnabled(true); }
-
-    void Run(float seconds) {
-        static constexpr float kFrames[] = {1.0f / 144.0f, 1.0f / 60.0f, 1.0f / 30.0f};
-        for (float t = 0.0f; t < seconds; ++frame_) {
-            const float dt = kFrames[frame_ % 3];
-            world.Frame(dt);
-            t += dt;
-        }
-    }
-
-    engine::LogCapture capture;
-    engine::Engine world;
-    int frame_ = 0;
-};
+class VillageBuildingsTest : public VillageWorldTest {};
 
 TEST_F(VillageBuildingsTest, ATractorAt30KmhIsStoppedByEveryClosedSideOfEveryBuilding) {
     // Half extents of each building's walls in its own frame (before its scale); sheds are open at local -z.
