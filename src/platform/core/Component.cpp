@@ -64,7 +64,7 @@ void Component::MarkDestroyed() {
     MarkDead();
     owner.sequences().StopAllOf(*this);
     if (awoken_) OnDestroy();
-    owner.anyDestroyed_ = true;
+    owner.destroyedComponents_.push_back(this);
 }
 
 SequenceHandle Component::StartSequence(Sequence sequence) {

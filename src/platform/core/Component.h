@@ -102,7 +102,6 @@ private:
     friend class Engine;
     friend class GameObject;
     friend class Behaviour;
-    friend class ComponentIndex;
 
     void SetLiveState(bool live);
     void MarkDestroyed();

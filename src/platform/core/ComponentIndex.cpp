@@ -1,7 +1,5 @@
-// The index of scene components by class: adding in scene order and dropping the destroyed.
+// The index of scene components by class: adding in scene order and taking out the freed.
 #include "platform/core/ComponentIndex.h"
-
-#include "platform/core/Component.h"
 
 namespace engine {
 
@@ -11,19 +9,13 @@ void ComponentIndex::Add(const Entry& entry, std::type_index concrete) {
         buckets_.push_back(std::make_unique<ClassBucket>());
         bucket = buckets_.back().get();
     }
-    Bucket& entries = bucket->entries;
     // Nearly always the newest object's newest component; a component added to an older object goes in its place.
-    if (entries.empty() || entries.back() < entry) {
-        entries.push_back(entry);
-    } else {
-        entries.insert(std::upper_bound(entries.begin(), entries.end(), entry), entry);
-    }
+    bucket->entries.Insert(entry);
 }
 
-void ComponentIndex::RemoveDestroyed() {
-    for (const auto& bucket : buckets_) {
-        std::erase_if(bucket->entries, [](const Entry& entry) { return entry.component->destroyed_; });
-    }
+void ComponentIndex::Remove(const Entry& entry, std::type_index concrete) {
+    const auto it = byClass_.find(concrete);
+    if (it != byClass_.end()) it->second->entries.Remove(entry);
 }
 
 }  // namespace engine

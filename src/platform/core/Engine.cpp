@@ -9,6 +9,11 @@
 namespace engine {
 namespace {
 thread_local Engine* currentEngine = nullptr;
+constexpr std::string_view kUntagged = "Untagged";
+// Scene order of an object: its Transform is the first component registered on it.
+bool CreatedBefore(const GameObject* a, const GameObject* b) {
+    return a->transform().creationOrder() < b->transform().creationOrder();
+}
 }  // namespace
 
 Engine::Engine() {
@@ -36,12 +41,12 @@ void Engine::MakeCurrent() {
 void Engine::Shutdown() {
     // Objects go first (their OnDestroy may still talk to subsystems), newest first.
     for (size_t i = objects_.size(); i-- > 0;) {
-        if (i >= objects_.size()) continue;
-        GameObject& object = *objects_[i];
+        if (i >= objects_.size() || !objects_[i].IsLive()) continue;
+        GameObject& object = *objects_[i].object;
         if (!object.destroyed_ && !object.transform().parent()) DestroyNow(object);
     }
     FreeDestroyed();
-    objects_.clear();
+    objects_.Clear();
     while (!subsystems_.empty()) {
         facilityByType_.erase(subsystems_.back().type);
         subsystems_.pop_back();
@@ -103,11 +108,11 @@ void Engine::ForEachLiveStarted(std::uint8_t callback, F&& call) {
     // Components added during the walk wait for the next merge; destroyed ones stay listed until freed.
     // Only the components whose class has this callback are walked: in a scene of many vehicles most components
     // (meshes, colliders) have none, and reading each of them once per walk would cost a cache miss apiece.
-    const std::vector<Component*>& list = callbackLists_[CallbackListIndex(callback)];
+    const TombstoneList<FrameSlot>& list = callbackLists_[CallbackListIndex(callback)];
     const size_t count = list.size();
     for (size_t i = 0; i < count; ++i) {
-        Component* component = list[i];
-        if (component->started_ && component->IsLive()) call(*component);
+        Component* component = list[i].component;
+        if (component && component->started_ && component->IsLive()) call(*component);
     }
 }
 
@@ -120,39 +125,22 @@ bool StepsBefore(const Component* a, const Component* b) {
 }  // namespace
 
 // The new components were created after every listed one, so each goes at the end of its execution order's
-// run: only the part of the list from the first insertion point on is merged (usually the few components of a
+// run: only the part of each list from the first insertion point on is merged (usually the few components of a
 // late order, such as cameras), never the whole list, which holds every component of a scene of many vehicles
 // that spawn effects every frame.
 void Engine::MergePendingComponents() {
     if (pendingComponents_.empty()) return;
     std::stable_sort(pendingComponents_.begin(), pendingComponents_.end(), StepsBefore);
-    const size_t from = static_cast<size_t>(
-        std::upper_bound(components_.begin(), components_.end(), pendingComponents_.front(), StepsBefore) -
-        components_.begin());
-    const size_t oldSize = components_.size();
-    components_.insert(components_.end(), pendingComponents_.begin(), pendingComponents_.end());
+    for (const std::uint8_t callback : {kCallsFixedUpdate, kCallsUpdate, kCallsLateUpdate}) {
+        mergeScratch_.clear();
+        for (Component* component : pendingComponents_) {
+            if (component->frameCallbacks_ & callback) {
+                mergeScratch_.push_back({component->executionOrder_, component->creationSequence_, component});
+            }
+        }
+        callbackLists_[CallbackListIndex(callback)].Merge(mergeScratch_);
+    }
     pendingComponents_.clear();
-    std::inplace_merge(components_.begin() + static_cast<std::ptrdiff_t>(from),
-                       components_.begin() + static_cast<std::ptrdiff_t>(oldSize), components_.end(), StepsBefore);
-    RebuildCallbackLists(from);
-}
-
-void Engine::RebuildCallbackLists(size_t from) {
-    // Each list is the frame-step list's members with one callback, in the same order: keep what stands before
-    // components_[from], redo the rest.
-    for (std::vector<Component*>& list : callbackLists_) {
-        if (from == 0) {
-            list.clear();
-        } else if (from < components_.size()) {
-            list.erase(std::lower_bound(list.begin(), list.end(), components_[from], StepsBefore), list.end());
-        }
-    }
-    for (size_t i = from; i < components_.size(); ++i) {
-        Component* component = components_[i];
-        for (const std::uint8_t callback : {kCallsFixedUpdate, kCallsUpdate, kCallsLateUpdate}) {
-            if (component->frameCallbacks_ & callback) callbackLists_[CallbackListIndex(callback)].push_back(component);
-        }
-    }
 }
 
 void Engine::RunStarts() {
@@ -209,7 +197,8 @@ GameObject& Engine::NewObject(std::string name, Transform* parent, Scene* scene,
     GameObject& created = *object;
     created.isTemplate_ = isTemplate;
     created.scene_ = scene;
-    objects_.push_back(std::move(object));
+    created.creationOrder_ = ++objectSequence_;
+    objects_.Insert({created.creationOrder_, std::move(object)});
     auto transform = std::make_unique<Transform>();
     created.transform_ = transform.get();
     transform->gameObject_ = &created;
@@ -387,32 +376,63 @@ void Engine::DestroyNow(GameObject& object) {
     object.destroyed_ = true;
     object.activeInHierarchy_ = false;
     object.MarkDead();
-    anyDestroyed_ = true;
+    destroyedObjects_.push_back(&object);
 }
 
 void Engine::DestroyNow(Component& component) { component.MarkDestroyed(); }
 
+// Frees what was destroyed since the last free, at a cost of what was destroyed: each freed component leaves the
+// index and the frame-step lists by a binary search (a tombstone, swept out later), each freed object its tag's
+// list and its parent's children. Objects go in creation order, parents before their children, as the
+// component destructors expect; components destroyed on their own go first.
 void Engine::FreeDestroyed() {
-    if (!anyDestroyed_) return;
-    anyDestroyed_ = false;
-    index_.RemoveDestroyed();
-    for (auto& [tag, tagged] : objectsByTag_) std::erase_if(tagged, [](const GameObject* o) { return o->destroyed_; });
+    if (destroyedObjects_.empty() && destroyedComponents_.empty()) return;
     auto isDead = [](const Component* c) { return c->destroyed_; };
-    std::erase_if(components_, isDead);
-    for (std::vector<Component*>& list : callbackLists_) std::erase_if(list, isDead);
+    // Lists of what was made since the last frame or build: short.
     std::erase_if(pendingComponents_, isDead);
     std::erase_if(startQueue_, isDead);
     std::erase_if(building_, [](const GameObject* o) { return o->destroyed_; });
-    for (const auto& object : objects_) {
-        if (object->destroyed_) {
-            if (object->transform_->parent_ && !object->transform_->parent_->gameObject().destroyed_) {
-                object->transform_->DetachFromParent();
-            }
-            continue;
-        }
-        std::erase_if(object->components_, [](const auto& c) { return c->destroyed_; });
+
+    std::vector<Component*> components;
+    components.swap(destroyedComponents_);
+    std::vector<GameObject*> objects;
+    objects.swap(destroyedObjects_);
+    for (Component* component : components) {
+        if (component->gameObject_->destroyed_) continue;  // freed with its object below
+        Unlist(*component);
+        std::erase_if(component->gameObject_->components_, [&](const auto& c) { return c.get() == component; });
     }
-    std::erase_if(objects_, [](const auto& object) { return object->destroyed_; });
+    std::sort(objects.begin(), objects.end(),
+              [](const GameObject* a, const GameObject* b) { return a->creationOrder_ < b->creationOrder_; });
+    for (GameObject* object : objects) {
+        // Every component, also one added to the object after it was destroyed.
+        for (const auto& component : object->components_) Unlist(*component);
+        if (object->tag_ != kUntagged && !object->isTemplate_) {
+            if (auto it = objectsByTag_.find(object->tag_); it != objectsByTag_.end()) {
+                std::vector<GameObject*>& tagged = it->second;
+                const auto at = std::lower_bound(tagged.begin(), tagged.end(), object, CreatedBefore);
+                if (at != tagged.end() && *at == object) tagged.erase(at);
+            }
+        }
+        Transform* parent = object->transform_->parent_;
+        if (parent && !parent->gameObject().destroyed_) object->transform_->DetachFromParent();
+    }
+    for (GameObject* object : objects) objects_.Remove({object->creationOrder_, nullptr});
+    // Handing the lists back keeps their capacity: a frame that frees allocates nothing for the bookkeeping.
+    components.clear();
+    objects.clear();
+    if (destroyedComponents_.empty()) destroyedComponents_.swap(components);
+    if (destroyedObjects_.empty()) destroyedObjects_.swap(objects);
+}
+
+void Engine::Unlist(Component& component) {
+    if (component.creationSequence_ == 0) return;  // on a template: never listed
+    index_.Remove({component.gameObject_->transform_->creationSequence_, component.creationSequence_, nullptr},
+                  std::type_index(typeid(component)));
+    const FrameSlot key{component.executionOrder_, component.creationSequence_, nullptr};
+    for (const std::uint8_t callback : {kCallsFixedUpdate, kCallsUpdate, kCallsLateUpdate}) {
+        if (component.frameCallbacks_ & callback) callbackLists_[CallbackListIndex(callback)].Remove(key);
+    }
 }
 
 void Engine::DontDestroyOnLoad(GameObject& object) {
@@ -447,7 +467,9 @@ void Engine::UnloadScene(Scene& scene) {
 
 std::vector<GameObject*> Engine::RootObjects(const Scene& scene) const {
     std::vector<GameObject*> roots;
-    for (const auto& object : objects_) {
+    for (const ObjectSlot& slot : objects_) {
+        const std::unique_ptr<GameObject>& object = slot.object;
+        if (!object) continue;  // freed
         if (!object->destroyed_ && object->scene_ == &scene && !object->transform_->parent_)
             roots.push_back(object.get());
     }
@@ -472,27 +494,23 @@ bool Engine::IsFindable(const GameObject& object, bool includeInactive) const {
 GameObject* Engine::Find(std::string_view nameOrPath) const {
     const size_t slash = nameOrPath.find('/');
     if (slash == std::string_view::npos) {
-        for (const auto& object : objects_) {
+        for (const ObjectSlot& slot : objects_) {
+            const std::unique_ptr<GameObject>& object = slot.object;
+            if (!object) continue;  // freed
             if (IsFindable(*object, false) && object->name_ == nameOrPath) return object.get();
         }
         return nullptr;
     }
     const std::string_view rootName = nameOrPath.substr(0, slash);
-    for (const auto& object : objects_) {
+    for (const ObjectSlot& slot : objects_) {
+        const std::unique_ptr<GameObject>& object = slot.object;
+        if (!object) continue;  // freed
         if (object->transform_->parent_ || !IsFindable(*object, false) || object->name_ != rootName) continue;
         Transform* found = object->transform_->Find(nameOrPath.substr(slash + 1));
         if (found && found->gameObject().activeInHierarchy()) return &found->gameObject();
     }
     return nullptr;
 }
-
-namespace {
-constexpr std::string_view kUntagged = "Untagged";
-// Scene order of an object: its Transform is the first component registered on it.
-bool CreatedBefore(const GameObject* a, const GameObject* b) {
-    return a->transform().creationOrder() < b->transform().creationOrder();
-}
-}  // namespace
 
 void Engine::Retag(GameObject& object, const std::string& previousTag) {
     if (object.isTemplate_) return;
@@ -506,7 +524,9 @@ void Engine::Retag(GameObject& object, const std::string& previousTag) {
 
 GameObject* Engine::FindWithTag(std::string_view tag) const {
     if (tag == kUntagged) {
-        for (const auto& object : objects_) {
+        for (const ObjectSlot& slot : objects_) {
+            const std::unique_ptr<GameObject>& object = slot.object;
+            if (!object) continue;  // freed
             if (IsFindable(*object, false) && object->tag_ == tag) return object.get();
         }
         return nullptr;
@@ -522,7 +542,9 @@ GameObject* Engine::FindWithTag(std::string_view tag) const {
 std::vector<GameObject*> Engine::FindGameObjectsWithTag(std::string_view tag) const {
     std::vector<GameObject*> found;
     if (tag == kUntagged) {
-        for (const auto& object : objects_) {
+        for (const ObjectSlot& slot : objects_) {
+            const std::unique_ptr<GameObject>& object = slot.object;
+            if (!object) continue;  // freed
             if (IsFindable(*object, false) && object->tag_ == tag) found.push_back(object.get());
         }
         return found;
@@ -537,7 +559,9 @@ std::vector<GameObject*> Engine::FindGameObjectsWithTag(std::string_view tag) co
 
 std::vector<GameObject*> Engine::AllObjects() const {
     std::vector<GameObject*> all;
-    for (const auto& object : objects_) {
+    for (const ObjectSlot& slot : objects_) {
+        const std::unique_ptr<GameObject>& object = slot.object;
+        if (!object) continue;  // freed
         if (!object->destroyed_) all.push_back(object.get());
     }
     return all;

@@ -9,6 +9,7 @@
 #include "platform/core/SequenceScheduler.h"
 #include "platform/core/Subsystem.h"
 #include "platform/core/Time.h"
+#include "platform/core/TombstoneList.h"
 #include "platform/math/Random.h"
 
 #include <algorithm>
@@ -123,7 +124,7 @@ public:
         const auto& buckets = index_.BucketsOf<T>();
         if (buckets.size() == 1) {
             for (const ComponentIndex::Entry& entry : *buckets.front()) {
-                if (IsFindable(*entry.component, includeInactive)) found.push_back(As<T>(entry.component));
+                if (IsFindable(entry, includeInactive)) found.push_back(As<T>(entry.component));
             }
             return;
         }
@@ -131,7 +132,7 @@ public:
         entries.clear();
         for (const ComponentIndex::Bucket* bucket : buckets) {
             for (const ComponentIndex::Entry& entry : *bucket) {
-                if (IsFindable(*entry.component, includeInactive)) entries.push_back(entry);
+                if (IsFindable(entry, includeInactive)) entries.push_back(entry);
             }
         }
         std::sort(entries.begin(), entries.end());
@@ -144,7 +145,7 @@ public:
         for (const ComponentIndex::Bucket* bucket : index_.BucketsOf<T>()) {
             for (const ComponentIndex::Entry& entry : *bucket) {
                 if (first && *first < entry) break;  // each bucket is in scene order
-                if (!IsFindable(*entry.component, includeInactive)) continue;
+                if (!IsFindable(entry, includeInactive)) continue;
                 first = &entry;
                 break;
             }
@@ -156,9 +157,9 @@ public:
     template <typename T>
     std::vector<T*> FindObjectsOfTypeAll() const {
         std::vector<T*> found;
-        for (const auto& object : objects_) {
-            if (object->destroyed_) continue;
-            for (T* component : object->GetComponents<T>()) found.push_back(component);
+        for (const ObjectSlot& slot : objects_) {
+            if (!slot.IsLive() || slot.object->destroyed_) continue;
+            for (T* component : slot.object->GetComponents<T>()) found.push_back(component);
         }
         return found;
     }
@@ -184,6 +185,26 @@ private:
         Object* target;
         double at;
     };
+    // An object in creation order; empty once the object is freed.
+    struct ObjectSlot {
+        std::uint64_t order;  // GameObject::creationOrder_
+        std::unique_ptr<GameObject> object;
+        bool operator<(const ObjectSlot& other) const { return order < other.order; }
+        bool IsLive() const { return object != nullptr; }
+        void Bury() { object.reset(); }
+    };
+    // A component in frame-step order: its class's execution order, then creation. Null once freed.
+    struct FrameSlot {
+        int executionOrder;
+        std::uint64_t creationOrder;
+        Component* component;
+        bool operator<(const FrameSlot& other) const {
+            return executionOrder != other.executionOrder ? executionOrder < other.executionOrder
+                                                          : creationOrder < other.creationOrder;
+        }
+        bool IsLive() const { return component != nullptr; }
+        void Bury() { component = nullptr; }
+    };
     struct Invocation {
         Component* target;
         std::shared_ptr<Liveness> life;
@@ -201,11 +222,11 @@ private:
     void DestroyNow(GameObject& object);
     void DestroyNow(Component& component);
     void FreeDestroyed();
+    // Takes a component about to be freed out of the index and the frame-step lists.
+    void Unlist(Component& component);
     void PhysicsStep();
     void RunStarts();
     void MergePendingComponents();
-    // Redoes the per-callback lists from components_[from] on.
-    void RebuildCallbackLists(size_t from = 0);
     // Which of callbackLists_ holds the components with one frame callback bit.
     static constexpr std::size_t CallbackListIndex(std::uint8_t callback) {
         return callback == kCallsFixedUpdate ? 0 : callback == kCallsUpdate ? 1 : 2;
@@ -217,6 +238,9 @@ private:
     bool IsFindable(const GameObject& object, bool includeInactive) const;
     bool IsFindable(const Component& component, bool includeInactive) const {
         return !component.destroyed_ && IsFindable(*component.gameObject_, includeInactive);
+    }
+    bool IsFindable(const ComponentIndex::Entry& entry, bool includeInactive) const {
+        return entry.IsLive() && IsFindable(*entry.component, includeInactive);
     }
     // A component of the index as the class asked for: a plain cast down the class tree, a checked cast across
     // to an interface.
@@ -240,7 +264,8 @@ private:
     Random random_{0};
     std::vector<SubsystemEntry> subsystems_;
     std::unordered_map<std::type_index, Subsystem*> facilityByType_;
-    std::vector<std::unique_ptr<GameObject>> objects_;
+    TombstoneList<ObjectSlot> objects_;
+    std::uint64_t objectSequence_ = 0;
     std::vector<std::unique_ptr<Scene>> scenes_;
     Scene* activeScene_ = nullptr;
     Scene* persistentScene_ = nullptr;
@@ -249,16 +274,18 @@ private:
     // Scene objects by tag (all but "Untagged"), each list in creation order: a find by tag reads one list.
     std::map<std::string, std::vector<GameObject*>, std::less<>> objectsByTag_;
     mutable ComponentIndex index_;
-    mutable std::vector<ComponentIndex::Entry> findScratch_;  // the matches of several classes, to be sorted // scene
-                                                              // components by class, for finds by type
-    std::vector<Component*> components_;  // frame-step order: (executionOrder, creation)
-    // The frame-step list split by callback (physics step, frame step, late frame step), each in the same order.
-    std::array<std::vector<Component*>, 3> callbackLists_;
+    mutable std::vector<ComponentIndex::Entry> findScratch_;  // the matches of several classes, to be sorted
+    // The frame-step lists by callback (physics step, frame step, late frame step), each in frame-step order
+    // and holding only the components whose class has that callback.
+    std::array<TombstoneList<FrameSlot>, 3> callbackLists_;
     std::vector<Component*> pendingComponents_;  // added since the last merge
+    std::vector<FrameSlot> mergeScratch_;         // the pending components of one list, in order
     std::vector<Component*> startQueue_;
     std::vector<GameObject*> building_;  // created while a build is open
     int buildDepth_ = 0;
-    bool anyDestroyed_ = false;
+    // Destroyed since the last free, in the order of their destruction: freeing costs what was destroyed.
+    std::vector<GameObject*> destroyedObjects_;
+    std::vector<Component*> destroyedComponents_;
     std::vector<PendingDestroy> delayedDestroys_;
     std::vector<Invocation> invocations_;
     uint64_t componentSequence_ = 0;

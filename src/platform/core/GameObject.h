@@ -156,6 +156,7 @@ private:
     void RefreshHierarchyActive();
 
     Engine* engine_;
+    std::uint64_t creationOrder_ = 0;  // place in the engine's list of objects
     std::string name_;
     std::string tag_ = "Untagged";
     int layer_ = 0;

@@ -101,6 +101,65 @@ TEST_F(LifecycleTest, DestroyIsMissingAtOnceAndFreedAtTheEndOfTheFrame) {
     EXPECT_TRUE(Take().empty());
 }
 
+// Frees over several frames, some below the share of dead entries that sweeps a list and some above it, with new
+// objects made between: every frame step, find and tag list keeps creation order and holds only the living.
+TEST_F(LifecycleTest, FreeingInEveryFrameKeepsFrameOrderFindsAndTagsOfTheRest) {
+    std::vector<engine::Ref<GameObject>> objects;  // read missing once destroyed
+    auto make = [&](int i) {
+        GameObject& object = engine.CreateObject("O" + std::to_string(i));
+        object.AddComponent<Recorder>();
+        if (i % 2 == 0) object.SetTag("Even");
+        engine.CreateObject("Child", &object.transform()).AddComponent<Recorder>();
+        objects.emplace_back(object);
+    };
+    for (int i = 0; i < 24; ++i) make(i);
+    engine.CreateObject("Last").AddComponent<LateRunner>();
+    engine.Frame(0.02f);
+    auto expectRest = [&] {
+        Lines expected;
+        std::vector<GameObject*> even;
+        std::vector<Recorder*> recorders;
+        for (const engine::Ref<GameObject>& object : objects) {
+            if (!object) continue;
+            if (object->CompareTag("Even")) even.push_back(object.get());
+            if (auto* own = object->GetComponent<Recorder>()) {
+                expected.push_back(object->name() + ".Update");
+                recorders.push_back(own);
+            }
+            expected.push_back("Child.Update");
+            recorders.push_back(object->transform().GetChild(0)->gameObject().GetComponent<Recorder>());
+        }
+        expected.push_back("Last.LateRunner");
+        Take();
+        engine.Frame(0.02f);
+        Lines updates;
+        for (const std::string& line : Take()) {
+            if (line.ends_with(".Update") || line.ends_with(".LateRunner")) updates.push_back(line);
+        }
+        EXPECT_EQ(updates, expected);
+        EXPECT_EQ(engine.FindGameObjectsWithTag("Even"), even);
+        EXPECT_EQ(engine.FindObjectsOfType<Recorder>(), recorders);
+        const auto living = std::count_if(objects.begin(), objects.end(), [](const auto& o) { return bool(o); });
+        EXPECT_EQ(engine.AllObjects().size(), static_cast<std::size_t>(2 * living + 1));  // each with its child
+    };
+    engine.Destroy(*objects[3]);  // one: a tombstone in each list
+    engine.Frame(0.02f);
+    expectRest();
+    for (int i = 0; i < 24; i += 3) {  // enough to sweep
+        if (objects[static_cast<std::size_t>(i)]) engine.Destroy(*objects[static_cast<std::size_t>(i)]);
+    }
+    engine.Destroy(*objects[1]->GetComponent<Recorder>());  // a component alone
+    make(24);
+    make(25);
+    engine.Frame(0.02f);
+    expectRest();
+    EXPECT_EQ(engine.Find("O6"), nullptr);
+    EXPECT_EQ(engine.Find("O25"), objects[25].get());
+    // Added again, it is found in its object's place, the first of the living (O0 is gone).
+    auto& again = objects[1]->AddComponent<Recorder>();
+    EXPECT_EQ(engine.FindObjectOfType<Recorder>(), &again);
+}
+
 TEST_F(LifecycleTest, DestroyingOneComponentLeavesTheObject) {
     GameObject& object = engine.CreateObject("A");
     auto& recorder = object.AddComponent<Recorder>();
