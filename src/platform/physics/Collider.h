@@ -86,6 +86,7 @@ private:
     Matrix4 lastWorld_{0.0f};                    // collider pose last copied into Bullet
     RigidPose localInBody_;                      // collider frame in the body frame
     std::size_t worldIndex_ = 0;                 // slot in the world's collider list
+    std::size_t ridingIndex_ = 0;                // slot in the world's riding triggers, while one
     bool dirty_ = true;
     mutable bool extentWarned_ = false;
 };

@@ -128,6 +128,7 @@ private:
     void DetachCollider(Collider& collider);
     void AddStandalone(Collider& collider, int kind);
     void RemoveStandalone(Collider& collider);
+    static bool IdBefore(const Collider* a, const Collider* b);
     Rigidbody* FindOwningBody(const Collider& collider) const;
     void RefreshIgnoredObjects(btCollisionObject* a, btCollisionObject* b);
     bool ObjectsMayCollide(const btCollisionObject* a, const btCollisionObject* b) const;
@@ -137,6 +138,8 @@ private:
 
     // Stepping.
     void SyncFromTransforms(float dt);
+    void FollowBody(Collider& trigger);
+    void FollowTransform(Collider& collider);
     void StepWheels(float dt);
     void SyncToTransforms();
     void ClampFastMotion(Rigidbody& body);
@@ -155,6 +158,12 @@ private:
     std::unique_ptr<PairFilter> pairFilter_;
 
     std::vector<Collider*> colliders_;
+    // The standalone Bullet objects each step keeps in line with their transforms: triggers riding on a body
+    // (moved with it in every step) and colliders of no body (statics, triggers, movers: moved when their
+    // transform has), the latter in the order of their ids. A body's compound children are in neither, so a
+    // step never reads them.
+    std::vector<Collider*> ridingTriggers_;
+    std::vector<Collider*> freeStanding_;
     std::vector<Rigidbody*> bodies_;
     std::vector<WheelCollider*> wheels_;
     std::vector<ConfigurableJoint*> joints_;

@@ -19,6 +19,8 @@ namespace engine {
 
 using namespace physics_internal;
 
+bool PhysicsWorld::IdBefore(const Collider* a, const Collider* b) { return a->id_ < b->id_; }
+
 // ---- building ----
 
 void PhysicsWorld::Flush() {
@@ -101,10 +103,26 @@ void PhysicsWorld::AddStandalone(Collider& collider, int kind) {
     }
     world_->addCollisionObject(object.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     collider.object_ = std::move(object);
+    if (collider.body_) {
+        collider.ridingIndex_ = ridingTriggers_.size();
+        ridingTriggers_.push_back(&collider);
+    } else {
+        freeStanding_.insert(std::upper_bound(freeStanding_.begin(), freeStanding_.end(), &collider, IdBefore),
+                             &collider);
+    }
 }
 
 void PhysicsWorld::RemoveStandalone(Collider& collider) {
     if (!collider.object_) return;
+    const std::size_t index = collider.ridingIndex_;
+    if (index < ridingTriggers_.size() && ridingTriggers_[index] == &collider) {
+        ridingTriggers_[index] = ridingTriggers_.back();
+        ridingTriggers_[index]->ridingIndex_ = index;
+        ridingTriggers_.pop_back();
+    } else {
+        const auto at = std::lower_bound(freeStanding_.begin(), freeStanding_.end(), &collider, IdBefore);
+        if (at != freeStanding_.end() && *at == &collider) freeStanding_.erase(at);
+    }
     world_->removeCollisionObject(collider.object_.get());
     collider.object_.reset();
 }

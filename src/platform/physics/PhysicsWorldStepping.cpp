@@ -49,30 +49,38 @@ void PhysicsWorld::SyncFromTransforms(float dt) {
     for (Rigidbody* body : bodies_) {
         if (body->inBulletWorld_) body->PreStep(dt);
     }
-    for (Collider* collider : colliders_) {
-        if (!collider->object_) continue;
-        if (collider->body_ && collider->body_->inBulletWorld_) {
-            // A trigger volume that rides on a body, where its own transform puts it now: a trigger on a
-            // moving part (a lift arm) follows the part, not the pose it had when the body was built.
-            const Transform& bodyTransform = collider->body_->transform();
-            const Quaternion toBody = math::Inverse(bodyTransform.rotation());
-            collider->localInBody_ = {math::Rotate(toBody, collider->transform().position() - bodyTransform.position()),
-                                      toBody * collider->transform().rotation()};
-            btTransform offset = btTransform::getIdentity();
-            offset.setOrigin(ToBullet(collider->shapeOffset_));
-            collider->object_->setWorldTransform(collider->body_->ObjectTransform() * ToBullet(collider->localInBody_) *
-                                                 offset);
-            continue;
+    for (Collider* trigger : ridingTriggers_) {
+        if (trigger->body_->inBulletWorld_) {
+            FollowBody(*trigger);
+        } else {
+            FollowTransform(*trigger);
         }
-        const Matrix4& m = collider->transform().localToWorldMatrix();
-        if (m == collider->lastWorld_) continue;
-        collider->lastWorld_ = m;
-        btTransform offset = btTransform::getIdentity();
-        offset.setOrigin(ToBullet(collider->shapeOffset_));
-        collider->object_->setWorldTransform(
-            ToBullet(collider->transform().position(), collider->transform().rotation()) * offset);
-        world_->updateSingleAabb(collider->object_.get());
     }
+    for (Collider* collider : freeStanding_) FollowTransform(*collider);
+}
+
+// A trigger volume that rides on a body, where its own transform puts it now: a trigger on a moving part (a lift
+// arm) follows the part, not the pose it had when the body was built.
+void PhysicsWorld::FollowBody(Collider& trigger) {
+    const Transform& bodyTransform = trigger.body_->transform();
+    const Quaternion toBody = math::Inverse(bodyTransform.rotation());
+    trigger.localInBody_ = {math::Rotate(toBody, trigger.transform().position() - bodyTransform.position()),
+                            toBody * trigger.transform().rotation()};
+    btTransform offset = btTransform::getIdentity();
+    offset.setOrigin(ToBullet(trigger.shapeOffset_));
+    trigger.object_->setWorldTransform(trigger.body_->ObjectTransform() * ToBullet(trigger.localInBody_) * offset);
+}
+
+// A collider of no body moves in Bullet only when its transform has moved (a gate, the player's mover).
+void PhysicsWorld::FollowTransform(Collider& collider) {
+    const Matrix4& m = collider.transform().localToWorldMatrix();
+    if (m == collider.lastWorld_) return;
+    collider.lastWorld_ = m;
+    btTransform offset = btTransform::getIdentity();
+    offset.setOrigin(ToBullet(collider.shapeOffset_));
+    collider.object_->setWorldTransform(ToBullet(collider.transform().position(), collider.transform().rotation()) *
+                                        offset);
+    world_->updateSingleAabb(collider.object_.get());
 }
 
 void PhysicsWorld::StepWheels(float dt) {
