@@ -20,7 +20,6 @@ ENGINE_REGISTER(Behaviour)
 Component::Component() = default;
 Component::~Component() = default;
 
-Transform& Component::transform() const { return gameObject_->transform(); }
 Engine& Component::engine() const { return gameObject_->engine(); }
 Subsystem* Component::FindFacility(std::type_index type) const { return engine().FindSubsystem(type); }
 const std::string& Component::name() const { return gameObject_->name(); }

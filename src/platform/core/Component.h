@@ -38,7 +38,8 @@ public:
     ~Component() override;
 
     GameObject& gameObject() const { return *gameObject_; }
-    Transform& transform() const;
+    // The object's Transform, kept on the component itself: reading it is one load, not a walk through the object.
+    Transform& transform() const { return *transform_; }
     Engine& engine() const;
     // Internal: the facility registered under exactly `type`; Facility<T>() is the call to use.
     Subsystem* FindFacility(std::type_index type) const;
@@ -107,6 +108,7 @@ private:
     void MarkDestroyed();
 
     GameObject* gameObject_ = nullptr;
+    Transform* transform_ = nullptr;  // the object's Transform, which never changes
     uint64_t creationSequence_ = 0;
     int executionOrder_ = 0;
     std::uint8_t frameCallbacks_ = kCallsAllFrameSteps;  // FrameCallbacks(), read once when registered

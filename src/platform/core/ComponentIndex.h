@@ -26,7 +26,7 @@ public:
     struct Entry {
         std::uint64_t objectOrder;     // creation order of its object
         std::uint64_t componentOrder;  // creation order of the component
-        Component* component;  // null once freed (a tombstone)
+        Component* component;          // null once freed (a tombstone)
         bool operator<(const Entry& other) const {
             return objectOrder != other.objectOrder ? objectOrder < other.objectOrder
                                                     : componentOrder < other.componentOrder;

@@ -202,6 +202,7 @@ GameObject& Engine::NewObject(std::string name, Transform* parent, Scene* scene,
     auto transform = std::make_unique<Transform>();
     created.transform_ = transform.get();
     transform->gameObject_ = &created;
+    transform->transform_ = transform.get();
     created.components_.push_back(std::move(transform));
     if (!isTemplate) Register(*created.transform_);
     if (parent) {
@@ -330,7 +331,6 @@ GameObject& Engine::Instantiate(const GameObject& original, Transform* parent, b
         root.RefreshHierarchyActive();
         if (keepWorldPose) root.transform_->SetPositionAndRotation(worldPosition, worldRotation);
     }
-    root.transform_->worldDirty_ = false;
     root.transform_->Changed();
     EndBuild();
     return root;

@@ -279,7 +279,7 @@ private:
     // and holding only the components whose class has that callback.
     std::array<TombstoneList<FrameSlot>, 3> callbackLists_;
     std::vector<Component*> pendingComponents_;  // added since the last merge
-    std::vector<FrameSlot> mergeScratch_;         // the pending components of one list, in order
+    std::vector<FrameSlot> mergeScratch_;        // the pending components of one list, in order
     std::vector<Component*> startQueue_;
     std::vector<GameObject*> building_;  // created while a build is open
     int buildDepth_ = 0;

@@ -51,6 +51,7 @@ void GameObject::SetTag(std::string tag) {
 void GameObject::Attach(std::unique_ptr<Component> component) {
     Component& added = *component;
     added.gameObject_ = this;
+    added.transform_ = transform_;
     components_.push_back(std::move(component));
     if (isTemplate_) return;
     engine_->Register(added);

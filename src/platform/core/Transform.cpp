@@ -17,34 +17,35 @@ ENGINE_REGISTER(Transform)
 
 void Transform::Changed() {
     ++version_;
-    MarkWorldDirty();
+    localChanged_ = true;
 }
 
-void Transform::MarkWorldDirty() {
-    // A dirty transform always has dirty descendants, so the walk can stop at the first dirty one.
-    if (worldDirty_) return;
-    worldDirty_ = true;
-    for (Transform* child : children_) child->MarkWorldDirty();
-}
-
+// Setters compare before they write: parts set every frame to the pose they already have (a lift at rest, a
+// needle at zero) leave their children's world matrices as they are.
 void Transform::SetLocalPosition(const Vector3& position) {
+    if (position == localPosition_) return;
     localPosition_ = position;
     Changed();
 }
 
 void Transform::SetLocalRotation(const Quaternion& rotation) {
-    localRotation_ = glm::normalize(rotation);
+    const Quaternion normalized = glm::normalize(rotation);
+    if (normalized == localRotation_) return;
+    localRotation_ = normalized;
     Changed();
 }
 
 void Transform::SetLocalScale(const Vector3& scale) {
+    if (scale == localScale_) return;
     localScale_ = scale;
     Changed();
 }
 
 void Transform::SetLocalPositionAndRotation(const Vector3& position, const Quaternion& rotation) {
+    const Quaternion normalized = glm::normalize(rotation);
+    if (position == localPosition_ && normalized == localRotation_) return;
     localPosition_ = position;
-    localRotation_ = glm::normalize(rotation);
+    localRotation_ = normalized;
     Changed();
 }
 
@@ -52,10 +53,20 @@ Vector3 Transform::localEulerAngles() const { return math::EulerAngles(localRota
 void Transform::SetLocalEulerAngles(const Vector3& degrees) { SetLocalRotation(math::Euler(degrees)); }
 
 const Matrix4& Transform::localToWorldMatrix() const {
-    if (worldDirty_) {
-        Matrix4 local = math::TRS(localPosition_, localRotation_, localScale_);
-        world_ = parent_ ? parent_->localToWorldMatrix() * local : local;
-        worldDirty_ = false;
+    if (!parent_) {
+        if (localChanged_) {
+            world_ = math::TRS(localPosition_, localRotation_, localScale_);
+            localChanged_ = false;
+            ++worldStamp_;
+        }
+        return world_;
+    }
+    const Matrix4& parentWorld = parent_->localToWorldMatrix();
+    if (localChanged_ || parentStampSeen_ != parent_->worldStamp_) {
+        world_ = parentWorld * math::TRS(localPosition_, localRotation_, localScale_);
+        parentStampSeen_ = parent_->worldStamp_;
+        localChanged_ = false;
+        ++worldStamp_;
     }
     return world_;
 }
@@ -90,13 +101,11 @@ void Transform::SetEulerAngles(const Vector3& degrees) { SetRotation(math::Euler
 
 void Transform::SetPositionAndRotation(const Vector3& position, const Quaternion& rotation) {
     if (parent_) {
-        localPosition_ = parent_->InverseTransformPoint(position);
-        localRotation_ = glm::normalize(glm::inverse(parent_->rotation()) * rotation);
+        SetLocalPositionAndRotation(parent_->InverseTransformPoint(position),
+                                    glm::inverse(parent_->rotation()) * rotation);
     } else {
-        localPosition_ = position;
-        localRotation_ = glm::normalize(rotation);
+        SetLocalPositionAndRotation(position, rotation);
     }
-    Changed();
 }
 
 Vector3 Transform::forward() const { return rotation() * Vector3(0, 0, 1); }
@@ -194,7 +203,6 @@ void Transform::SetParent(Transform* newParent, bool keepWorldPose) {
             localScale_ = worldScale;
         }
     }
-    worldDirty_ = false;  // force the walk below to reach every descendant
     Changed();
     GameObject& object = gameObject();
     if (!object.engine().IsBuilding() && !object.IsTemplate()) object.RefreshLiveState();

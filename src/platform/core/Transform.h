@@ -73,14 +73,14 @@ class Transform final : public Component {
     Transform* FindDeep(std::string_view name) const;
     bool IsChildOf(const Transform& ancestor) const;
 
-    // Counts every change of this transform's own local pose; physics uses it to notice teleports.
+    // Counts every change of this transform's own local pose (or parent); a write of the pose it already has
+    // changes nothing and is not counted. Physics uses it to notice moved wheel mounts.
     uint64_t version() const { return version_; }
 
 private:
     friend class GameObject;
     friend class Engine;
     void Changed();
-    void MarkWorldDirty();
     void DetachFromParent();
 
     Vector3 localPosition_{0, 0, 0};
@@ -88,8 +88,13 @@ private:
     Vector3 localScale_{1, 1, 1};
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    // The world matrix is worked out when read, not pushed down the hierarchy when a pose is written: a body's
+    // new pose costs one write, not a walk of every part of its vehicle, most of which nothing reads in that
+    // step. A read checks its parents' matrices first (each a few compares when nothing moved).
     mutable Matrix4 world_{1.0f};
-    mutable bool worldDirty_ = true;
+    mutable uint64_t worldStamp_ = 0;       // bumped each time world_ is worked out anew
+    mutable uint64_t parentStampSeen_ = 0;  // the parent's worldStamp_ that world_ was worked out from
+    mutable bool localChanged_ = true;      // local pose or parent changed since world_ was worked out
     uint64_t version_ = 0;
 };
 

@@ -94,6 +94,38 @@ TEST_F(ObjectsTest, ReparentingKeepsTheWorldPoseOrTheLocalPose) {
     EXPECT_EQ(parent.transform().GetChild(0), &child.transform());
 }
 
+// World poses are worked out when read: whatever was moved in between, and in whatever order the levels are read,
+// a read sees every ancestor's latest pose; a write of the pose a part already has changes nothing.
+TEST_F(ObjectsTest, WorldPosesFollowEveryAncestorWhateverWasReadInBetween) {
+    GameObject& a = engine.CreateObject("A");
+    GameObject& b = engine.CreateObject("B", &a.transform());
+    GameObject& c = engine.CreateObject("C", &b.transform());
+    GameObject& d = engine.CreateObject("D");
+    b.transform().SetLocalPosition({0, 1, 0});
+    c.transform().SetLocalPosition({0, 0, 1});
+    d.transform().SetLocalPosition({5, 0, 0});
+    ExpectNear(c.transform().position(), {0, 1, 1});
+    a.transform().SetPosition({10, 0, 0});
+    ExpectNear(b.transform().position(), {10, 1, 0});  // the middle read first
+    a.transform().SetRotation(engine::math::Euler(0, 90, 0));
+    a.transform().SetPosition({20, 0, 0});
+    ExpectNear(c.transform().position(), {21, 1, 0});  // a quarter turn right: local forward is world +x
+    // Both parents have been worked out once as often: the new one's matrix is still taken up.
+    ExpectNear(d.transform().position(), {5, 0, 0});
+    c.transform().SetParent(&d.transform(), false);
+    ExpectNear(c.transform().position(), {5, 0, 1});
+    c.transform().SetParent(&b.transform(), true);
+    ExpectNear(c.transform().position(), {5, 0, 1});
+    a.transform().SetPosition({30, 0, 0});
+    ExpectNear(c.transform().position(), {15, 0, 1});  // it moves with its new parent now
+
+    const uint64_t version = c.transform().version();
+    c.transform().SetLocalPositionAndRotation(c.transform().localPosition(), c.transform().localRotation());
+    EXPECT_EQ(c.transform().version(), version);
+    c.transform().SetLocalPosition(c.transform().localPosition() + Vector3(0, 0, 1));
+    EXPECT_EQ(c.transform().version(), version + 1);
+}
+
 TEST_F(ObjectsTest, InstantiateCopiesFieldsAndRewiresInnerReferencesBeforeAwake) {
     GameObject& shared = engine.CreateObject("Shared");
     auto& partner = shared.AddComponent<Recorder>();
