@@ -166,6 +166,10 @@ public:
     // Every live (not destroyed) object, templates included, in creation order.
     std::vector<GameObject*> AllObjects() const;
 
+    // Internal: how many times an object was moved to another parent in this engine. With the versions of the
+    // transforms of a chain it tells whether a pose relative to an ancestor can have changed.
+    std::uint64_t reparentings() const { return reparentings_; }
+
     // ---- application ----
     void RequestQuit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
@@ -289,6 +293,7 @@ private:
     std::vector<PendingDestroy> delayedDestroys_;
     std::vector<Invocation> invocations_;
     uint64_t componentSequence_ = 0;
+    std::uint64_t reparentings_ = 0;
     bool quitRequested_ = false;
 };
 

@@ -184,6 +184,7 @@ void Transform::SetParent(Transform* newParent, bool keepWorldPose) {
 
     DetachFromParent();
     parent_ = newParent;
+    ++gameObject().engine().reparentings_;
     if (newParent) {
         newParent->children_.push_back(this);
         gameObject().engine().AdoptIntoScene(gameObject(), newParent->gameObject().scene());

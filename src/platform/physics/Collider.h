@@ -85,8 +85,13 @@ private:
     Vector3 shapeOffset_{0.0f};                  // shape centre in the collider frame (scaled)
     Matrix4 lastWorld_{0.0f};                    // collider pose last copied into Bullet
     RigidPose localInBody_;                      // collider frame in the body frame
-    std::size_t worldIndex_ = 0;                 // slot in the world's collider list
-    std::size_t ridingIndex_ = 0;                // slot in the world's riding triggers, while one
+    // What a trigger riding on a body last worked out localInBody_ from: the versions of the transforms between
+    // it and the body, and the engine's count of re-parentings. Cleared whenever the trigger is (re)built.
+    std::uint64_t chainVersionSeen_ = 0;
+    std::uint64_t reparentingsSeen_ = 0;
+    bool chainSeen_ = false;
+    std::size_t worldIndex_ = 0;   // slot in the world's collider list
+    std::size_t ridingIndex_ = 0;  // slot in the world's riding triggers, while one
     bool dirty_ = true;
     mutable bool extentWarned_ = false;
 };

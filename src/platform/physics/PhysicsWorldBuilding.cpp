@@ -103,6 +103,7 @@ void PhysicsWorld::AddStandalone(Collider& collider, int kind) {
     }
     world_->addCollisionObject(object.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     collider.object_ = std::move(object);
+    collider.chainSeen_ = false;
     if (collider.body_) {
         collider.ridingIndex_ = ridingTriggers_.size();
         ridingTriggers_.push_back(&collider);

@@ -60,12 +60,24 @@ void PhysicsWorld::SyncFromTransforms(float dt) {
 }
 
 // A trigger volume that rides on a body, where its own transform puts it now: a trigger on a moving part (a lift
-// arm) follows the part, not the pose it had when the body was built.
+// arm) follows the part, not the pose it had when the body was built. Its place in the body is worked out again
+// only when a transform between it and the body has changed (their versions only grow, so an unchanged sum over
+// an unchanged chain means no change) or anything was re-parented; otherwise it only rides along.
 void PhysicsWorld::FollowBody(Collider& trigger) {
     const Transform& bodyTransform = trigger.body_->transform();
-    const Quaternion toBody = math::Inverse(bodyTransform.rotation());
-    trigger.localInBody_ = {math::Rotate(toBody, trigger.transform().position() - bodyTransform.position()),
-                            toBody * trigger.transform().rotation()};
+    std::uint64_t chainVersion = 0;
+    for (const Transform* t = &trigger.transform(); t && t != &bodyTransform; t = t->parent()) {
+        chainVersion += t->version();
+    }
+    const std::uint64_t reparentings = engine().reparentings();
+    if (!trigger.chainSeen_ || chainVersion != trigger.chainVersionSeen_ || reparentings != trigger.reparentingsSeen_) {
+        const Quaternion toBody = math::Inverse(bodyTransform.rotation());
+        trigger.localInBody_ = {math::Rotate(toBody, trigger.transform().position() - bodyTransform.position()),
+                                toBody * trigger.transform().rotation()};
+        trigger.chainVersionSeen_ = chainVersion;
+        trigger.reparentingsSeen_ = reparentings;
+        trigger.chainSeen_ = true;
+    }
     btTransform offset = btTransform::getIdentity();
     offset.setOrigin(ToBullet(trigger.shapeOffset_));
     trigger.object_->setWorldTransform(trigger.body_->ObjectTransform() * ToBullet(trigger.localInBody_) * offset);

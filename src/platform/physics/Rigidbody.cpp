@@ -490,6 +490,7 @@ void Rigidbody::Rebuild(btDiscreteDynamicsWorld& bulletWorld) {
         if (collider->isTrigger && collider->object_) {
             const btTransform pose = ToBullet(collider->transform().position(), collider->transform().rotation());
             collider->localInBody_ = ToPose(objectPose.inverse() * pose);
+            collider->chainSeen_ = false;
         }
     }
 }

@@ -77,6 +77,13 @@ TEST_F(EventsTest, ATriggerOnAMovingPartOfABodyFollowsThePart) {
     EXPECT_NEAR(box.bounds().center.y, 2.0f, 1e-3f);
     EXPECT_NEAR(box.bounds().center.z, 0.0f, 1e-3f);
     EXPECT_EQ(zone.Count("Enter Plate"), 1);
+    // Hung straight on the body with its local pose kept: back behind it (the versions of its chain add up to
+    // what they did before, so only the re-parenting tells that it moved).
+    plate.transform().SetParent(&body.transform(), false);
+    Run(0.1f);
+    EXPECT_NEAR(box.bounds().center.y, 0.0f, 1e-3f);
+    EXPECT_NEAR(box.bounds().center.z, -2.0f, 1e-3f);
+    EXPECT_EQ(zone.Count("Exit Plate"), 1);
 }
 
 TEST_F(EventsTest, TriggerVolumesSeeEachOtherAndTheCharacterMover) {
