@@ -26,8 +26,8 @@ const std::string& Component::name() const { return gameObject_->name(); }
 const std::string& Component::tag() const { return gameObject_->tag(); }
 bool Component::CompareTag(std::string_view tag) const { return gameObject_->CompareTag(tag); }
 
-bool Component::IsLive() const {
-    return !destroyed_ && enabled() && !gameObject_->isTemplate_ && gameObject_->activeInHierarchy();
+void Component::RefreshLive() {
+    live_ = !destroyed_ && enabled() && !gameObject_->isTemplate_ && gameObject_->activeInHierarchy();
 }
 
 // Brings the callbacks in line with the live rule: Awake once the object is first active (even when the
@@ -60,6 +60,7 @@ void Component::MarkDestroyed() {
         OnDisable();
     }
     destroyed_ = true;
+    live_ = false;
     MarkDead();
     owner.sequences().StopAllOf(*this);
     if (awoken_) OnDestroy();
@@ -120,6 +121,7 @@ bool Component::CallMethod(const std::string& method, const Value& argument) {
 void Behaviour::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
+    RefreshLive();
     GameObject& object = gameObject();
     if (object.IsTemplate()) return;
     Engine& owner = engine();

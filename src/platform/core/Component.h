@@ -64,8 +64,9 @@ public:
 
     // Plain components cannot be switched off; behaviours can.
     virtual bool enabled() const { return true; }
-    // Enabled and on an object active in the hierarchy: the component receives its frame callbacks.
-    bool IsLive() const;
+    // Enabled and on an object active in the hierarchy: the component receives its frame callbacks. A flag kept
+    // up to date at every change of what it depends on, so the frame walk reads the component alone.
+    bool IsLive() const { return live_; }
 
     // ---- timed sequences ----
     // Runs `sequence` up to its first wait inside this call; the rest runs in later frames. Ends when the
@@ -106,6 +107,8 @@ private:
 
     void SetLiveState(bool live);
     void MarkDestroyed();
+    // Works out IsLive() again; called on every change of the enabled flag, the object's activity or destruction.
+    void RefreshLive();
 
     GameObject* gameObject_ = nullptr;
     Transform* transform_ = nullptr;  // the object's Transform, which never changes
@@ -117,6 +120,7 @@ private:
     bool startQueued_ = false;
     bool liveNotified_ = false;  // OnEnable delivered and OnDisable not yet
     bool destroyed_ = false;
+    bool live_ = false;
 };
 
 class Behaviour : public Component {

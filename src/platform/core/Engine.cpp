@@ -203,6 +203,7 @@ GameObject& Engine::NewObject(std::string name, Transform* parent, Scene* scene,
     created.transform_ = transform.get();
     transform->gameObject_ = &created;
     transform->transform_ = transform.get();
+    transform->RefreshLive();
     created.components_.push_back(std::move(transform));
     if (!isTemplate) Register(*created.transform_);
     if (parent) {
@@ -305,6 +306,7 @@ GameObject& Engine::Instantiate(const GameObject& original, Transform* parent, b
             if (!made) continue;
             if (auto* behaviour = dynamic_cast<Behaviour*>(made)) {
                 behaviour->enabled_ = component->enabled();
+                behaviour->RefreshLive();
             }
             clone.map[component.get()] = made;
             clone.components.push_back({component.get(), made});

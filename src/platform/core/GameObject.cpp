@@ -23,6 +23,7 @@ GameObject::~GameObject() = default;
 void GameObject::RefreshHierarchyActive() {
     const Transform* parent = transform_->parent();
     activeInHierarchy_ = !destroyed_ && activeSelf_ && (!parent || parent->gameObject().activeInHierarchy_);
+    for (const auto& component : components_) component->RefreshLive();
     for (Transform* child : transform_->children()) child->gameObject().RefreshHierarchyActive();
 }
 
@@ -52,6 +53,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     Component& added = *component;
     added.gameObject_ = this;
     added.transform_ = transform_;
+    added.RefreshLive();
     components_.push_back(std::move(component));
     if (isTemplate_) return;
     engine_->Register(added);
