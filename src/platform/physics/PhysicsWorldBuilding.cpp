@@ -67,6 +67,7 @@ void PhysicsWorld::AttachCollider(Collider& collider) {
     if (body) {
         collider.body_ = body;
         body->colliders_.push_back(&collider);
+        body->excludedLayersKnown_ = false;
         if (!collider.isTrigger) body->shapeDirty_ = true;
         if (collider.isTrigger) AddStandalone(collider, kTriggerObject);
         return;
@@ -136,6 +137,7 @@ void PhysicsWorld::DetachCollider(Collider& collider) {
         }
         body->colliders_.erase(std::remove(body->colliders_.begin(), body->colliders_.end(), &collider),
                                body->colliders_.end());
+        body->excludedLayersKnown_ = false;
         body->shapeDirty_ = true;
         anyDirty_ = true;
     }

@@ -31,14 +31,18 @@ int PhysicsWorld::LayerOf(const btCollisionObject* object) const {
 std::uint32_t PhysicsWorld::ExcludedLayersOf(const btCollisionObject* object) const {
     const int kind = object->getUserIndex();
     if (kind == kBodyObject) {
+        const auto* body = static_cast<const Rigidbody*>(object->getUserPointer());
+        if (body->excludedLayersKnown_) return body->excludedLayers_;
         std::uint32_t excluded = kAllLayers;
         bool anySolid = false;
-        for (const Collider* c : static_cast<const Rigidbody*>(object->getUserPointer())->colliders_) {
+        for (const Collider* c : body->colliders_) {
             if (c->isTrigger) continue;
             excluded &= c->excludeLayers;
             anySolid = true;
         }
-        return anySolid ? excluded : 0u;
+        body->excludedLayers_ = anySolid ? excluded : 0u;
+        body->excludedLayersKnown_ = true;
+        return body->excludedLayers_;
     }
     if (kind >= kStaticObject) return static_cast<const Collider*>(object->getUserPointer())->excludeLayers;
     return 0u;

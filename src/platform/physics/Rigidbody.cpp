@@ -427,6 +427,7 @@ void Rigidbody::Rebuild(btDiscreteDynamicsWorld& bulletWorld) {
     auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(colliders_.size()));
     // Solid colliders first (their child index is their place in the list), triggers after.
     std::stable_partition(colliders_.begin(), colliders_.end(), [](const Collider* c) { return !c->isTrigger; });
+    excludedLayersKnown_ = false;  // a rebuild also takes up changed exclusions (RefreshShape)
     Vector3 weighted{0.0f};
     float volume = 0.0f;
     std::vector<btTransform> childPoses;

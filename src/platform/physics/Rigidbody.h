@@ -158,6 +158,10 @@ private:
     std::unique_ptr<btCompoundShape> compound_;
     std::unique_ptr<btRigidBody> body_;
     std::vector<Collider*> colliders_;  // solids by compound child index first, triggers after
+    // The layers every solid collider of colliders_ excludes (PhysicsWorld::ExcludedLayersOf), worked out once
+    // per change of the list: pair filtering asks for it many times a step.
+    mutable std::uint32_t excludedLayers_ = 0;
+    mutable bool excludedLayersKnown_ = false;
     std::vector<WheelCollider*> wheels_;
     std::vector<ConfigurableJoint*> joints_;
     Vector3 centerOfMass_{0.0f};
