@@ -169,6 +169,8 @@ public:
     // Internal: how many times an object was moved to another parent in this engine. With the versions of the
     // transforms of a chain it tells whether a pose relative to an ancestor can have changed.
     std::uint64_t reparentings() const { return reparentings_; }
+    // Internal: how many times a watched transform (Transform::Watch) changed in this engine.
+    std::uint64_t watchedChanges() const { return watchedChanges_; }
 
     // ---- application ----
     void RequestQuit() { quitRequested_ = true; }
@@ -294,6 +296,7 @@ private:
     std::vector<Invocation> invocations_;
     uint64_t componentSequence_ = 0;
     std::uint64_t reparentings_ = 0;
+    std::uint64_t watchedChanges_ = 0;
     bool quitRequested_ = false;
 };
 

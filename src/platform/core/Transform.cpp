@@ -18,6 +18,7 @@ ENGINE_REGISTER(Transform)
 void Transform::Changed() {
     ++version_;
     localChanged_ = true;
+    if (watched_) ++gameObject().engine().watchedChanges_;
 }
 
 // Setters compare before they write: parts set every frame to the pose they already have (a lift at rest, a

@@ -76,6 +76,10 @@ class Transform final : public Component {
     // Counts every change of this transform's own local pose (or parent); a write of the pose it already has
     // changes nothing and is not counted. Physics uses it to notice moved wheel mounts.
     uint64_t version() const { return version_; }
+    // Internal: from now on every change of this transform is also counted by Engine::watchedChanges(), so that
+    // whoever watches a set of transforms (physics: the parts between a trigger and its body) can tell that none
+    // of them changed without reading any.
+    void Watch() { watched_ = true; }
 
 private:
     friend class GameObject;
@@ -83,19 +87,22 @@ private:
     void Changed();
     void DetachFromParent();
 
+    // What a step reads of every part (poses, parent, versions) lies together, ahead of the children and the
+    // cached matrix.
     Vector3 localPosition_{0, 0, 0};
     Quaternion localRotation_{1, 0, 0, 0};
     Vector3 localScale_{1, 1, 1};
     Transform* parent_ = nullptr;
-    std::vector<Transform*> children_;
+    uint64_t version_ = 0;
     // The world matrix is worked out when read, not pushed down the hierarchy when a pose is written: a body's
     // new pose costs one write, not a walk of every part of its vehicle, most of which nothing reads in that
     // step. A read checks its parents' matrices first (each a few compares when nothing moved).
-    mutable Matrix4 world_{1.0f};
     mutable uint64_t worldStamp_ = 0;       // bumped each time world_ is worked out anew
     mutable uint64_t parentStampSeen_ = 0;  // the parent's worldStamp_ that world_ was worked out from
     mutable bool localChanged_ = true;      // local pose or parent changed since world_ was worked out
-    uint64_t version_ = 0;
+    bool watched_ = false;                  // its changes are counted by the engine (Watch)
+    std::vector<Transform*> children_;
+    mutable Matrix4 world_{1.0f};
 };
 
 }  // namespace engine

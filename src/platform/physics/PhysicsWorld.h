@@ -138,7 +138,7 @@ private:
 
     // Stepping.
     void SyncFromTransforms(float dt);
-    void FollowBody(Collider& trigger);
+    void FollowBody(Collider& trigger, bool chainMayHaveChanged);
     void FollowTransform(Collider& collider);
     void StepWheels(float dt);
     void SyncToTransforms();
@@ -163,6 +163,12 @@ private:
     // transform has), the latter in the order of their ids. A body's compound children are in neither, so a
     // step never reads them.
     std::vector<Collider*> ridingTriggers_;
+    // What the riding triggers' places in their bodies were last checked against: the engine's counts of
+    // re-parentings and of changes to the transforms between each trigger and its body (all watched), and
+    // whether a trigger was (re)built since.
+    std::uint64_t reparentingsSeen_ = 0;
+    std::uint64_t watchedChangesSeen_ = 0;
+    bool ridingTriggerBuilt_ = true;
     std::vector<Collider*> freeStanding_;
     std::vector<Rigidbody*> bodies_;
     std::vector<WheelCollider*> wheels_;

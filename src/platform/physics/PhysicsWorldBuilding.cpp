@@ -105,6 +105,7 @@ void PhysicsWorld::AddStandalone(Collider& collider, int kind) {
     world_->addCollisionObject(object.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     collider.object_ = std::move(object);
     collider.chainSeen_ = false;
+    ridingTriggerBuilt_ = true;
     if (collider.body_) {
         collider.ridingIndex_ = ridingTriggers_.size();
         ridingTriggers_.push_back(&collider);

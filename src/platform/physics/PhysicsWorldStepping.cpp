@@ -49,34 +49,47 @@ void PhysicsWorld::SyncFromTransforms(float dt) {
     for (Rigidbody* body : bodies_) {
         if (body->inBulletWorld_) body->PreStep(dt);
     }
+    // Nothing between any trigger and its body changed since the last step (the usual case): the triggers only
+    // ride along, and their parts are not even read.
+    const Engine& owner = engine();
+    const bool chainsMayHaveChanged = ridingTriggerBuilt_ || owner.reparentings() != reparentingsSeen_ ||
+                                      owner.watchedChanges() != watchedChangesSeen_;
     for (Collider* trigger : ridingTriggers_) {
         if (trigger->body_->inBulletWorld_) {
-            FollowBody(*trigger);
+            FollowBody(*trigger, chainsMayHaveChanged);
         } else {
             FollowTransform(*trigger);
         }
     }
+    reparentingsSeen_ = owner.reparentings();
+    watchedChangesSeen_ = owner.watchedChanges();
+    ridingTriggerBuilt_ = false;
     for (Collider* collider : freeStanding_) FollowTransform(*collider);
 }
 
 // A trigger volume that rides on a body, where its own transform puts it now: a trigger on a moving part (a lift
 // arm) follows the part, not the pose it had when the body was built. Its place in the body is worked out again
 // only when a transform between it and the body has changed (their versions only grow, so an unchanged sum over
-// an unchanged chain means no change) or anything was re-parented; otherwise it only rides along.
-void PhysicsWorld::FollowBody(Collider& trigger) {
-    const Transform& bodyTransform = trigger.body_->transform();
-    std::uint64_t chainVersion = 0;
-    for (const Transform* t = &trigger.transform(); t && t != &bodyTransform; t = t->parent()) {
-        chainVersion += t->version();
-    }
-    const std::uint64_t reparentings = engine().reparentings();
-    if (!trigger.chainSeen_ || chainVersion != trigger.chainVersionSeen_ || reparentings != trigger.reparentingsSeen_) {
-        const Quaternion toBody = math::Inverse(bodyTransform.rotation());
-        trigger.localInBody_ = {math::Rotate(toBody, trigger.transform().position() - bodyTransform.position()),
-                                toBody * trigger.transform().rotation()};
-        trigger.chainVersionSeen_ = chainVersion;
-        trigger.reparentingsSeen_ = reparentings;
-        trigger.chainSeen_ = true;
+// an unchanged chain means no change) or anything was re-parented; otherwise it only rides along. The parts of
+// the chain are watched, so a step in which none of them changed reads none of them.
+void PhysicsWorld::FollowBody(Collider& trigger, bool chainMayHaveChanged) {
+    if (chainMayHaveChanged) {
+        Transform& bodyTransform = trigger.body_->transform();
+        std::uint64_t chainVersion = 0;
+        for (Transform* t = &trigger.transform(); t && t != &bodyTransform; t = t->parent()) {
+            chainVersion += t->version();
+            t->Watch();
+        }
+        const std::uint64_t reparentings = engine().reparentings();
+        if (!trigger.chainSeen_ || chainVersion != trigger.chainVersionSeen_ ||
+            reparentings != trigger.reparentingsSeen_) {
+            const Quaternion toBody = math::Inverse(bodyTransform.rotation());
+            trigger.localInBody_ = {math::Rotate(toBody, trigger.transform().position() - bodyTransform.position()),
+                                    toBody * trigger.transform().rotation()};
+            trigger.chainVersionSeen_ = chainVersion;
+            trigger.reparentingsSeen_ = reparentings;
+            trigger.chainSeen_ = true;
+        }
     }
     btTransform offset = btTransform::getIdentity();
     offset.setOrigin(ToBullet(trigger.shapeOffset_));

@@ -492,6 +492,7 @@ void Rigidbody::Rebuild(btDiscreteDynamicsWorld& bulletWorld) {
             const btTransform pose = ToBullet(collider->transform().position(), collider->transform().rotation());
             collider->localInBody_ = ToPose(objectPose.inverse() * pose);
             collider->chainSeen_ = false;
+            world_->ridingTriggerBuilt_ = true;
         }
     }
 }
