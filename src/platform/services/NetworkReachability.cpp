@@ -146,7 +146,8 @@ unsigned long Hex(std::string_view text) {
         negative = text.front() == '-';
         text.remove_prefix(1);
     }
-    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X') && std::isxdigit(static_cast<unsigned char>(text[2]))) {
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X') &&
+        std::isxdigit(static_cast<unsigned char>(text[2]))) {
         text.remove_prefix(2);
     }
     unsigned long value = 0;
@@ -178,8 +179,7 @@ bool ParseIpv4Route(std::string_view line, Ipv4Route& route) {
 std::string_view Ipv6DefaultRouteDevice(std::string_view line) {
     const Fields f(line);
     if (f.size() < 10 || !IsUsableRoute(Hex(f[8]))) return {};
-    const bool isDefault =
-        Hex(f[1]) == 0 && std::all_of(f[0].begin(), f[0].end(), [](char c) { return c == '0'; });
+    const bool isDefault = Hex(f[1]) == 0 && std::all_of(f[0].begin(), f[0].end(), [](char c) { return c == '0'; });
     return isDefault ? f[9] : std::string_view();
 }
 
@@ -240,7 +240,6 @@ private:
     int netDir_;
     std::string_view name_;
 };
-
 
 // The interfaces with a usable default route, numbered in the order the route files list them, from `first` to
 // first + kCapacity - 1 (a later batch takes the next ones), with whether each has an address: a usable IPv4

@@ -156,9 +156,7 @@ TEST(NetworkReachability, ReadsTheMachinesInterfacesAndRoutes) {
          kLocal},
         // The IPv6 default route needs an address on the interface: here an IPv4 route listed in the other file.
         {"IPv6 default route with an IPv4 address",
-         [](FakeMachine& m) {
-             m.AddLink({.name = "eth0"}).AddIpv4("eth0", false).AddIpv6("eth0", "20", true);
-         },
+         [](FakeMachine& m) { m.AddLink({.name = "eth0"}).AddIpv4("eth0", false).AddIpv6("eth0", "20", true); },
          kLocal},
         // A route file naming a device outside <sys>/class/net reads nothing there.
         {"a device name that is a path",
