@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -210,13 +211,13 @@ TEST(MinimisedWindow, TheVillageStepsOnUndrawnAndIsDrawnAtTheNewSizeWhenRestored
         EXPECT_FALSE(game.display->lastScreenshotSucceeded());
         EXPECT_FALSE(std::filesystem::exists(unseen));
         // One line as the drawing stops and one for the screenshot that could not be taken; nothing every frame.
-        size_t warnings = 0, errors = 0;
+        std::string warnings, errors;
         for (const engine::LogEntry& entry : capture.Entries()) {
-            warnings += entry.level == LogLevel::Warning ? 1 : 0;
-            errors += entry.level == LogLevel::Error ? 1 : 0;
+            if (entry.level == LogLevel::Warning) warnings += entry.text + "\n";
+            if (entry.level == LogLevel::Error) errors += entry.text + "\n";
         }
-        EXPECT_EQ(warnings, 0u) << capture.Lines().front();
-        EXPECT_EQ(errors, 1u);
+        EXPECT_EQ(warnings, "");
+        EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
         EXPECT_TRUE(capture.ContainsFragment("Screenshot '" + unseen + "' not written"));
 
         // Back, at a squarer size than before.
