@@ -45,6 +45,8 @@ public:
     virtual void PlayOneShot(VoiceId voice, std::shared_ptr<const AudioClip> clip, float volumeScale) = 0;
 
     virtual VoiceState State(VoiceId voice) const = 0;
+    // The transport part of State alone: no clip, settings or one-shots copied (the question asked every frame).
+    virtual VoiceTransport Transport(VoiceId voice) const = 0;
 
     virtual void SetListener(const ListenerPose& pose) = 0;
     virtual ListenerPose listener() const = 0;

@@ -81,7 +81,7 @@ void AudioSource::Play() {
     if (!EnsureVoice()) return;
     Sync(0.0f);
     AudioBackend& backend = system_->backend();
-    if (backend.State(voice_).isPaused) {
+    if (backend.Transport(voice_).isPaused) {
         backend.Resume(voice_);
     } else {
         backend.Play(voice_);
@@ -113,11 +113,12 @@ VoiceState AudioSource::state() const {
     return system_->backend().State(voice_);
 }
 
-bool AudioSource::isPlaying() const { return voice_ != kNoVoice && state().isPlaying; }
+// Asked every frame by the vehicles' sound systems: the transport alone, so nothing is copied.
+bool AudioSource::isPlaying() const { return voice_ != kNoVoice && system_->backend().Transport(voice_).isPlaying; }
 
-bool AudioSource::isPaused() const { return voice_ != kNoVoice && state().isPaused; }
+bool AudioSource::isPaused() const { return voice_ != kNoVoice && system_->backend().Transport(voice_).isPaused; }
 
-float AudioSource::time() const { return voice_ != kNoVoice ? state().time : 0.0f; }
+float AudioSource::time() const { return voice_ != kNoVoice ? system_->backend().Transport(voice_).time : 0.0f; }
 
 void AudioSource::SetTime(float seconds) {
     if (!EnsureVoice()) return;

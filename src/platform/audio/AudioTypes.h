@@ -42,6 +42,13 @@ struct OneShotState {
 };
 
 // What a voice is doing, as tests and the game read it back.
+// Where a voice's own clip stands: what a source asks in every frame, without copying the rest of VoiceState.
+struct VoiceTransport {
+    bool isPlaying = false;  // audible now (false while paused)
+    bool isPaused = false;   // started, then paused
+    float time = 0.0f;       // seconds into the voice's clip
+};
+
 struct VoiceState {
     bool isPlaying = false;  // the voice's own clip is audible now (false while paused; one-shots listed apart)
     bool isPaused = false;   // started, then paused: Resume continues from `time`

@@ -89,6 +89,12 @@ VoiceState HeadlessBackend::State(VoiceId voice) const {
         v->isPlaying && !v->isPaused, v->isPlaying && v->isPaused, v->time, v->clip, v->settings, v->oneShots};
 }
 
+VoiceTransport HeadlessBackend::Transport(VoiceId voice) const {
+    const Voice* v = Find(voice);
+    if (!v) return {};
+    return VoiceTransport{v->isPlaying && !v->isPaused, v->isPlaying && v->isPaused, v->time};
+}
+
 Vector3 HeadlessBackend::VoicePosition(VoiceId voice) const {
     const Voice* v = Find(voice);
     return v ? v->position : Vector3{0.0f};

@@ -354,6 +354,19 @@ VoiceState OpenALBackend::State(VoiceId voice) const {
     return state;
 }
 
+VoiceTransport OpenALBackend::Transport(VoiceId voice) const {
+    const Voice* v = Find(voice);
+    if (!v || v->source == 0) return {};
+    MakeCurrent();
+    ALint sourceState = AL_STOPPED;
+    alGetSourcei(v->source, AL_SOURCE_STATE, &sourceState);
+    VoiceTransport transport;
+    transport.isPlaying = sourceState == AL_PLAYING;
+    transport.isPaused = sourceState == AL_PAUSED;
+    alGetSourcef(v->source, AL_SEC_OFFSET, &transport.time);
+    return transport;
+}
+
 void OpenALBackend::SetListener(const ListenerPose& pose) {
     MakeCurrent();
     listener_ = pose;

@@ -55,6 +55,7 @@ public:
     void SetTime(VoiceId voice, float seconds) override;
     void PlayOneShot(VoiceId voice, std::shared_ptr<const AudioClip> clip, float volumeScale) override;
     VoiceState State(VoiceId voice) const override;
+    VoiceTransport Transport(VoiceId voice) const override;
     void SetListener(const ListenerPose& pose) override;
     ListenerPose listener() const override { return listener_; }
     void Update(float deltaSeconds) override;

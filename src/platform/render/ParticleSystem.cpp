@@ -100,11 +100,14 @@ void ParticleSystem::Simulate(float dt) {
         particle.age += dt;
         return particle.age >= particle.lifetime;
     });
-    Vector3 gravity = kVector3Down * (kGravity * gravityModifier);
-    if (simulationSpace == ParticleSimulationSpace::Local) gravity = transform().InverseTransformDirection(gravity);
-    for (Particle& particle : particles_) {
-        particle.velocity += gravity * dt;
-        particle.position += particle.velocity * dt;
+    // An emitter with nothing alive (most of a fleet's tyre smoke) does not read its pose for gravity.
+    if (!particles_.empty()) {
+        Vector3 gravity = kVector3Down * (kGravity * gravityModifier);
+        if (simulationSpace == ParticleSimulationSpace::Local) gravity = transform().InverseTransformDirection(gravity);
+        for (Particle& particle : particles_) {
+            particle.velocity += gravity * dt;
+            particle.position += particle.velocity * dt;
+        }
     }
     if (!playing_) return;
     cycleTime_ += dt;

@@ -88,9 +88,13 @@ TEST(LoopbackMix, StoppedPausedAndMutedSourcesAreSilent) {
     w.source->Stop();
     EXPECT_LT(Rms(w.Render(), 512), 1e-6f);
 
+    EXPECT_FALSE(w.source->isPlaying());
+
     w.source->Play();
     w.source->Pause();
     EXPECT_LT(Rms(w.Render(), 512), 1e-6f);
+    EXPECT_TRUE(w.source->isPaused());  // the device's own transport, read without the rest of the voice
+    EXPECT_FALSE(w.source->isPlaying());
 
     w.source->UnPause();
     w.source->mute = true;
