@@ -93,6 +93,7 @@ private:
     std::size_t worldIndex_ = 0;   // slot in the world's collider list
     std::size_t ridingIndex_ = 0;  // slot in the world's riding triggers, while one
     bool dirty_ = true;
+    bool inDirtyList_ = false;  // listed in the world's dirtyColliders_ (so marking it again is no search)
     mutable bool extentWarned_ = false;
 };
 

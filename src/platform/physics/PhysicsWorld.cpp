@@ -87,15 +87,19 @@ void PhysicsWorld::RemoveCollider(Collider& collider) {
     colliders_[index] = colliders_.back();
     colliders_[index]->worldIndex_ = index;
     colliders_.pop_back();
-    dirtyColliders_.erase(std::remove(dirtyColliders_.begin(), dirtyColliders_.end(), &collider),
-                          dirtyColliders_.end());
+    if (collider.inDirtyList_) {
+        dirtyColliders_.erase(std::remove(dirtyColliders_.begin(), dirtyColliders_.end(), &collider),
+                              dirtyColliders_.end());
+        collider.inDirtyList_ = false;
+    }
     collider.dirty_ = true;
 }
 
 void PhysicsWorld::MarkColliderDirty(Collider& collider) {
-    if (!collider.dirty_ ||
-        std::find(dirtyColliders_.begin(), dirtyColliders_.end(), &collider) == dirtyColliders_.end()) {
-        collider.dirty_ = true;
+    // A flag, not a search of the list: enabling a thousand vehicles' colliders before a step stays linear.
+    collider.dirty_ = true;
+    if (!collider.inDirtyList_) {
+        collider.inDirtyList_ = true;
         dirtyColliders_.push_back(&collider);
     }
     anyDirty_ = true;

@@ -28,6 +28,7 @@ void PhysicsWorld::Flush() {
     anyDirty_ = false;
     std::vector<Collider*> dirty;
     dirty.swap(dirtyColliders_);
+    for (Collider* collider : dirty) collider->inDirtyList_ = false;  // one marked again below is listed anew
     for (Collider* collider : dirty) {
         DetachCollider(*collider);
         AttachCollider(*collider);
