@@ -74,7 +74,7 @@ class Transform final : public Component {
     bool IsChildOf(const Transform& ancestor) const;
 
     // Counts every change of this transform's own local pose (or parent); a write of the pose it already has
-    // changes nothing and is not counted. Physics uses it to notice moved wheel mounts.
+    // changes nothing and is not counted. Physics uses it to notice moved wheel mounts and trigger parts.
     uint64_t version() const { return version_; }
     // Internal: from now on every change of this transform is also counted by Engine::watchedChanges(), so that
     // whoever watches a set of transforms (physics: the parts between a trigger and its body) can tell that none
