@@ -379,7 +379,7 @@ void GridBroadphase::TestRay(Proxy& proxy, RayQuery& query) {
     btScalar entry = 1.0f;
     if (btRayAabb2(query.from, query.callback.m_rayDirectionInverse, query.callback.m_signs, bounds, entry, 0.0f,
                    query.callback.m_lambda_max)) {
-        query.callback.process(&proxy);
+        queryHits_.push_back(&proxy);
     }
 }
 
@@ -387,8 +387,20 @@ void GridBroadphase::rayTest(const btVector3& rayFrom, const btVector3& /*rayTo*
                              btBroadphaseRayCallback& rayCallback, const btVector3& aabbMin,
                              const btVector3& aabbMax) {
     RayQuery query{rayFrom, rayCallback, aabbMin, aabbMax, NextStamp()};
+    queryHits_.clear();
     for (std::size_t i = 0; i < large_.size(); ++i) TestRay(*large_[i], query);
     if (hasBounds_) WalkRayCells(query);
+    // Reported in id order, so that which of two equally near hits a callback keeps never depends on the grid's
+    // layout. A callback may shorten the ray as it goes: what lies beyond the shortened ray is not reported.
+    std::sort(queryHits_.begin(), queryHits_.end(), ByUid);
+    for (Proxy* proxy : queryHits_) {
+        const btVector3 bounds[2] = {proxy->m_aabbMin - aabbMax, proxy->m_aabbMax - aabbMin};
+        btScalar entry = 1.0f;
+        if (btRayAabb2(rayFrom, rayCallback.m_rayDirectionInverse, rayCallback.m_signs, bounds, entry, 0.0f,
+                       rayCallback.m_lambda_max)) {
+            rayCallback.process(proxy);
+        }
+    }
 }
 
 void GridBroadphase::TestRayInCells(RayQuery& query, const std::int64_t lo[3], const std::int64_t hi[3]) {
@@ -474,9 +486,7 @@ void GridBroadphase::WalkRayCells(RayQuery& query) {
     TestRayInCells(query, lo, hi);
     for (;;) {
         const int axis = next[0] <= next[1] ? (next[0] <= next[2] ? 0 : 2) : (next[1] <= next[2] ? 1 : 2);
-        // The callback may have shortened the ray since the last cell.
-        const double limit = std::min(t1, static_cast<double>(callback.m_lambda_max));
-        if (!(next[axis] <= limit)) break;
+        if (step[axis] == 0 || !(next[axis] <= t1)) break;
         cell[axis] += step[axis];
         if (cell[axis] < refLo[axis] || cell[axis] > refHi[axis]) break;
         next[axis] = (static_cast<double>(cell[axis] + (step[axis] > 0 ? 1 : 0)) - origin[axis]) / direction[axis];
@@ -499,10 +509,18 @@ void GridBroadphase::aabbTest(const btVector3& aabbMin, const btVector3& aabbMax
     auto test = [&](Proxy& proxy) {
         if (proxy.stamp == stamp) return;
         proxy.stamp = stamp;
-        if (Overlaps(aabbMin, aabbMax, proxy.m_aabbMin, proxy.m_aabbMax)) callback.process(&proxy);
+        if (Overlaps(aabbMin, aabbMax, proxy.m_aabbMin, proxy.m_aabbMax)) queryHits_.push_back(&proxy);
     };
+    queryHits_.clear();
     for (std::size_t i = 0; i < large_.size(); ++i) test(*large_[i]);
-    if (!hasBounds_) return;
+    if (hasBounds_) FindInBox(aabbMin, aabbMax, test);
+    // Reported in id order, whatever the grid's layout.
+    std::sort(queryHits_.begin(), queryHits_.end(), ByUid);
+    for (Proxy* proxy : queryHits_) callback.process(proxy);
+}
+
+template <typename Test>
+void GridBroadphase::FindInBox(const btVector3& aabbMin, const btVector3& aabbMax, Test& test) {
     double lo[3];
     double hi[3];
     double cellCount = 1.0;

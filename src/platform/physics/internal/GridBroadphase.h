@@ -26,8 +26,9 @@ namespace engine::physics_internal {
 // - destroyProxy removes the proxy's pairs through the dispatcher at once.
 // - rayTest reports to the callback each proxy whose box, grown by the swept shape's aabbMin/aabbMax, the ray
 //   from rayFrom along the callback's m_rayDirectionInverse meets within [0, m_lambda_max], once per query.
-//   m_lambda_max is re-read as the ray advances, so a callback that shortens it ends the walk early.
+//   A callback that shortens m_lambda_max is not shown proxies beyond the shortened ray.
 // - aabbTest reports each proxy whose box touches the query box, once per query.
+// Queries report in the order of unique ids (not front to back).
 //
 // Determinism: nothing depends on pointer values or on the hash table's order. Each cell lists its proxies in
 // the order of their unique ids, moved proxies are handled in id order and each one's new pairs are added in id
@@ -126,6 +127,8 @@ private:
     void TestRay(Proxy& proxy, RayQuery& query);
     void WalkRayCells(RayQuery& query);
     void TestRayInCells(RayQuery& query, const std::int64_t lo[3], const std::int64_t hi[3]);
+    template <typename Test>
+    void FindInBox(const btVector3& aabbMin, const btVector3& aabbMax, Test& test);
 
     float cellSize_;
     double inverseCellSize_;
@@ -138,7 +141,8 @@ private:
     std::vector<Proxy*> all_;
     std::vector<Proxy*> large_;
     std::vector<Proxy*> moved_;
-    std::vector<Proxy*> candidates_;
+    std::vector<Proxy*> candidates_;  // of the pair update
+    std::vector<Proxy*> queryHits_;   // of a ray or box query
     int lastUid_ = 0;
     std::uint32_t stamp_ = 0;
     // Cells occupied by grid proxies lie within [boundsLo_, boundsHi_] (may be larger than needed until the
