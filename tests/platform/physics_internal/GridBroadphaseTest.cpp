@@ -341,6 +341,34 @@ TEST(GridBroadphaseTest, BoxesAndRaysOnCellEdgesAndCornersMatchBulletsTree) {
     }
 }
 
+TEST(GridBroadphaseTest, ARayShortenedByItsCallbackIsNotShownWhatLiesBeyond) {
+    // Three boxes along the ray at 30, 10 and 50 m; the callback keeps the ray only up to the first one it is
+    // shown (as a closest-hit search may), so the box at 50 m must not be reported.
+    GridBroadphase grid;
+    std::deque<Box> boxes;
+    for (float at : {30.0f, 10.0f, 50.0f}) {
+        Box& box = boxes.emplace_back();
+        box.id = static_cast<int>(boxes.size());
+        box.min = btVector3(at, -1, -1);
+        box.max = btVector3(at + 1, 1, 1);
+        box.proxies = {grid.createProxy(box.min, box.max, BOX_SHAPE_PROXYTYPE, &box, 1, -1, nullptr)};
+    }
+    struct Shortening final : btBroadphaseRayCallback {
+        bool process(const btBroadphaseProxy* proxy) override {
+            met.push_back(IdOf(proxy));
+            m_lambda_max = std::min(m_lambda_max, proxy->m_aabbMax.x());
+            return true;
+        }
+        std::vector<int> met;
+    } ray;
+    ray.m_rayDirectionInverse = btVector3(1, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
+    ray.m_signs[0] = ray.m_signs[1] = ray.m_signs[2] = 0;
+    ray.m_lambda_max = 100;
+    grid.rayTest(btVector3(0, 0, 0), btVector3(100, 0, 0), ray);
+    EXPECT_EQ(Sorted(ray.met), (std::vector<int>{1, 2}));
+    for (Box& box : boxes) grid.destroyProxy(box.proxies[0], nullptr);
+}
+
 TEST(GridBroadphaseTest, TwoWorldsGivenTheSameCallsBuildTheSamePairOrderAndRayOrder) {
     // The proxies of the two grids lie at different addresses; nothing may follow them.
     GridBroadphase first;

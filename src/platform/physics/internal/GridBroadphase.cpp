@@ -387,6 +387,7 @@ void GridBroadphase::rayTest(const btVector3& rayFrom, const btVector3& /*rayTo*
                              btBroadphaseRayCallback& rayCallback, const btVector3& aabbMin,
                              const btVector3& aabbMax) {
     RayQuery query{rayFrom, rayCallback, aabbMin, aabbMax, NextStamp()};
+    const btScalar lambdaMax = rayCallback.m_lambda_max;
     queryHits_.clear();
     for (std::size_t i = 0; i < large_.size(); ++i) TestRay(*large_[i], query);
     if (hasBounds_) WalkRayCells(query);
@@ -394,12 +395,15 @@ void GridBroadphase::rayTest(const btVector3& rayFrom, const btVector3& /*rayTo*
     // layout. A callback may shorten the ray as it goes: what lies beyond the shortened ray is not reported.
     std::sort(queryHits_.begin(), queryHits_.end(), ByUid);
     for (Proxy* proxy : queryHits_) {
-        const btVector3 bounds[2] = {proxy->m_aabbMin - aabbMax, proxy->m_aabbMax - aabbMin};
-        btScalar entry = 1.0f;
-        if (btRayAabb2(rayFrom, rayCallback.m_rayDirectionInverse, rayCallback.m_signs, bounds, entry, 0.0f,
-                       rayCallback.m_lambda_max)) {
-            rayCallback.process(proxy);
+        if (rayCallback.m_lambda_max < lambdaMax) {
+            const btVector3 bounds[2] = {proxy->m_aabbMin - aabbMax, proxy->m_aabbMax - aabbMin};
+            btScalar entry = 1.0f;
+            if (!btRayAabb2(rayFrom, rayCallback.m_rayDirectionInverse, rayCallback.m_signs, bounds, entry, 0.0f,
+                            rayCallback.m_lambda_max)) {
+                continue;
+            }
         }
+        rayCallback.process(proxy);
     }
 }
 
