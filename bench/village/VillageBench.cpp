@@ -49,29 +49,44 @@ json PlayScript(bool driving) {
     return {{"clock", "game"}, {"coordinates", "reference"}, {"events", events}};
 }
 
-// One frame of the village in steady play; range(0): 0 on foot, 1 driving the tractor.
-void BM_VillageFrame(benchmark::State& state) {
-    log::SetConsoleEnabled(false);
+// The village loaded and played up to steady play (walking up, getting in, the first gears; then every cache and
+// pool has its size); nullptr, with the benchmark skipped, when it cannot start.
+std::unique_ptr<Engine> StartSteadyPlay(benchmark::State& state, bool driving) {
     auto engine = MakeGame();
     std::string error;
-    auto script = ScriptedInput::Parse(PlayScript(state.range(0) == 1), "steady play", error);
+    auto script = ScriptedInput::Parse(PlayScript(driving), "steady play", error);
     if (!script) {
         state.SkipWithError(error.c_str());
-        return;
+        return nullptr;
     }
     engine->GetSubsystem<Input>()->SetSource(std::move(script));
     if (!engine->GetSubsystem<SceneManager>()->LoadNow("Village").ok()) {
         state.SkipWithError("the village could not be loaded");
-        return;
+        return nullptr;
     }
-    // Getting going: walking up, getting in, the first gears; then every cache and pool has its size.
     while (engine->time().time < 10.0) engine->Frame(kFrame);
-    const long long before = bench::HeapAllocations();
-    for (auto _ : state) engine->Frame(kFrame);
-    state.counters["allocs_per_frame"] =
-        static_cast<double>(bench::HeapAllocations() - before) / static_cast<double>(state.iterations());
+    return engine;
+}
+
+// Frames of steady play with the heap allocations they make counted; range(0): 0 on foot, 1 driving the tractor.
+void RunSteadyFrames(benchmark::State& state) {
+    log::SetConsoleEnabled(false);
+    if (auto engine = StartSteadyPlay(state, state.range(0) == 1)) {
+        const long long before = bench::HeapAllocations();
+        for (auto _ : state) engine->Frame(kFrame);
+        state.counters["allocs_per_frame"] =
+            static_cast<double>(bench::HeapAllocations() - before) / static_cast<double>(state.iterations());
+    }
     log::SetConsoleEnabled(true);
 }
+
+// One frame of the village in steady play.
+void BM_VillageFrame(benchmark::State& state) { RunSteadyFrames(state); }
+
+// The same over ten minutes of game time in one stretch, so that work done only every few seconds or minutes
+// (the enter button's refresh, the network check, the AI's choices, smoke puffs coming and going) is inside the
+// count however fast the machine is.
+void BM_VillageSteadyStretch(benchmark::State& state) { RunSteadyFrames(state); }
 
 // The village from its file to its first frame (the facilities already made, as at start-up).
 void BM_VillageLoad(benchmark::State& state) {
@@ -93,5 +108,11 @@ void BM_VillageLoad(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_VillageFrame)->Arg(0)->Arg(1)->ArgName("driving")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_VillageSteadyStretch)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("driving")
+    ->Iterations(600 * 60)  // ten minutes of game time at 60 frames a second
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_VillageLoad)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -91,6 +91,9 @@ std::string ReadEvent(const json& value, InputReplay::Event& event) {
     } else if (value.contains("rightMouse")) {
         event.kind = Kind::SecondaryMouseButton;
         if (!ReadBool(value, "rightMouse", event.down)) return "true or false";
+    } else if (value.contains("focus")) {
+        event.kind = Kind::Focus;
+        if (!ReadBool(value, "focus", event.down)) return "true or false";
     } else if (value.contains("key")) {
         event.kind = Kind::Key;
         if (!ReadString(value, "key", name) || engine::KeyFromName(name) == engine::Key::None ||
@@ -210,6 +213,7 @@ void InputInjector::OnMouseButton(bool down, engine::Vector2 position) {
 void InputInjector::OnMouseMove(engine::Vector2 position) { Note({{"mouseMove", Point(position)}}); }
 void InputInjector::OnMouseMotion(engine::Vector2 delta) { Note({{"mouseMotion", Point(delta)}}); }
 void InputInjector::OnSecondaryMouseButton(bool down) { Note({{"rightMouse", down}}); }
+void InputInjector::OnFocus(bool focused) { Note({{"focus", focused}}); }
 void InputInjector::OnKey(engine::Key key, bool down) {
     if (key == engine::Key::None || key == engine::Key::Count) return;
     Note({{"key", std::string(engine::KeyName(key))}, {"down", down}});
@@ -327,6 +331,9 @@ void InputReplay::Apply(engine::Input& input, const Event& event) {
             break;
         case Kind::SecondaryMouseButton:
             input.InjectSecondaryMouseButton(event.down);
+            break;
+        case Kind::Focus:
+            input.InjectFocus(event.down);
             break;
         case Kind::Key:
             input.InjectKey(static_cast<engine::Key>(event.code), event.down);

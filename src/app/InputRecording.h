@@ -9,6 +9,7 @@
 //   {"key": "E", "down": true|false}             {"screen": [w, h]}
 //   {"pad": id, "button": "South", "down": b}    {"pad": id, "axis": 0..5, "value": v}
 //   {"padConnect": id, "name": "..."}            {"padDisconnect": id}
+//   {"focus": true|false}                        the window gained or lost the keyboard focus
 #pragma once
 
 #include "platform/input/Gamepad.h"
@@ -76,6 +77,7 @@ public:
     void OnDisconnectGamepad(int id) override;
     void OnMouseMotion(engine::Vector2 delta) override;
     void OnSecondaryMouseButton(bool down) override;
+    void OnFocus(bool focused) override;
 
 private:
     void Note(nlohmann::json event);
@@ -121,7 +123,8 @@ public:
             PadConnect,
             PadDisconnect,
             MouseMotion,
-            SecondaryMouseButton
+            SecondaryMouseButton,
+            Focus
         };
         Kind kind = Kind::Touch;
         int id = 0;    // touch or gamepad id

@@ -139,7 +139,7 @@ SdlInputPump::SdlInputPump(InputInjector& input, engine::GlWindow* window) : inp
     }
     input_.input().SetKeyboardPresent(true);
     input_.input().SetTouchscreenPresent(true);  // the mouse stands in for a finger
-    if (window_) input_.ScreenSize(window_->drawableWidth(), window_->drawableHeight());
+    NoteScreenSize();
 }
 
 SdlInputPump::~SdlInputPump() {
@@ -149,19 +149,24 @@ SdlInputPump::~SdlInputPump() {
 bool SdlInputPump::Pump() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) HandleEvent(event);
-    if (window_) input_.ScreenSize(window_->drawableWidth(), window_->drawableHeight());
+    NoteScreenSize();
     CapturePointerAsAsked();
     return quit_ || (window_ && window_->closeRequested());
+}
+
+// A minimised window has no size to tell: the interface keeps the layout of the last one until it is back.
+void SdlInputPump::NoteScreenSize() {
+    if (window_ && window_->isDrawable()) input_.ScreenSize(window_->drawableWidth(), window_->drawableHeight());
 }
 
 float SdlInputPump::FlipY(float y) const { return ScreenHeight() - y; }
 
 float SdlInputPump::ScreenWidth() const {
-    return window_ ? static_cast<float>(window_->drawableWidth()) : input_.input().screen().x;
+    return window_ && window_->isDrawable() ? static_cast<float>(window_->drawableWidth()) : input_.input().screen().x;
 }
 
 float SdlInputPump::ScreenHeight() const {
-    return window_ ? static_cast<float>(window_->drawableHeight()) : input_.input().screen().y;
+    return window_ && window_->isDrawable() ? static_cast<float>(window_->drawableHeight()) : input_.input().screen().y;
 }
 
 void SdlInputPump::HandleEvent(const SDL_Event& event) {

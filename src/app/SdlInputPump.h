@@ -33,9 +33,12 @@ private:
     void HandleKey(const SDL_KeyboardEvent& key, bool down);
     void OpenController(int deviceIndex);
     void CapturePointerAsAsked();
+    // Tells the input the window's drawable size, unless the window has none (minimised).
+    void NoteScreenSize();
     // Window pixels (top-left origin) to screen pixels with a bottom-left origin, as the interface reads them.
     float FlipY(float y) const;
-    // The drawable size in pixels: the window's, or the input's screen size without a window (tests).
+    // The drawable size in pixels: the window's, or the input's screen size without a window (tests) or while the
+    // window has none (minimised: positions map onto the last size the interface was laid out for).
     float ScreenWidth() const;
     float ScreenHeight() const;
 

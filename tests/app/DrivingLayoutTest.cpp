@@ -1,6 +1,6 @@
-// The driving screen of the real village at a desktop's 16:9 and a phone's 19.5:9: every control stands on the
-// screen inside a margin, none covers the middle where the vehicle and the road ahead are, and none covers
-// another, so each can be seen and tapped.
+// The driving and on-foot screens of the real village at a desktop's 16:9, a tablet's 4:3 and a phone's 19.5:9:
+// every control stands on the screen inside a margin, none covers another, so each can be seen and tapped, and
+// while driving none covers the middle where the vehicle and the road ahead are.
 #include "GameRig.h"
 
 #include "core/SteeringWheelController.h"
@@ -23,14 +23,24 @@ struct Box {
 
 bool StartsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
 
-// The shown controls of the canvases a driver sees: buttons, toggles, the steering wheel and the two gauges.
-std::vector<Box> ShownControls(GameRig& game) {
+struct Screen {
+    float width, height;
+};
+const Screen kScreens[] = {{1280, 720}, {1920, 1080}, {1024, 768}, {2340, 1080}};
+
+std::string Name(const Screen& screen) {
+    return std::to_string(static_cast<int>(screen.width)) + "x" + std::to_string(static_cast<int>(screen.height));
+}
+
+// The shown controls of the canvas the player sees (the driving or the on-foot one) and of the pause and phone
+// canvases over it: buttons, toggles, the steering wheel and the two gauges.
+std::vector<Box> ShownControls(GameRig& game, const std::string& playerCanvas) {
     std::vector<Box> boxes;
     for (engine::GameObject* object : game.engine.AllObjects()) {
         const std::string path = object->Path();
-        const bool onDriverCanvas =
-            StartsWith(path, "DrivingCanvas/") || StartsWith(path, "PauseCanvas/") || StartsWith(path, "PhoneCanvas/");
-        if (!object->scene() || !onDriverCanvas || !object->activeInHierarchy()) continue;
+        const bool onCanvas = StartsWith(path, playerCanvas + "/") || StartsWith(path, "PauseCanvas/") ||
+                              StartsWith(path, "PhoneCanvas/");
+        if (!object->scene() || !onCanvas || !object->activeInHierarchy()) continue;
         const bool gauge = path == "DrivingCanvas/Speedometer" || path == "DrivingCanvas/FuelGauge";
         const bool control = object->GetComponent<engine::Button>() || object->GetComponent<engine::Toggle>() ||
                              object->GetComponent<game::SteeringWheelController>();
@@ -48,7 +58,23 @@ std::vector<Box> ShownControls(GameRig& game) {
     return boxes;
 }
 
-TEST(DrivingLayoutTest, ControlsStayOffTheRoadAndOffEachOtherAtDesktopAndPhoneShapes) {
+// Every control inside the screen's margin and off every other one.
+void ExpectApartAndOnScreen(const std::vector<Box>& boxes, const Screen& screen) {
+    // 16 layout units of the game's canvases, which fit their 1920 x 1080 layout inside the screen.
+    const float margin = 16.0f * std::min(screen.width / 1920.0f, screen.height / 1080.0f);
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        const Box& b = boxes[i];
+        EXPECT_TRUE(b.left >= margin && b.bottom >= margin && b.right <= screen.width - margin &&
+                    b.top <= screen.height - margin)
+            << b.path << " reaches the screen's edge: " << b.left << ".." << b.right << " x " << b.bottom << ".."
+            << b.top;
+        for (size_t j = i + 1; j < boxes.size(); ++j) {
+            EXPECT_FALSE(b.Overlaps(boxes[j])) << b.path << " covers " << boxes[j].path;
+        }
+    }
+}
+
+TEST(DrivingLayoutTest, ControlsStayOffTheRoadAndOffEachOtherAtDesktopTabletAndPhoneShapes) {
     GameRig game("Village", "FirstDriveViews.json");
     ASSERT_TRUE(game.loaded);
     game.Seconds(2.5f);  // in the tractor (Tab at 1 s): the driving controls show
@@ -59,28 +85,29 @@ TEST(DrivingLayoutTest, ControlsStayOffTheRoadAndOffEachOtherAtDesktopAndPhoneSh
          {"DrivingCanvas/TowRodControls/HookRodButton", "DrivingCanvas/TowRodControls/UnhookRodButton"}) {
         game.Object(rodControl).SetActive(true);
     }
-    struct Screen {
-        float width, height;
-    };
-    for (const Screen screen : {Screen{1280, 720}, Screen{1920, 1080}, Screen{2340, 1080}}) {
-        SCOPED_TRACE(std::to_string(static_cast<int>(screen.width)) + "x" +
-                     std::to_string(static_cast<int>(screen.height)));
+    for (const Screen& screen : kScreens) {
+        SCOPED_TRACE(Name(screen));
         game.engine.GetSubsystem<engine::Input>()->SetScreenSize(screen.width, screen.height);
-        const std::vector<Box> boxes = ShownControls(game);
+        const std::vector<Box> boxes = ShownControls(game, "DrivingCanvas");
         ASSERT_GE(boxes.size(), 15u);
-        const float margin = 0.015f * screen.height;
+        ExpectApartAndOnScreen(boxes, screen);
         // The vehicle and the road ahead of it, from the bottom edge to above the horizon.
         const Box road{"road", 0.36f * screen.width, 0.0f, 0.64f * screen.width, 0.86f * screen.height};
-        for (size_t i = 0; i < boxes.size(); ++i) {
-            const Box& b = boxes[i];
-            EXPECT_TRUE(b.left >= margin && b.bottom >= margin && b.right <= screen.width - margin &&
-                        b.top <= screen.height - margin)
-                << b.path << " reaches the screen's edge";
-            EXPECT_FALSE(b.Overlaps(road)) << b.path << " covers the road ahead";
-            for (size_t j = i + 1; j < boxes.size(); ++j) {
-                EXPECT_FALSE(b.Overlaps(boxes[j])) << b.path << " covers " << boxes[j].path;
-            }
-        }
+        for (const Box& b : boxes) EXPECT_FALSE(b.Overlaps(road)) << b.path << " covers the road ahead";
+    }
+}
+
+TEST(DrivingLayoutTest, OnFootControlsStayOffEachOtherAtDesktopTabletAndPhoneShapes) {
+    GameRig game("Village");
+    ASSERT_TRUE(game.loaded);
+    game.Seconds(0.5f);
+    ASSERT_TRUE(game.Object("OnFootCanvas").activeInHierarchy());
+    for (const Screen& screen : kScreens) {
+        SCOPED_TRACE(Name(screen));
+        game.engine.GetSubsystem<engine::Input>()->SetScreenSize(screen.width, screen.height);
+        const std::vector<Box> boxes = ShownControls(game, "OnFootCanvas");
+        ASSERT_GE(boxes.size(), 10u);
+        ExpectApartAndOnScreen(boxes, screen);
     }
 }
 

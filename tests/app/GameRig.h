@@ -11,6 +11,7 @@
 #include "platform/ui/Button.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <functional>
 #include <string>
@@ -19,24 +20,31 @@ namespace village {
 
 inline constexpr float kUnevenFrames[] = {1.0f / 144.0f, 1.0f / 60.0f, 1.0f / 30.0f};
 
+// A script written in the test itself rather than a file of assets/scripts.
+struct InlineScript {
+    const nlohmann::json& events;
+    std::string name;
+};
+
 struct GameRig {
+    // `script`: a file of assets/scripts, or none.
     explicit GameRig(const std::string& scene, const std::string& script = {}) {
-        engine.random().Seed(7);
-        GameFacilityOptions facilities;
-        facilities.assetRoot = std::string(VILLAGE_SOURCE_DIR) + "/assets";
-        facilities.soundFolders = {VILLAGE_SOUND_DIR};
-        AddGameFacilities(engine, facilities);
-        auto& input = *engine.GetSubsystem<engine::Input>();
-        input.SetScreenSize(1280, 720);
+        AddFacilities();
         if (!script.empty()) {
             std::string error;
-            auto source = engine::ScriptedInput::LoadFile(facilities.assetRoot + "/scripts/" + script, error);
+            auto source = engine::ScriptedInput::LoadFile(assetRoot() + "/scripts/" + script, error);
             EXPECT_TRUE(source) << error;
-            input.SetSource(std::move(source));
+            input().SetSource(std::move(source));
         }
-        const engine::SceneLoadResult result = engine.GetSubsystem<engine::SceneManager>()->LoadNow(scene);
-        EXPECT_TRUE(result.ok()) << result.Summary();
-        loaded = result.ok();
+        Load(scene);
+    }
+    GameRig(const std::string& scene, const InlineScript& script) {
+        AddFacilities();
+        std::string error;
+        auto source = engine::ScriptedInput::Parse(script.events, script.name, error);
+        EXPECT_TRUE(source) << error;
+        input().SetSource(std::move(source));
+        Load(scene);
     }
 
     // One frame of the next uneven length.
@@ -59,10 +67,27 @@ struct GameRig {
         return *object;
     }
     engine::Button& ButtonAt(const std::string& path) { return *Object(path).GetComponent<engine::Button>(); }
+    engine::Input& input() { return *engine.GetSubsystem<engine::Input>(); }
+    static std::string assetRoot() { return std::string(VILLAGE_SOURCE_DIR) + "/assets"; }
 
     engine::Engine engine;
     bool loaded = false;
     int frames = 0;
+
+private:
+    void AddFacilities() {
+        engine.random().Seed(7);
+        GameFacilityOptions facilities;
+        facilities.assetRoot = assetRoot();
+        facilities.soundFolders = {VILLAGE_SOUND_DIR};
+        AddGameFacilities(engine, facilities);
+        input().SetScreenSize(1280, 720);
+    }
+    void Load(const std::string& scene) {
+        const engine::SceneLoadResult result = engine.GetSubsystem<engine::SceneManager>()->LoadNow(scene);
+        EXPECT_TRUE(result.ok()) << result.Summary();
+        loaded = result.ok();
+    }
 };
 
 }  // namespace village

@@ -33,6 +33,7 @@ struct Seen {
     int touches;
     Vector2 firstTouch;
     bool eDown;
+    bool focusLost;
     float dt;
     bool operator==(const Seen&) const = default;
 };
@@ -40,7 +41,7 @@ struct Seen {
 Seen Look(engine::Engine& engine) {
     const int count = Input::touchCount();
     return {count, count ? Input::GetTouch(0).position : Vector2(0.0f), Input::GetKey(Key::E),
-            engine.time().unscaledDeltaTime};
+            Input::focusLostThisFrame(), engine.time().unscaledDeltaTime};
 }
 
 TEST(InputRecordingTest, ReplayGivesTheGameTheSameInputAndClock) {
@@ -58,6 +59,8 @@ TEST(InputRecordingTest, ReplayGivesTheGameTheSameInputAndClock) {
             if (frame == 1) injector.Touch(1, TouchPhase::Moved, {150, 210});
             if (frame == 1) injector.Key(Key::E, true);
             if (frame == 2) injector.Touch(1, TouchPhase::Ended, {150, 210});
+            if (frame == 2) input.InjectFocus(false);  // as the window does: the game pauses on it
+            if (frame == 3) input.InjectFocus(true);
             if (frame == 3) injector.Key(Key::E, false);
             engine.Frame(dts[frame]);
             injector.EndFrame(dts[frame]);
@@ -79,6 +82,7 @@ TEST(InputRecordingTest, ReplayGivesTheGameTheSameInputAndClock) {
         replayed.push_back(Look(engine));
     }
     EXPECT_EQ(replayed, recorded);
+    EXPECT_TRUE(recorded[2].focusLost);
     std::filesystem::remove(file);
 }
 

@@ -2,6 +2,7 @@
 // sound the horn, brake, get out, then pick a song on foot and pause it, and hand the tractors to the AI. The driven
 // tractor is the one heard, from where it is; its brakes squeal; the horn and the stop clip play; the music plays and
 // pauses; under AI every tractor's engine is heard.
+#include "app/GameRig.h"
 #include "audio/AdvancedVehicleSoundSystem.h"
 #include "audio/AudioManager.h"
 #include "audio/VehicleAudioManager.h"
@@ -10,14 +11,8 @@
 #include "platform/audio/HeadlessBackend.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/input/Input.h"
-#include "platform/input/ScriptedInput.h"
-#include "platform/physics/PhysicsWorld.h"
-#include "platform/render/RenderSystem.h"
-#include "platform/scenes/SceneManager.h"
 #include "platform/services/FilePickerService.h"
 #include "platform/services/TestFilePicker.h"
-#include "platform/ui/EventSystem.h"
 #include "player/UniversalVehicleEnterExit.h"
 #include "player/VehicleManager.h"
 
@@ -61,29 +56,13 @@ TEST(VillageSound, TheDrivenTractorIsHeardAndTheSongPlaysOnFoot) {
     const auto song = folder.Path() / "harvest song.wav";
     ASSERT_TRUE(engine::testing::WriteTone(song, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 20.0f));
 
-    engine::Engine world;
-    engine::SceneManagerOptions scenes;
-    scenes.assetRoot = std::string(VILLAGE_SOURCE_DIR) + "/assets";
-    auto& manager = world.AddSubsystem<engine::SceneManager>(scenes);
-    auto& input = world.AddSubsystem<engine::Input>();
-    input.SetScreenSize(1280, 720);
-    world.AddSubsystem<engine::EventSystem>();
-    world.AddSubsystem<engine::PhysicsWorld>();
-    world.AddSubsystem<engine::RenderSystem>();
-    engine::AudioSettings audioSettings;
-    audioSettings.backend = engine::AudioBackendKind::Headless;
-    audioSettings.soundFolders = {VILLAGE_SOUND_DIR};
-    auto& audio = world.AddSubsystem<engine::AudioSystem>(audioSettings);
-    auto& pickers = world.AddSubsystem<engine::FilePickerService>();
-    auto picker = std::make_unique<engine::TestFilePicker>(pickers.queue());
+    village::GameRig rig("Village", {kScript, "sound scenario"});
+    ASSERT_TRUE(rig.loaded);
+    engine::Engine& world = rig.engine;
+    auto picker = std::make_unique<engine::TestFilePicker>(world.GetSubsystem<engine::FilePickerService>()->queue());
     picker->SetResult(song.string());
-    pickers.SetPicker(std::move(picker));
-    std::string error;
-    auto script = engine::ScriptedInput::Parse(kScript, "sound scenario", error);
-    ASSERT_TRUE(script) << error;
-    input.SetSource(std::move(script));
-    const engine::SceneLoadResult loaded = manager.LoadNow("Village");
-    ASSERT_TRUE(loaded.ok()) << loaded.Summary();
+    world.GetSubsystem<engine::FilePickerService>()->SetPicker(std::move(picker));
+    auto& audio = *world.GetSubsystem<engine::AudioSystem>();
 
     engine::GameObject* tractor = world.Find("Tractor");
     engine::GameObject* heavy = world.Find("Tractor (Heavy)");
@@ -94,10 +73,8 @@ TEST(VillageSound, TheDrivenTractorIsHeardAndTheSongPlaysOnFoot) {
     ASSERT_TRUE(VehicleAudioManager::Instance->get());
     EXPECT_TRUE(VehicleAudioManager::Instance->get()->IsRegistered(sound));
 
-    const float frames[] = {1.0f / 144.0f, 1.0f / 60.0f, 1.0f / 30.0f};
-    int frame = 0;
     auto playUntil = [&](double seconds) {
-        while (world.time().time < seconds) world.Frame(frames[frame++ % 3]);
+        while (world.time().time < seconds) rig.Frame();
     };
     playUntil(2.9);
     EXPECT_FALSE(sound->engineSource->isPlaying()) << "parked and silent before anyone gets in";
@@ -118,7 +95,7 @@ TEST(VillageSound, TheDrivenTractorIsHeardAndTheSongPlaysOnFoot) {
 
     bool squealed = false;
     while (world.time().time < 10.5) {
-        world.Frame(frames[frame++ % 3]);
+        rig.Frame();
         squealed = squealed || sound->brakeLoopSource()->isPlaying();
     }
     EXPECT_TRUE(squealed) << "braking from speed squeals";
@@ -134,7 +111,7 @@ TEST(VillageSound, TheDrivenTractorIsHeardAndTheSongPlaysOnFoot) {
     AudioManager* music = AudioManager::Instance->get();
     ASSERT_TRUE(music);
     while (world.time().time < 15.5) {
-        world.Frame(frames[frame++ % 3]);
+        rig.Frame();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ASSERT_TRUE(music->audioSource->clip);

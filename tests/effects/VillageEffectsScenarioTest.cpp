@@ -2,19 +2,13 @@
 // tractor, get in (one exhaust puff), drive at full throttle (full smoke from the driven tractor only), switch
 // its lights on from the driving canvas, brake hard from speed (tyre smoke of the ground under the wheels), and
 // get out (the exhaust smoke cleared at once).
+#include "app/GameRig.h"
 #include "effects/ExhaustSmokeController.h"
 #include "effects/HeadlightControllerURP.h"
 #include "effects/RealisticTyreSmoke.h"
-#include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/input/Input.h"
-#include "platform/input/ScriptedInput.h"
-#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/RenderSettings.h"
-#include "platform/render/RenderSystem.h"
-#include "platform/scenes/SceneManager.h"
-#include "platform/ui/EventSystem.h"
 #include "player/UniversalVehicleEnterExit.h"
 #include "world/EveningLook.h"
 
@@ -49,26 +43,10 @@ int Particles(const ExhaustSmokeController& exhaust) {
 
 TEST(VillageEffects, SmokeAndLightsAlongTheMainRoadInTheEvening) {
     engine::log::SetConsoleEnabled(false);
-    engine::Engine world;
-    engine::SceneManagerOptions scenes;
-    scenes.assetRoot = std::string(VILLAGE_SOURCE_DIR) + "/assets";
-    auto& manager = world.AddSubsystem<engine::SceneManager>(scenes);
-    auto& input = world.AddSubsystem<engine::Input>();
-    input.SetScreenSize(1280, 720);
-    world.AddSubsystem<engine::EventSystem>();
-    world.AddSubsystem<engine::PhysicsWorld>();
-    world.AddSubsystem<engine::RenderSystem>();
-    engine::AudioSettings audio;
-    audio.backend = engine::AudioBackendKind::Headless;
-    audio.soundFolders = {VILLAGE_SOUND_DIR};
-    world.AddSubsystem<engine::AudioSystem>(audio);
-    std::string error;
-    auto script = engine::ScriptedInput::Parse(kScript, "effects scenario", error);
-    ASSERT_TRUE(script) << error;
-    input.SetSource(std::move(script));
-    EveningLook::requested.Set(true);
-    const engine::SceneLoadResult loaded = manager.LoadNow("Village");
-    ASSERT_TRUE(loaded.ok()) << loaded.Summary();
+    village::GameRig rig("Village", {kScript, "effects scenario"});
+    ASSERT_TRUE(rig.loaded);
+    engine::Engine& world = rig.engine;
+    EveningLook::requested.Set(true);  // as --evening does; the look is applied at the first frame
 
     engine::GameObject* tractor = world.Find("Tractor");
     engine::GameObject* heavy = world.Find("Tractor (Heavy)");
@@ -80,10 +58,8 @@ TEST(VillageEffects, SmokeAndLightsAlongTheMainRoadInTheEvening) {
     auto* tyres = tractor->GetComponent<RealisticTyreSmoke>();
     ASSERT_TRUE(exhaust && heavyExhaust && lights && heavyLights && tyres);
 
-    const float frames[] = {1.0f / 144.0f, 1.0f / 60.0f, 1.0f / 30.0f};
-    int frame = 0;
     auto playUntil = [&](double seconds) {
-        while (world.time().time < seconds) world.Frame(frames[frame++ % 3]);
+        while (world.time().time < seconds) rig.Frame();
     };
     playUntil(0.1);
     // The evening look and the painted ground: dirt yard and track, asphalt road, grass fields.
@@ -113,7 +89,7 @@ TEST(VillageEffects, SmokeAndLightsAlongTheMainRoadInTheEvening) {
 
     bool tyreSmoke = false;
     while (world.time().time < 10.5) {
-        world.Frame(frames[frame++ % 3]);
+        rig.Frame();
         for (const WheelSmokeData& wheel : tyres->rearWheels)
             tyreSmoke = tyreSmoke || (wheel.currentSmoke && wheel.currentSmoke->isEmitting());
         for (const WheelSmokeData& wheel : tyres->frontWheels)

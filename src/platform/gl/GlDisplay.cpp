@@ -58,6 +58,14 @@ void GlDisplay::OnRender() {
     ApplyDisplayOptions();
     const int width = window_->drawableWidth();
     const int height = window_->drawableHeight();
+    if (width < 1 || height < 1) {
+        SkipFrame();
+        return;
+    }
+    if (skippingFrames_) {
+        skippingFrames_ = false;
+        log::Info("The window is drawn again, at {0} x {1}.", width, height);
+    }
     RenderSystem* render = engine().GetSubsystem<RenderSystem>();
     const DisplayOptions* options = DisplayOptions::Of(engine());
     const float scale = options ? options->EffectiveRenderScale() : 1.0f;
@@ -80,6 +88,21 @@ void GlDisplay::OnRender() {
     }
     renderer_->EndFrame();
     window_->Swap();
+}
+
+// Minimised (or sized to nothing): the world goes on, only drawing and the swap wait. The render system keeps the
+// last size drawn, so cameras keep their aspect and the interface its layout until the window is back.
+void GlDisplay::SkipFrame() {
+    if (!skippingFrames_) {
+        skippingFrames_ = true;
+        log::Info("The window has nothing to draw into (minimised or 0 pixels in size); the game goes on undrawn.");
+    }
+    if (!screenshotPath_.empty()) {
+        log::Error("Screenshot '{0}' not written: the window is minimised or 0 pixels in size, so nothing is drawn.",
+                   screenshotPath_);
+        lastScreenshotSucceeded_ = false;
+        screenshotPath_.clear();
+    }
 }
 
 bool GlDisplay::RenderScaledScene(RenderSystem& render, int width, int height, float scale) {

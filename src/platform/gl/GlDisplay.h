@@ -1,5 +1,6 @@
 // The window backend as an engine subsystem: each frame it tells the render system the drawable size, draws
-// the scene and the interface overlay, writes a requested screenshot (before the swap) and swaps.
+// the scene and the interface overlay, writes a requested screenshot (before the swap) and swaps. While the
+// window is minimised or 0 pixels in size it draws nothing and does not swap; the world steps on regardless.
 #pragma once
 
 #include "platform/core/Subsystem.h"
@@ -51,6 +52,8 @@ private:
     // The player's display choices (DisplayOptions), applied when they change; a full-screen switch made at the
     // window (F11) is written back so the settings show it.
     void ApplyDisplayOptions();
+    // A frame of a window with nothing to draw into: no drawing, no swap, and a requested screenshot fails.
+    void SkipFrame();
     // Draws the scene into a smaller offscreen image and stretches it over the window; false when the GL
     // driver refuses the image (then the scene is drawn at full size, after one warning).
     bool RenderScaledScene(RenderSystem& render, int width, int height, float scale);
@@ -60,6 +63,7 @@ private:
     bool appliedVsync_ = true;
     bool windowFullscreen_ = false;
     bool sceneTargetFailed_ = false;
+    bool skippingFrames_ = false;
     unsigned sceneFramebuffer_ = 0;
     unsigned sceneColour_ = 0;
     unsigned sceneDepth_ = 0;

@@ -6,6 +6,8 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
+
 namespace engine {
 
 std::unique_ptr<GlWindow> GlWindow::Create(const WindowOptions& options) {
@@ -79,23 +81,59 @@ bool GlWindow::SetVsync(bool vsync) {
     return SDL_GL_SetSwapInterval(vsync ? 1 : 0) == 0;
 }
 
+// A minimised window keeps its size on some systems (X11) and reports 0 x 0 on others; either way nothing drawn
+// into it is seen, and a swap of it may wait for a display refresh that never comes.
+void GlWindow::DrawableSize(int& width, int& height) const {
+    width = height = 0;
+    if (minimized_ || hidden_ || emptyClientArea_) return;
+    SDL_GL_GetDrawableSize(window_, &width, &height);
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+}
+
 int GlWindow::drawableWidth() const {
     int width = 0, height = 0;
-    SDL_GL_GetDrawableSize(window_, &width, &height);
+    DrawableSize(width, height);
     return width;
 }
 
 int GlWindow::drawableHeight() const {
     int width = 0, height = 0;
-    SDL_GL_GetDrawableSize(window_, &width, &height);
+    DrawableSize(width, height);
     return height;
 }
 
 void GlWindow::HandleEvent(const SDL_Event& event) {
     if (event.type == SDL_QUIT) closeRequested_ = true;
-    if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE &&
-        event.window.windowID == SDL_GetWindowID(window_)) {
-        closeRequested_ = true;
+    if (event.type == SDL_WINDOWEVENT && event.window.windowID == SDL_GetWindowID(window_)) {
+        NoteWindowEvent(event.window.event, event.window.data1, event.window.data2);
+    }
+}
+
+void GlWindow::NoteWindowEvent(int event, int data1, int data2) {
+    switch (event) {
+        case SDL_WINDOWEVENT_CLOSE:
+            closeRequested_ = true;
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            minimized_ = true;
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            minimized_ = false;
+            break;
+        case SDL_WINDOWEVENT_HIDDEN:
+            hidden_ = true;
+            break;
+        case SDL_WINDOWEVENT_SHOWN:
+            hidden_ = false;
+            break;
+        case SDL_WINDOWEVENT_RESIZED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            emptyClientArea_ = data1 <= 0 || data2 <= 0;
+            break;
+        default:
+            break;
     }
 }
 

@@ -38,11 +38,15 @@ public:
     // Returns whether the driver accepted the change.
     bool SetVsync(bool vsync);
 
-    // Size of the GL drawable, pixels.
+    // Size of the GL drawable, pixels; 0 x 0 while the window is minimised, hidden or without a client area
+    // (some systems report a minimised window so), when there is nothing to draw into.
     int drawableWidth() const;
     int drawableHeight() const;
+    // Whether a frame drawn now would be seen: the drawable is at least 1 x 1.
+    bool isDrawable() const { return drawableWidth() > 0 && drawableHeight() > 0; }
 
-    // Notes window events (close request); every event may be passed here.
+    // Notes window events (close request, minimise and restore, hide and show, size changes); every event may be
+    // passed here.
     void HandleEvent(const SDL_Event& event);
     bool closeRequested() const { return closeRequested_; }
 
@@ -50,11 +54,17 @@ public:
 
 private:
     GlWindow(SDL_Window* window, void* context);
+    void NoteWindowEvent(int event, int data1, int data2);
+    // SDL's drawable size, or 0 x 0 while the events say there is nothing to draw into.
+    void DrawableSize(int& width, int& height) const;
 
     SDL_Window* window_;
     void* context_;
     bool fullscreen_ = false;
     bool closeRequested_ = false;
+    bool minimized_ = false;
+    bool hidden_ = false;
+    bool emptyClientArea_ = false;  // the last size change was to 0 in width or height
 };
 
 }  // namespace engine

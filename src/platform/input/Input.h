@@ -142,9 +142,12 @@ public:
     // Sticks [-1, 1] y up, triggers [0, 1]; values outside are clamped.
     void InjectGamepadAxis(int instanceId, GamepadAxis axis, float value);
 
-    // The window gained or lost the keyboard focus (window front end, tests). Not recorded by --record: a
-    // replay runs without a window to switch away from.
-    void InjectFocus(bool focused) { pendingFocus_ = focused; }
+    // The window gained or lost the keyboard focus (window front end, a replay, tests). Heard by the observer,
+    // so a recording replays the pause that losing the focus brings.
+    void InjectFocus(bool focused) {
+        pendingFocus_ = focused;
+        if (observer_) observer_->OnFocus(focused);
+    }
 
     // Set by the window front end (and by tests): pixels. Sizes below 1 are refused with a warning.
     void SetScreenSize(float width, float height);

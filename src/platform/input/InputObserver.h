@@ -27,6 +27,8 @@ public:
     // The right mouse button and relative mouse motion; observers that keep no record of them may ignore them.
     virtual void OnSecondaryMouseButton(bool /*down*/) {}
     virtual void OnMouseMotion(Vector2 /*delta*/) {}
+    // The window gained or lost the keyboard focus.
+    virtual void OnFocus(bool /*focused*/) {}
 };
 
 }  // namespace engine

@@ -1,14 +1,25 @@
 // Reachability from Linux's own view of its links: <sys>/class/net/<name>/{operstate,carrier,type,uevent},
 // <proc>/net/route, <proc>/net/ipv6_route and <proc>/net/if_inet6.
+//
+// Current() runs inside a frame every couple of seconds, so it reads through raw descriptors into fixed buffers
+// on the stack and keeps nothing on the heap. It judges only the interfaces that carry a default route (every
+// other one cannot count), a batch at a time, so a machine with any number of them gets the same answer.
+// ReadInterfaces() lists every interface for log lines and may allocate.
 #include "platform/services/NetworkReachability.h"
 
 #include "platform/core/Log.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <cstdlib>
-#include <fstream>
+#include <cctype>
+#include <cerrno>
+#include <charconv>
+#include <climits>
+#include <cstring>
 #include <set>
-#include <sstream>
+#include <string>
 #include <system_error>
 
 namespace engine {
@@ -18,77 +29,285 @@ constexpr int kLoopbackLinkType = 772;          // ARPHRD_LOOPBACK
 constexpr unsigned long kRouteUp = 0x0001;      // RTF_UP
 constexpr unsigned long kRouteReject = 0x0200;  // RTF_REJECT: an "unreachable" route, not a way out
 
-std::string ReadFirstLine(const std::filesystem::path& path) {
-    std::ifstream in(path);
-    std::string line;
-    std::getline(in, line);
-    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+// A descriptor closed when it goes out of scope; -1 when the open failed (a missing file reads as empty).
+class FileDescriptor {
+public:
+    FileDescriptor(int dir, const char* path, int flags) : fd_(::openat(dir, path, flags | O_RDONLY | O_CLOEXEC)) {}
+    ~FileDescriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+// A file read line by line through one fixed buffer, without the '\n'; a last line without one counts too.
+// A line longer than the buffer reads as kOverlongLine, which matches no value and has no fields (no file read
+// here has lines of even 200 bytes).
+class LineReader {
+public:
+    static constexpr std::string_view kOverlongLine = "\n";
+
+    LineReader(int dir, const char* name) : file_(dir, name, 0) {}
+
+    bool Next(std::string_view& line) {
+        for (;;) {
+            if (const char* newline = static_cast<const char*>(std::memchr(buffer_ + begin_, '\n', end_ - begin_))) {
+                const size_t length = static_cast<size_t>(newline - (buffer_ + begin_));
+                line = skippingOverlong_ ? kOverlongLine : std::string_view(buffer_ + begin_, length);
+                skippingOverlong_ = false;
+                begin_ += length + 1;
+                return true;
+            }
+            if (atEnd_) {
+                if (begin_ == end_ && !skippingOverlong_) return false;
+                line = skippingOverlong_ ? kOverlongLine : std::string_view(buffer_ + begin_, end_ - begin_);
+                skippingOverlong_ = false;
+                begin_ = end_;
+                return true;
+            }
+            Fill();
+        }
+    }
+
+private:
+    // Moves the unread part to the front and reads more behind it; a full buffer without a line end is the
+    // start of an overlong line, dropped while its end is sought.
+    void Fill() {
+        if (begin_ == 0 && end_ == sizeof(buffer_)) {
+            skippingOverlong_ = true;
+            end_ = 0;
+        }
+        std::memmove(buffer_, buffer_ + begin_, end_ - begin_);
+        end_ -= begin_;
+        begin_ = 0;
+        if (file_.get() < 0) {
+            atEnd_ = true;
+            return;
+        }
+        ssize_t count = 0;
+        do {
+            count = ::read(file_.get(), buffer_ + end_, sizeof(buffer_) - end_);
+        } while (count < 0 && errno == EINTR);
+        if (count <= 0) {
+            atEnd_ = true;
+        } else {
+            end_ += static_cast<size_t>(count);
+        }
+    }
+
+    FileDescriptor file_;
+    char buffer_[4096];
+    size_t begin_ = 0;
+    size_t end_ = 0;
+    bool atEnd_ = false;
+    bool skippingOverlong_ = false;
+};
+
+// The first line of a small attribute file, with trailing '\r' and spaces dropped; empty when it is missing.
+// `reader` keeps the text the view points into.
+std::string_view FirstLine(LineReader& reader) {
+    std::string_view line;
+    if (!reader.Next(line)) return {};
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.remove_suffix(1);
     return line;
 }
 
-std::vector<std::string> ReadLines(const std::filesystem::path& path) {
-    std::ifstream in(path);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
+// The whitespace-separated fields of a line: the first kMaxFields of them, and how many there are in all.
+struct Fields {
+    static constexpr size_t kMaxFields = 12;
+    std::string_view field[kMaxFields];
+    size_t count = 0;
 
-std::vector<std::string> Fields(const std::string& line) {
-    std::istringstream in(line);
-    std::vector<std::string> fields;
-    for (std::string field; in >> field;) fields.push_back(field);
-    return fields;
-}
-
-unsigned long Hex(const std::string& text) { return std::strtoul(text.c_str(), nullptr, 16); }
-
-// Interfaces' IPv4 routes from <proc>/net/route: Iface Destination Gateway Flags RefCnt Use Metric Mask ...
-struct RouteTable {
-    std::set<std::string> withAnyRoute;
-    std::set<std::string> withDefaultRoute;
+    explicit Fields(std::string_view line) {
+        const auto isSpace = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+        size_t i = 0;
+        while (i < line.size()) {
+            while (i < line.size() && isSpace(line[i])) ++i;
+            const size_t start = i;
+            while (i < line.size() && !isSpace(line[i])) ++i;
+            if (i == start) break;
+            if (count < kMaxFields) field[count] = line.substr(start, i - start);
+            ++count;
+        }
+    }
+    size_t size() const { return count; }
+    std::string_view operator[](size_t i) const { return field[i]; }
 };
 
-void ReadIpv4Routes(const std::filesystem::path& path, RouteTable& table) {
-    const std::vector<std::string> lines = ReadLines(path);
-    for (size_t i = 1; i < lines.size(); ++i) {  // the first line is the column header
-        const std::vector<std::string> f = Fields(lines[i]);
-        if (f.size() < 8) continue;
-        const unsigned long flags = Hex(f[3]);
-        if ((flags & kRouteUp) == 0 || (flags & kRouteReject) != 0) continue;
-        table.withAnyRoute.insert(f[0]);
-        if (Hex(f[1]) == 0 && Hex(f[7]) == 0) table.withDefaultRoute.insert(f[0]);
+// A hexadecimal field as strtoul(text, nullptr, 16) reads it: an optional sign and "0x", then the digits that
+// follow; 0 when there are none, ULONG_MAX beyond the range.
+unsigned long Hex(std::string_view text) {
+    bool negative = false;
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
     }
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X') &&
+        std::isxdigit(static_cast<unsigned char>(text[2]))) {
+        text.remove_prefix(2);
+    }
+    unsigned long value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
+    if (error == std::errc::result_out_of_range) return ULONG_MAX;
+    if (error != std::errc()) return 0;
+    return negative ? 0 - value : value;
 }
 
-// <proc>/net/ipv6_route: dest destLen src srcLen nextHop metric refCnt use flags device (no header).
-void ReadIpv6DefaultRoutes(const std::filesystem::path& path, RouteTable& table) {
-    for (const std::string& line : ReadLines(path)) {
-        const std::vector<std::string> f = Fields(line);
-        if (f.size() < 10) continue;
-        const unsigned long flags = Hex(f[8]);
-        if ((flags & kRouteUp) == 0 || (flags & kRouteReject) != 0) continue;
-        const bool isDefault = Hex(f[1]) == 0 && std::all_of(f[0].begin(), f[0].end(), [](char c) { return c == '0'; });
-        if (isDefault) table.withDefaultRoute.insert(f[9]);
-    }
+bool IsUsableRoute(unsigned long flags) { return (flags & kRouteUp) != 0 && (flags & kRouteReject) == 0; }
+
+// <proc>/net/route: Iface Destination Gateway Flags RefCnt Use Metric Mask ... (a header line first).
+struct Ipv4Route {
+    std::string_view device;
+    bool isUsable = false;
+    bool isDefault = false;
+};
+bool ParseIpv4Route(std::string_view line, Ipv4Route& route) {
+    const Fields f(line);
+    if (f.size() < 8) return false;
+    route.device = f[0];
+    route.isUsable = IsUsableRoute(Hex(f[3]));
+    route.isDefault = Hex(f[1]) == 0 && Hex(f[7]) == 0;
+    return true;
+}
+
+// <proc>/net/ipv6_route: dest destLen src srcLen nextHop metric refCnt use flags device (no header). Returns the
+// device of a usable default route, or an empty view.
+std::string_view Ipv6DefaultRouteDevice(std::string_view line) {
+    const Fields f(line);
+    if (f.size() < 10 || !IsUsableRoute(Hex(f[8]))) return {};
+    const bool isDefault = Hex(f[1]) == 0 && std::all_of(f[0].begin(), f[0].end(), [](char c) { return c == '0'; });
+    return isDefault ? f[9] : std::string_view();
 }
 
 // <proc>/net/if_inet6: address index prefixLen scope flags device. Scope 00 is global; link-local (20) and
-// host (10) addresses do not reach anything beyond the link.
-std::set<std::string> ReadGlobalIpv6Owners(const std::filesystem::path& path) {
-    std::set<std::string> owners;
-    for (const std::string& line : ReadLines(path)) {
-        const std::vector<std::string> f = Fields(line);
-        if (f.size() >= 6 && Hex(f[3]) == 0) owners.insert(f[5]);
-    }
-    return owners;
+// host (10) addresses do not reach anything beyond the link. Returns the owner of a global address, or empty.
+std::string_view GlobalIpv6Owner(std::string_view line) {
+    const Fields f(line);
+    return f.size() >= 6 && Hex(f[3]) == 0 ? f[5] : std::string_view();
 }
 
-bool IsMobileData(const std::string& name, const std::filesystem::path& uevent) {
-    if (name.rfind("wwan", 0) == 0) return true;
-    for (const std::string& line : ReadLines(uevent)) {
-        if (line == "DEVTYPE=wwan") return true;
+// One interface's attributes under <sys>/class/net/<name>/, read relative to the open <sys>/class/net. Names
+// that are not a single path element (as no kernel's are) read as missing files.
+class InterfaceFolder {
+public:
+    static constexpr size_t kMaxName = 64;
+
+    InterfaceFolder(int netDir, std::string_view name) : netDir_(netDir), name_(name) {}
+
+    bool IsUp() const {
+        LineReader state = Open("operstate");
+        const std::string_view operstate = FirstLine(state);
+        if (operstate == "up") return true;
+        if (operstate != "unknown") return false;
+        LineReader carrier = Open("carrier");
+        return FirstLine(carrier) == "1";
     }
-    return false;
+    bool IsLoopback() const {
+        if (name_ == "lo") return true;
+        LineReader type = Open("type");
+        return FirstLine(type) == kLoopbackTypeText;
+    }
+    bool IsMobileData() const {
+        if (name_.starts_with("wwan")) return true;
+        LineReader uevent = Open("uevent");
+        for (std::string_view line; uevent.Next(line);) {
+            if (line == "DEVTYPE=wwan") return true;
+        }
+        return false;
+    }
+
+private:
+    static constexpr std::string_view kLoopbackTypeText = "772";
+    static_assert(kLoopbackLinkType == 772);
+
+    LineReader Open(const char* attribute) const {
+        char path[kMaxName + 16];
+        const size_t attributeLength = std::strlen(attribute);
+        const bool isPlainName = !name_.empty() && name_.size() < kMaxName && name_ != "." && name_ != ".." &&
+                                 name_.find('/') == std::string_view::npos &&
+                                 name_.find('\0') == std::string_view::npos;
+        if (!isPlainName || name_.size() + 1 + attributeLength >= sizeof(path)) return LineReader(-1, "");
+        std::memcpy(path, name_.data(), name_.size());
+        path[name_.size()] = '/';
+        std::memcpy(path + name_.size() + 1, attribute, attributeLength + 1);
+        return LineReader(netDir_, path);
+    }
+
+    int netDir_;
+    std::string_view name_;
+};
+
+// The interfaces with a usable default route, numbered in the order the route files list them, from `first` to
+// first + kCapacity - 1 (a later batch takes the next ones), with whether each has an address: a usable IPv4
+// route or a global IPv6 address on it. Only these can count, so the check never needs a table of them all.
+class DefaultRouteBatch {
+public:
+    static constexpr size_t kCapacity = 16;
+
+    explicit DefaultRouteBatch(size_t first) : first_(first) {}
+
+    void AddDefaultRoute(std::string_view device) {
+        const size_t number = routesSeen_++;
+        if (number < first_ || number >= first_ + kCapacity || Find(device)) return;
+        if (device.size() >= InterfaceFolder::kMaxName) return;  // not an interface name: it cannot count
+        Entry& entry = entries_[count_++];
+        std::memcpy(entry.name, device.data(), device.size());
+        entry.length = device.size();
+    }
+    void NoteAddress(std::string_view device) {
+        if (Entry* entry = Find(device)) entry->hasAddress = true;
+    }
+    // Whether default routes beyond this batch were seen.
+    bool hasMore() const { return routesSeen_ > first_ + kCapacity; }
+
+    size_t size() const { return count_; }
+    std::string_view name(size_t i) const { return {entries_[i].name, entries_[i].length}; }
+    bool hasAddress(size_t i) const { return entries_[i].hasAddress; }
+
+private:
+    struct Entry {
+        char name[InterfaceFolder::kMaxName];
+        size_t length = 0;
+        bool hasAddress = false;
+    };
+    Entry* Find(std::string_view device) {
+        for (size_t i = 0; i < count_; ++i) {
+            if (name(i) == device) return &entries_[i];
+        }
+        return nullptr;
+    }
+
+    size_t first_;
+    size_t routesSeen_ = 0;
+    size_t count_ = 0;
+    Entry entries_[kCapacity];
+};
+
+// Reads the three route and address files of <proc>/net into `batch`.
+void ReadRoutes(int procNet, DefaultRouteBatch& batch) {
+    LineReader ipv6Routes(procNet, "ipv6_route");
+    for (std::string_view line; ipv6Routes.Next(line);) {
+        if (const std::string_view device = Ipv6DefaultRouteDevice(line); !device.empty()) {
+            batch.AddDefaultRoute(device);
+        }
+    }
+    LineReader ipv4Routes(procNet, "route");
+    std::string_view line;
+    if (ipv4Routes.Next(line)) {  // the first line is the column header
+        for (Ipv4Route route; ipv4Routes.Next(line);) {
+            if (!ParseIpv4Route(line, route) || !route.isUsable) continue;
+            if (route.isDefault) batch.AddDefaultRoute(route.device);
+            batch.NoteAddress(route.device);
+        }
+    }
+    LineReader addresses(procNet, "if_inet6");
+    while (addresses.Next(line)) {
+        if (const std::string_view owner = GlobalIpv6Owner(line); !owner.empty()) batch.NoteAddress(owner);
+    }
 }
 
 }  // namespace
@@ -123,28 +342,46 @@ void NetworkReachability::SetForcedFromSetting(std::string_view text) {
     }
 }
 
-NetworkReachability::NetworkReachability(std::filesystem::path sysRoot, std::filesystem::path procRoot)
-    : sysRoot_(std::move(sysRoot)), procRoot_(std::move(procRoot)) {}
+NetworkReachability::NetworkReachability(const std::filesystem::path& sysRoot, const std::filesystem::path& procRoot)
+    : sysNetDir_((sysRoot / "class" / "net").string()), procNetDir_((procRoot / "net").string()) {}
 
 std::vector<NetworkReachability::InterfaceInfo> NetworkReachability::ReadInterfaces() const {
-    RouteTable routes;
-    ReadIpv4Routes(procRoot_ / "net" / "route", routes);
-    ReadIpv6DefaultRoutes(procRoot_ / "net" / "ipv6_route", routes);
-    const std::set<std::string> ipv6Owners = ReadGlobalIpv6Owners(procRoot_ / "net" / "if_inet6");
+    std::set<std::string> withAnyRoute;
+    std::set<std::string> withDefaultRoute;
+    std::set<std::string> ipv6Owners;
+    const FileDescriptor procNet(AT_FDCWD, procNetDir_.c_str(), O_DIRECTORY);
+    LineReader ipv4Routes(procNet.get(), "route");
+    std::string_view line;
+    if (ipv4Routes.Next(line)) {  // the column header
+        for (Ipv4Route route; ipv4Routes.Next(line);) {
+            if (!ParseIpv4Route(line, route) || !route.isUsable) continue;
+            withAnyRoute.emplace(route.device);
+            if (route.isDefault) withDefaultRoute.emplace(route.device);
+        }
+    }
+    LineReader ipv6Routes(procNet.get(), "ipv6_route");
+    while (ipv6Routes.Next(line)) {
+        if (const std::string_view device = Ipv6DefaultRouteDevice(line); !device.empty()) {
+            withDefaultRoute.emplace(device);
+        }
+    }
+    LineReader addresses(procNet.get(), "if_inet6");
+    while (addresses.Next(line)) {
+        if (const std::string_view owner = GlobalIpv6Owner(line); !owner.empty()) ipv6Owners.emplace(owner);
+    }
 
     std::vector<InterfaceInfo> interfaces;
+    const FileDescriptor netDir(AT_FDCWD, sysNetDir_.c_str(), O_DIRECTORY);
     std::error_code error;
-    const std::filesystem::path netDir = sysRoot_ / "class" / "net";
-    for (std::filesystem::directory_iterator it(netDir, error), end; !error && it != end; it.increment(error)) {
-        const std::filesystem::path dir = it->path();
+    for (std::filesystem::directory_iterator it(sysNetDir_, error), end; !error && it != end; it.increment(error)) {
         InterfaceInfo info;
-        info.name = dir.filename().string();
-        const std::string operstate = ReadFirstLine(dir / "operstate");
-        info.isUp = operstate == "up" || (operstate == "unknown" && ReadFirstLine(dir / "carrier") == "1");
-        info.isLoopback = info.name == "lo" || ReadFirstLine(dir / "type") == std::to_string(kLoopbackLinkType);
-        info.hasAddress = routes.withAnyRoute.contains(info.name) || ipv6Owners.contains(info.name);
-        info.hasDefaultRoute = routes.withDefaultRoute.contains(info.name);
-        info.isMobileData = IsMobileData(info.name, dir / "uevent");
+        info.name = it->path().filename().string();
+        const InterfaceFolder folder(netDir.get(), info.name);
+        info.isUp = folder.IsUp();
+        info.isLoopback = folder.IsLoopback();
+        info.hasAddress = withAnyRoute.contains(info.name) || ipv6Owners.contains(info.name);
+        info.hasDefaultRoute = withDefaultRoute.contains(info.name);
+        info.isMobileData = folder.IsMobileData();
         interfaces.push_back(std::move(info));
     }
     std::sort(interfaces.begin(), interfaces.end(),
@@ -152,15 +389,26 @@ std::vector<NetworkReachability::InterfaceInfo> NetworkReachability::ReadInterfa
     return interfaces;
 }
 
+// The same judgement as ReadInterfaces() makes, for only the interfaces with a default route, with nothing on
+// the heap. A local network beats mobile data, so the first counting local interface ends the search.
 Reachability NetworkReachability::Current() const {
     if (forced_) return *forced_;
+    const FileDescriptor netDir(AT_FDCWD, sysNetDir_.c_str(), O_DIRECTORY);
+    if (netDir.get() < 0) return Reachability::NotReachable;  // no interfaces at all
+    const FileDescriptor procNet(AT_FDCWD, procNetDir_.c_str(), O_DIRECTORY);
     Reachability best = Reachability::NotReachable;
-    for (const InterfaceInfo& info : ReadInterfaces()) {
-        if (!info.Counts()) continue;
-        if (!info.isMobileData) return Reachability::ReachableViaLocalAreaNetwork;
-        best = Reachability::ReachableViaCarrierDataNetwork;
+    for (size_t first = 0;; first += DefaultRouteBatch::kCapacity) {
+        DefaultRouteBatch batch(first);
+        ReadRoutes(procNet.get(), batch);
+        for (size_t i = 0; i < batch.size(); ++i) {
+            if (!batch.hasAddress(i)) continue;
+            const InterfaceFolder folder(netDir.get(), batch.name(i));
+            if (!folder.IsUp() || folder.IsLoopback()) continue;
+            if (!folder.IsMobileData()) return Reachability::ReachableViaLocalAreaNetwork;
+            best = Reachability::ReachableViaCarrierDataNetwork;
+        }
+        if (!batch.hasMore()) return best;
     }
-    return best;
 }
 
 }  // namespace engine

@@ -32,11 +32,12 @@ public:
     };
 
     // The roots stand in for "/sys" and "/proc" so tests read fixture folders.
-    explicit NetworkReachability(std::filesystem::path sysRoot = "/sys", std::filesystem::path procRoot = "/proc");
+    explicit NetworkReachability(const std::filesystem::path& sysRoot = "/sys",
+                                 const std::filesystem::path& procRoot = "/proc");
 
     // The forced value when one is set; else reads the interfaces now (a few small files; call it every
     // second or two, not every frame). A local network beats mobile data when both count, as the system
-    // routes through the local network then.
+    // routes through the local network then. Allocates nothing, so a frame that checks stays off the heap.
     Reachability Current() const;
 
     // Overrides Current() until cleared with std::nullopt.
@@ -46,12 +47,13 @@ public:
     void SetForcedFromSetting(std::string_view text);
     std::optional<Reachability> Forced() const { return forced_; }
 
-    // Every interface under <sys>/class/net, in name order, as the reader judges it now.
+    // Every interface under <sys>/class/net, in name order, as the reader judges it now (for log lines; it
+    // allocates).
     std::vector<InterfaceInfo> ReadInterfaces() const;
 
 private:
-    std::filesystem::path sysRoot_;
-    std::filesystem::path procRoot_;
+    std::string sysNetDir_;   // <sys>/class/net
+    std::string procNetDir_;  // <proc>/net
     std::optional<Reachability> forced_;
 };
 

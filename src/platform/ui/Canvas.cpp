@@ -19,6 +19,7 @@ const Canvas* ParentCanvas(const Canvas& canvas) {
 
 void Canvas::Reflect(TypeBuilder<Canvas>& type) {
     type.Field("referenceResolution", &Canvas::referenceResolution)
+        .Field("screenMatchMode", &Canvas::screenMatchMode)
         .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
         .Field("sortingOrder", &Canvas::sortingOrder)
         .Field("overrideSorting", &Canvas::overrideSorting)
@@ -39,6 +40,8 @@ float Canvas::UnsizedScaleFactor(const Canvas& root) {
     const Vector2 screen = Input::screenSize();
     const float refW = root.referenceResolution.x > 0 ? root.referenceResolution.x : 1920.0f;
     const float refH = root.referenceResolution.y > 0 ? root.referenceResolution.y : 1080.0f;
+    if (root.screenMatchMode == ScreenMatchMode::Expand) return std::min(screen.x / refW, screen.y / refH);
+    if (root.screenMatchMode == ScreenMatchMode::Shrink) return std::max(screen.x / refW, screen.y / refH);
     // Blending the logarithms keeps the result symmetric: halving the width and doubling the height at 0.5
     // leaves the scale unchanged.
     const float match = std::clamp(root.matchWidthOrHeight, 0.0f, 1.0f);

@@ -8,13 +8,25 @@
 
 namespace engine {
 
+// How the reference resolution meets a screen of another shape. Expand fits the whole reference layout inside the
+// screen (the scale of the tighter side), so a layout drawn for 16:9 keeps its rows apart on a 4:3 screen and its
+// corners on a 21:9 one; Shrink fills the screen with it (the scale of the looser side).
+enum class ScreenMatchMode { MatchWidthOrHeight, Expand, Shrink };
+
+template <>
+struct EnumNames<ScreenMatchMode> {
+    static constexpr const char* names[] = {"MatchWidthOrHeight", "Expand", "Shrink"};
+};
+
 class Canvas final : public Behaviour {
     ENGINE_COMPONENT(Canvas, Behaviour)
     static void Reflect(TypeBuilder<Canvas>& type);
 
     // Layout units of the design, pixels of a 1920 x 1080 screen by default.
     Vector2 referenceResolution{1920.0f, 1080.0f};
-    // 0 scales with the screen's width, 1 with its height, between blends the two logarithmically.
+    ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
+    // With MatchWidthOrHeight: 0 scales with the screen's width, 1 with its height, between blends the two
+    // logarithmically.
     float matchWidthOrHeight = 0.0f;
     // Higher sort orders draw on top and take touches first.
     int sortingOrder = 0;

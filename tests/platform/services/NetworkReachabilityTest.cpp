@@ -2,6 +2,7 @@
 #include "platform/services/NetworkReachability.h"
 
 #include "TempDir.h"
+#include "effects/AllocationCounter.h"
 #include "platform/core/Log.h"
 
 #include <gtest/gtest.h>
@@ -39,6 +40,11 @@ public:
     FakeMachine& AddIpv4(const std::string& name, bool withDefaultRoute) {
         if (withDefaultRoute) route_ += name + "\t00000000\t0101A8C0\t0003\t0\t0\t100\t00000000\t0\t0\t0\n";
         route_ += name + "\t0001A8C0\t00000000\t0001\t0\t0\t100\t00FFFFFF\t0\t0\t0\n";
+        return *this;
+    }
+    // Lines of the IPv4 route table as they are given.
+    FakeMachine& AddRouteText(const std::string& text) {
+        route_ += text;
         return *this;
     }
     FakeMachine& AddIpv6(const std::string& name, const std::string& scope, bool withDefaultRoute) {
@@ -133,6 +139,32 @@ TEST(NetworkReachability, ReadsTheMachinesInterfacesAndRoutes) {
              m.AddLink({.name = "wlan0", .operstate = "dormant", .devtype = "wlan"}).AddIpv4("wlan0", true);
          },
          kMobile},
+        // Attribute files as drivers write them: a carriage return, or no line end at all.
+        {"operstate with a carriage return",
+         [](FakeMachine& m) { m.AddLink({.name = "eth0", .operstate = "up\r"}).AddIpv4("eth0", true); }, kLocal},
+        {"operstate without a line end",
+         [](FakeMachine& m) {
+             m.AddLink({.name = "eth0", .operstate = "down"}).AddIpv4("eth0", true);
+             WriteFile(m.Sys() / "class" / "net" / "eth0" / "operstate", "up");
+         },
+         kLocal},
+        // A line longer than any the kernel writes is passed over; the lines after it still count.
+        {"an overlong route line before the real one",
+         [](FakeMachine& m) {
+             m.AddLink({.name = "eth0"}).AddRouteText(std::string(20000, 'x') + "\n").AddIpv4("eth0", true);
+         },
+         kLocal},
+        // The IPv6 default route needs an address on the interface: here an IPv4 route listed in the other file.
+        {"IPv6 default route with an IPv4 address",
+         [](FakeMachine& m) { m.AddLink({.name = "eth0"}).AddIpv4("eth0", false).AddIpv6("eth0", "20", true); },
+         kLocal},
+        // A route file naming a device outside <sys>/class/net reads nothing there.
+        {"a device name that is a path",
+         [](FakeMachine& m) {
+             m.AddLink({.name = "eth0", .operstate = "down"}).AddIpv4("eth0", true).AddIpv4("../net/eth0", true);
+             WriteFile(m.Sys() / "class" / "operstate", "up\n");
+         },
+         kNone},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -140,6 +172,37 @@ TEST(NetworkReachability, ReadsTheMachinesInterfacesAndRoutes) {
         c.build(machine);
         EXPECT_EQ(machine.Read(), c.expected) << ToString(machine.Read());
     }
+}
+
+// A host full of links (containers, bridges, tunnels) with a default route on each: the check judges them a
+// batch at a time, so the one that counts is found wherever it is listed.
+TEST(NetworkReachability, FindsTheCountingLinkAmongManyWithDefaultRoutes) {
+    for (const Reachability expected : {kLocal, kMobile}) {
+        SCOPED_TRACE(ToString(expected));
+        FakeMachine machine;
+        for (int i = 0; i < 40; ++i) {
+            const std::string name = "veth" + std::to_string(i);
+            machine.AddLink({.name = name, .operstate = "down", .carrier = "0"}).AddIpv4(name, true);
+        }
+        const std::string last = expected == kLocal ? "eth9" : "wwan9";
+        machine.AddLink({.name = last}).AddIpv4(last, true);
+        EXPECT_EQ(machine.Read(), expected);
+    }
+}
+
+// The ads check it every two seconds inside a frame, and a frame keeps off the heap.
+TEST(NetworkReachability, ACheckAllocatesNothing) {
+    FakeMachine machine;
+    machine.AddLink({.name = "wwan0"}).AddIpv4("wwan0", true);
+    machine.AddLink({.name = "eth0"}).AddIpv6("eth0", "00", true);
+    const NetworkReachability fake(machine.Sys(), machine.Proc());
+    const NetworkReachability real;
+    for (const NetworkReachability* reachability : {&fake, &real}) {
+        const long long before = bench::HeapAllocations();
+        const Reachability found = reachability->Current();
+        EXPECT_EQ(bench::HeapAllocations() - before, 0) << ToString(found);
+    }
+    EXPECT_EQ(fake.Current(), kLocal);
 }
 
 TEST(NetworkReachability, MissingFoldersReadAsNotReachable) {

@@ -19,21 +19,30 @@ void ExpectNear(Vector2 actual, Vector2 expected) {
     EXPECT_NEAR(actual.y, expected.y, 1e-3f) << "x " << actual.x;
 }
 
-TEST_F(RectTransformTest, ScaleFactorMatchesWidthHeightOrTheirLogarithmicBlend) {
+TEST_F(RectTransformTest, ScaleFactorMatchesWidthHeightTheirBlendOrTheTighterOrLooserSide) {
     struct Row {
         float width, height, match, scale;
+        engine::ScreenMatchMode mode = engine::ScreenMatchMode::MatchWidthOrHeight;
     };
+    using enum engine::ScreenMatchMode;
     const Row rows[] = {
         {1920, 1080, 0.0f, 1.0f},                          // the reference screen
         {960, 540, 0.0f, 0.5f},                            // half size
         {2560, 1080, 0.0f, 2560.0f / 1920.0f},             // a wide screen matched by width
         {2560, 1080, 1.0f, 1.0f},                          // the same matched by height
         {2560, 1080, 0.5f, std::sqrt(2560.0f / 1920.0f)},  // halfway, in logarithms
+        // Expand fits the reference inside the screen, Shrink fills the screen with it (the match is ignored).
+        {1024, 768, 1.0f, 1024.0f / 1920.0f, Expand},  // 4:3: the width is the tighter side
+        {2560, 1080, 0.0f, 1.0f, Expand},              // 21:9: the height is
+        {1280, 720, 1.0f, 1280.0f / 1920.0f, Expand},  // 16:9: both agree
+        {1024, 768, 0.0f, 768.0f / 1080.0f, Shrink},
+        {2560, 1080, 1.0f, 2560.0f / 1920.0f, Shrink},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << row.width << "x" << row.height << " match " << row.match);
         input.SetScreenSize(row.width, row.height);
         canvas.matchWidthOrHeight = row.match;
+        canvas.screenMatchMode = row.mode;
         EXPECT_NEAR(canvas.scaleFactor(), row.scale, 1e-4f);
         ExpectNear(canvas.size(), Vector2(row.width, row.height) / row.scale);
     }
