@@ -53,7 +53,7 @@ bool ByUid(const btBroadphaseProxy* a, const btBroadphaseProxy* b) { return a->m
 
 }  // namespace
 
-// One ray or sweep as the walk sees it: Bullet's ray data and the cell-unit copies of it.
+// One ray or sweep: Bullet's ray data and the stamp that marks the proxies this query has met.
 struct GridBroadphase::RayQuery {
     const btVector3& from;
     btBroadphaseRayCallback& callback;
@@ -210,29 +210,15 @@ void GridBroadphase::ListInCell(Proxy& proxy, const CellCoord& cell) {
     const std::uint32_t entry = AllocateEntry();
     // entries_ may have grown: take references only after allocating.
     Entry& e = entries_[entry];
+    const std::uint32_t head = cells_.Find(cell);
     e.proxy = &proxy;
-    e.uid = proxy.m_uniqueId;
     e.cell = cell;
     e.prev = kNone;
-    e.next = kNone;
+    e.next = head;
     e.nextOfProxy = proxy.firstEntry;
     proxy.firstEntry = entry;
-    const std::uint32_t head = cells_.Find(cell);
-    if (head == kNone || entries_[head].uid > e.uid) {
-        e.next = head;
-        if (head != kNone) entries_[head].prev = entry;
-        cells_.Set(cell, entry);
-        return;
-    }
-    // Keep the cell's list in id order, whatever order the proxies came in.
-    std::uint32_t before = head;
-    while (entries_[before].next != kNone && entries_[entries_[before].next].uid < e.uid) {
-        before = entries_[before].next;
-    }
-    e.prev = before;
-    e.next = entries_[before].next;
-    if (e.next != kNone) entries_[e.next].prev = entry;
-    entries_[before].next = entry;
+    if (head != kNone) entries_[head].prev = entry;
+    cells_.Set(cell, entry);
 }
 
 // Takes the entry out of its cell's list (erasing the cell when it empties) and frees it; the caller unlinks it
@@ -268,11 +254,11 @@ void GridBroadphase::AddLarge(Proxy& proxy) {
 }
 
 void GridBroadphase::RemoveLarge(Proxy& proxy) {
-    // Order kept (not swapped with the last), so queries meet large proxies in the order they became large.
-    large_.erase(large_.begin() + proxy.largeIndex);
-    for (std::size_t i = static_cast<std::size_t>(proxy.largeIndex); i < large_.size(); ++i) {
-        large_[i]->largeIndex = static_cast<std::int32_t>(i);
-    }
+    // The list's order matters to nothing: every query and pair update sorts what it finds by id.
+    Proxy* last = large_.back();
+    large_[static_cast<std::size_t>(proxy.largeIndex)] = last;
+    last->largeIndex = proxy.largeIndex;
+    large_.pop_back();
     proxy.largeIndex = -1;
 }
 

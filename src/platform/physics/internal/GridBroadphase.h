@@ -30,9 +30,9 @@ namespace engine::physics_internal {
 // - aabbTest reports each proxy whose box touches the query box, once per query.
 // Queries report in the order of unique ids (not front to back).
 //
-// Determinism: nothing depends on pointer values or on the hash table's order. Each cell lists its proxies in
-// the order of their unique ids, moved proxies are handled in id order and each one's new pairs are added in id
-// order, so two worlds given the same calls build the same pair array in the same order.
+// Determinism: nothing depends on pointer values, on the hash table's order or on the grid's layout. Moved
+// proxies are handled in id order, each one's new pairs are added in id order and queries report in id order,
+// so two worlds given the same calls build the same pair array in the same order.
 //
 // Single-threaded: queries stamp the proxies they meet, so two queries must not run at once.
 class GridBroadphase final : public btBroadphaseInterface {
@@ -95,10 +95,9 @@ private:
         bool inGrid = false;
     };
 
-    // One proxy listed in one cell: a node of the cell's list (sorted by unique id) and of the proxy's own chain.
+    // One proxy listed in one cell: a node of the cell's list and of the proxy's own chain.
     struct Entry {
         Proxy* proxy = nullptr;
-        int uid = 0;
         std::uint32_t prev = kNone;
         std::uint32_t next = kNone;
         std::uint32_t nextOfProxy = kNone;
