@@ -318,10 +318,12 @@ TEST(GridBroadphaseTest, BoxesAndRaysOnCellEdgesAndCornersMatchBulletsTree) {
         for (float dx : {-1.0f, 0.0f, 1.0f}) {
             for (float dy : {-1.0f, 0.0f, 1.0f}) {
                 for (float dz : {-1.0f, 0.0f, 1.0f}) {
+                  // Rays of a cell's length and more (walked) and short ones (their few cells tested directly).
+                  for (float reach : {4.0f, 0.5f}) {
                     const btVector3 direction(dx, dy, dz);
                     if (direction.length2() == 0) continue;
-                    const btVector3 from = corner - direction * 4;
-                    const btVector3 to = corner + direction * 4;
+                    const btVector3 from = corner - direction * reach;
+                    const btVector3 to = corner + direction * reach;
                     RecordingRay byTree(from, to);
                     RecordingRay byGrid(from, to);
                     tree.rayTest(from, to, byTree);
@@ -330,11 +332,12 @@ TEST(GridBroadphaseTest, BoxesAndRaysOnCellEdgesAndCornersMatchBulletsTree) {
                         << "through (" << corner.x() << ", " << corner.y() << ", " << corner.z() << ") along (" << dx
                         << ", " << dy << ", " << dz << ")";
                     ++rays;
+                  }
                 }
             }
         }
     }
-    EXPECT_EQ(rays, 5 * 26);
+    EXPECT_EQ(rays, 5 * 26 * 2);
     for (Box& box : boxes) {
         tree.destroyProxy(box.proxies[0], nullptr);
         grid.destroyProxy(box.proxies[1], nullptr);

@@ -376,7 +376,7 @@ void GridBroadphase::rayTest(const btVector3& rayFrom, const btVector3& /*rayTo*
     const btScalar lambdaMax = rayCallback.m_lambda_max;
     queryHits_.clear();
     for (std::size_t i = 0; i < large_.size(); ++i) TestRay(*large_[i], query);
-    if (hasBounds_) WalkRayCells(query);
+    if (hasBounds_ && !TestShortRay(query)) WalkRayCells(query);
     // Reported in id order, so that which of two equally near hits a callback keeps never depends on the grid's
     // layout. A callback may shorten the ray as it goes: what lies beyond the shortened ray is not reported.
     std::sort(queryHits_.begin(), queryHits_.end(), ByUid);
@@ -391,6 +391,30 @@ void GridBroadphase::rayTest(const btVector3& rayFrom, const btVector3& /*rayTo*
         }
         rayCallback.process(proxy);
     }
+}
+
+// Most rays are short (suspension rays, a wheel's ground probes): the box around the whole ray or sweep covers at
+// most two cells on each axis. Those cells are tested directly, without the walk's set-up. False, leaving the
+// ray to the walk, for longer rays.
+bool GridBroadphase::TestShortRay(RayQuery& query) {
+    const btBroadphaseRayCallback& callback = query.callback;
+    const double length = callback.m_lambda_max;
+    if (!(length >= 0.0 && length <= cellSize_)) return false;
+    std::int64_t lo[3];
+    std::int64_t hi[3];
+    for (int axis = 0; axis < 3; ++axis) {
+        const double inverse = callback.m_rayDirectionInverse[axis];
+        if (std::isnan(inverse)) return false;
+        const double from = query.from[axis];
+        const double to = std::abs(inverse) >= kZeroDirectionInverse ? from : from + length / inverse;
+        const double low = (std::min(from, to) + query.aabbMin[axis]) * inverseCellSize_;
+        const double high = (std::max(from, to) + query.aabbMax[axis]) * inverseCellSize_;
+        if (!(low >= -kMaxCellCoord && high <= kMaxCellCoord && high - low < 1.0)) return false;
+        lo[axis] = static_cast<std::int64_t>(std::floor(low));
+        hi[axis] = static_cast<std::int64_t>(std::floor(high));
+    }
+    TestRayInCells(query, lo, hi);
+    return true;
 }
 
 void GridBroadphase::TestRayInCells(RayQuery& query, const std::int64_t lo[3], const std::int64_t hi[3]) {

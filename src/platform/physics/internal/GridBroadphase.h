@@ -124,6 +124,7 @@ private:
 
     struct RayQuery;
     void TestRay(Proxy& proxy, RayQuery& query);
+    bool TestShortRay(RayQuery& query);
     void WalkRayCells(RayQuery& query);
     void TestRayInCells(RayQuery& query, const std::int64_t lo[3], const std::int64_t hi[3]);
     template <typename Test>
