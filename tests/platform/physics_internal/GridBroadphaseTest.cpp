@@ -288,13 +288,13 @@ TEST(GridBroadphaseTest, BoxesAndRaysOnCellEdgesAndCornersMatchBulletsTree) {
     const float c = GridBroadphase::kDefaultCellSize;
     std::deque<Box> boxes;
     const std::vector<std::pair<btVector3, btVector3>> shapes = {
-        {{0, 0, 0}, {c, c, c}},                              // one whole cell
-        {{c, 0, 0}, {2 * c, c, c}},                          // its neighbour, face to face
-        {{c, c, 0}, {c + 2, c + 2, c}},                      // touching the first along an edge only
-        {{-2, c, 0}, {0, c + 2, c}},                         // the same edge from the other side
-        {{c, c, c}, {c + 1, c + 1, c + 1}},                  // corner to corner
-        {{c - 1, -1, c - 1}, {c, 0, c}},                     // the opposite corner of the cell
-        {{-3 * c, -0.5f, -3 * c}, {3 * c, 0, 3 * c}},        // a slab the others stand on
+        {{0, 0, 0}, {c, c, c}},                        // one whole cell
+        {{c, 0, 0}, {2 * c, c, c}},                    // its neighbour, face to face
+        {{c, c, 0}, {c + 2, c + 2, c}},                // touching the first along an edge only
+        {{-2, c, 0}, {0, c + 2, c}},                   // the same edge from the other side
+        {{c, c, c}, {c + 1, c + 1, c + 1}},            // corner to corner
+        {{c - 1, -1, c - 1}, {c, 0, c}},               // the opposite corner of the cell
+        {{-3 * c, -0.5f, -3 * c}, {3 * c, 0, 3 * c}},  // a slab the others stand on
     };
     btDbvtBroadphase tree;
     tree.m_cupdates = 100;
@@ -318,21 +318,21 @@ TEST(GridBroadphaseTest, BoxesAndRaysOnCellEdgesAndCornersMatchBulletsTree) {
         for (float dx : {-1.0f, 0.0f, 1.0f}) {
             for (float dy : {-1.0f, 0.0f, 1.0f}) {
                 for (float dz : {-1.0f, 0.0f, 1.0f}) {
-                  // Rays of a cell's length and more (walked) and short ones (their few cells tested directly).
-                  for (float reach : {4.0f, 0.5f}) {
-                    const btVector3 direction(dx, dy, dz);
-                    if (direction.length2() == 0) continue;
-                    const btVector3 from = corner - direction * reach;
-                    const btVector3 to = corner + direction * reach;
-                    RecordingRay byTree(from, to);
-                    RecordingRay byGrid(from, to);
-                    tree.rayTest(from, to, byTree);
-                    grid.rayTest(from, to, byGrid);
-                    EXPECT_EQ(Sorted(byGrid.met), Sorted(byTree.met))
-                        << "through (" << corner.x() << ", " << corner.y() << ", " << corner.z() << ") along (" << dx
-                        << ", " << dy << ", " << dz << ")";
-                    ++rays;
-                  }
+                    // Rays of a cell's length and more (walked) and short ones (their few cells tested directly).
+                    for (float reach : {4.0f, 0.5f}) {
+                        const btVector3 direction(dx, dy, dz);
+                        if (direction.length2() == 0) continue;
+                        const btVector3 from = corner - direction * reach;
+                        const btVector3 to = corner + direction * reach;
+                        RecordingRay byTree(from, to);
+                        RecordingRay byGrid(from, to);
+                        tree.rayTest(from, to, byTree);
+                        grid.rayTest(from, to, byGrid);
+                        EXPECT_EQ(Sorted(byGrid.met), Sorted(byTree.met))
+                            << "through (" << corner.x() << ", " << corner.y() << ", " << corner.z() << ") along ("
+                            << dx << ", " << dy << ", " << dz << ")";
+                        ++rays;
+                    }
                 }
             }
         }
@@ -396,8 +396,10 @@ TEST(GridBroadphaseTest, LargeBoxesStayOutOfTheGridAndEmptiedCellsAreForgotten) 
     GridBroadphase grid;
     Box ground{1, {-2000, -1, -2000}, {2000, 0, 2000}, {}};
     Box tractor{2, {-1.5f, 0, -2.5f}, {1.5f, 3, 2.5f}, {}};
-    btBroadphaseProxy* groundProxy = grid.createProxy(ground.min, ground.max, BOX_SHAPE_PROXYTYPE, &ground, 1, -1, nullptr);
-    btBroadphaseProxy* tractorProxy = grid.createProxy(tractor.min, tractor.max, BOX_SHAPE_PROXYTYPE, &tractor, 1, -1, nullptr);
+    btBroadphaseProxy* groundProxy =
+        grid.createProxy(ground.min, ground.max, BOX_SHAPE_PROXYTYPE, &ground, 1, -1, nullptr);
+    btBroadphaseProxy* tractorProxy =
+        grid.createProxy(tractor.min, tractor.max, BOX_SHAPE_PROXYTYPE, &tractor, 1, -1, nullptr);
     grid.calculateOverlappingPairs(nullptr);
     EXPECT_EQ(grid.largeProxyCount(), 1);
     EXPECT_LE(grid.occupiedCellCount(), 8u);  // the tractor's cells only, not the ground's quarter million

@@ -369,9 +369,8 @@ void GridBroadphase::TestRay(Proxy& proxy, RayQuery& query) {
     }
 }
 
-void GridBroadphase::rayTest(const btVector3& rayFrom, const btVector3& /*rayTo*/,
-                             btBroadphaseRayCallback& rayCallback, const btVector3& aabbMin,
-                             const btVector3& aabbMax) {
+void GridBroadphase::rayTest(const btVector3& rayFrom, const btVector3& /*rayTo*/, btBroadphaseRayCallback& rayCallback,
+                             const btVector3& aabbMin, const btVector3& aabbMax) {
     RayQuery query{rayFrom, rayCallback, aabbMin, aabbMax, NextStamp()};
     const btScalar lambdaMax = rayCallback.m_lambda_max;
     queryHits_.clear();

@@ -59,8 +59,7 @@ public:
     void getAabb(btBroadphaseProxy* proxy, btVector3& aabbMin, btVector3& aabbMax) const override;
 
     void rayTest(const btVector3& rayFrom, const btVector3& rayTo, btBroadphaseRayCallback& rayCallback,
-                 const btVector3& aabbMin = btVector3(0, 0, 0),
-                 const btVector3& aabbMax = btVector3(0, 0, 0)) override;
+                 const btVector3& aabbMin = btVector3(0, 0, 0), const btVector3& aabbMax = btVector3(0, 0, 0)) override;
     void aabbTest(const btVector3& aabbMin, const btVector3& aabbMax, btBroadphaseAabbCallback& callback) override;
 
     void calculateOverlappingPairs(btDispatcher* dispatcher) override;
@@ -85,7 +84,7 @@ private:
     static constexpr std::uint32_t kNone = GridCellTable::kNone;
 
     struct Proxy : btBroadphaseProxy {
-        CellCoord lo;                      // the cells it is listed in, inclusive (when inGrid)
+        CellCoord lo;  // the cells it is listed in, inclusive (when inGrid)
         CellCoord hi;
         std::uint32_t firstEntry = kNone;  // its cell entries, chained by Entry::nextOfProxy
         std::int32_t allIndex = -1;        // place in all_
