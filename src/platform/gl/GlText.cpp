@@ -145,17 +145,13 @@ bool GlText::Compose(const std::string& utf8, int pixelHeight, const Color& rgb,
 const GlText::Texture* GlText::Get(const std::string& utf8, int pixelHeight, const Color& rgb) {
     if (!available_ || utf8.empty()) return nullptr;
     pixelHeight = std::clamp(pixelHeight, 4, kMaxPixelHeight);
-    std::string key = utf8;
-    key += '\x1f';
-    key += std::to_string(pixelHeight);
-    key += '\x1f';
-    key += std::to_string((Channel(rgb.r) << 16) | (Channel(rgb.g) << 8) | Channel(rgb.b));
-    auto it = cache_.find(key);
+    const std::uint32_t colour = (Channel(rgb.r) << 16) | (Channel(rgb.g) << 8) | Channel(rgb.b);
+    auto it = cache_.find(KeyView{utf8, pixelHeight, colour});
     if (it == cache_.end()) {
         Entry entry;
         // Failed strings are cached too (id 0), so a string that cannot be drawn is not retried every frame.
         Compose(utf8, pixelHeight, rgb, entry.texture);
-        it = cache_.emplace(std::move(key), entry).first;
+        it = cache_.emplace(Key{utf8, pixelHeight, colour}, entry).first;
     }
     it->second.lastFrame = frame_;
     return it->second.texture.id ? &it->second.texture : nullptr;

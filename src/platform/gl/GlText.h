@@ -6,8 +6,11 @@
 
 #include <epoxy/gl.h>
 
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 typedef struct _TTF_Font TTF_Font;
@@ -40,6 +43,38 @@ private:
         Texture texture;
         std::uint64_t lastFrame = 0;
     };
+    // What a texture is made from. Looked up by a view of the string, so drawing a cached text each frame
+    // allocates nothing; only a new string copies it into the cache.
+    struct KeyView {
+        std::string_view text;
+        int pixelHeight = 0;
+        std::uint32_t rgb = 0;
+    };
+    struct Key {
+        std::string text;
+        int pixelHeight = 0;
+        std::uint32_t rgb = 0;
+        operator KeyView() const { return {text, pixelHeight, rgb}; }
+    };
+    struct KeyHash {
+        using is_transparent = void;
+        std::size_t operator()(const KeyView& key) const {
+            const std::size_t h = std::hash<std::string_view>{}(key.text);
+            return h ^ (std::hash<std::uint64_t>{}((std::uint64_t(key.rgb) << 32) | std::uint32_t(key.pixelHeight)) +
+                        0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2));
+        }
+        std::size_t operator()(const Key& key) const { return (*this)(KeyView(key)); }
+    };
+    struct KeyEqual {
+        using is_transparent = void;
+        static bool Same(const KeyView& a, const KeyView& b) {
+            return a.pixelHeight == b.pixelHeight && a.rgb == b.rgb && a.text == b.text;
+        }
+        bool operator()(const KeyView& a, const KeyView& b) const { return Same(a, b); }
+        bool operator()(const Key& a, const KeyView& b) const { return Same(a, b); }
+        bool operator()(const KeyView& a, const Key& b) const { return Same(a, b); }
+        bool operator()(const Key& a, const Key& b) const { return Same(a, b); }
+    };
     TTF_Font* TextFont(int pixelHeight);
     bool Compose(const std::string& utf8, int pixelHeight, const Color& rgb, Texture& out);
 
@@ -48,7 +83,7 @@ private:
     TTF_Font* emojiFont_ = nullptr;
     std::string textFontPath_;
     std::map<int, TTF_Font*> textFonts_;
-    std::unordered_map<std::string, Entry> cache_;
+    std::unordered_map<Key, Entry, KeyHash, KeyEqual> cache_;
     std::uint64_t frame_ = 0;
 };
 

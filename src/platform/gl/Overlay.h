@@ -49,11 +49,27 @@ struct Overlay {
     // Optional explicit order: each entry is (isText, index). Empty: every quad, then every text.
     std::vector<std::pair<bool, std::uint32_t>> layers;
 
+    // Empties the lists. The texts' strings keep their storage for the texts of the next frame (NewText), so an
+    // interface drawn again each frame allocates nothing.
     void Clear() {
+        for (OverlayText& text : texts) spareStrings_.push_back(std::move(text.text));
         quads.clear();
         texts.clear();
         layers.clear();
     }
+    // A new text at the end of `texts`, with an empty string whose storage a cleared text left behind.
+    OverlayText& NewText() {
+        OverlayText& text = texts.emplace_back();
+        if (!spareStrings_.empty()) {
+            text.text = std::move(spareStrings_.back());
+            text.text.clear();
+            spareStrings_.pop_back();
+        }
+        return text;
+    }
+
+private:
+    std::vector<std::string> spareStrings_;
 };
 
 }  // namespace engine

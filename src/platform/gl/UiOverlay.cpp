@@ -66,26 +66,30 @@ void AddImage(const Image& image, const ScreenBox& box, Overlay& overlay) {
 
 void AddText(const Text& label, const ScreenBox& box, Overlay& overlay) {
     if (label.text.empty()) return;
-    OverlayText text;
-    text.text = label.text;
-    text.color = label.drawnColor();
-    if (text.color.a <= 0.0f) return;
+    const Color color = label.drawnColor();
+    if (color.a <= 0.0f) return;
+    overlay.layers.push_back({true, static_cast<std::uint32_t>(overlay.texts.size())});
+    OverlayText& text = overlay.NewText();
+    text.text.assign(label.text);
+    text.color = color;
     text.alignment = AlignmentOf(label.alignment);
     text.position =
         box.lowerLeft + box.right * (box.size.x * text.alignment.x) + box.up * (box.size.y * text.alignment.y);
     const Canvas* canvas = label.canvas();
     text.fontSize = static_cast<float>(label.fontSize) * (canvas ? canvas->scaleFactor() : 1.0f);
     text.rotation = box.rotation;
-    overlay.layers.push_back({true, static_cast<std::uint32_t>(overlay.texts.size())});
-    overlay.texts.push_back(std::move(text));
 }
 
 }  // namespace
 
 void UiOverlay::Build(const Engine& engine, Overlay& overlay) {
     overlay.Clear();
-    std::vector<Canvas*> roots;
-    for (Canvas* canvas : engine.FindObjectsOfType<Canvas>()) {
+    // Scratch lists kept from frame to frame: only their storage is reused.
+    thread_local std::vector<Canvas*> canvases;
+    thread_local std::vector<Canvas*> roots;
+    engine.FindObjectsOfType(canvases);
+    roots.clear();
+    for (Canvas* canvas : canvases) {
         if (canvas->isRootCanvas() && canvas->IsShown()) roots.push_back(canvas);
     }
     std::stable_sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) {
