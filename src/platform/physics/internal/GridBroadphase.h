@@ -22,7 +22,9 @@ namespace engine::physics_internal {
 //   cache's filter, i.e. the world's collision filtering) and removeOverlappingPair (which frees the pair's
 //   collision algorithm through the dispatcher). They are brought up to date in calculateOverlappingPairs:
 //   pairs of moved proxies that no longer overlap are removed, then the moved proxies' new overlaps are added.
-//   Bounding boxes touching on a face count as overlapping, as in Bullet's own test.
+//   Bounding boxes touching on a face count as overlapping, as in Bullet's own test. createProxy and setAabb
+//   only record the box: a proxy's new pairs appear at the next calculateOverlappingPairs, which Bullet's
+//   collision world calls in every step before it collides the pairs (Bullet's tree adds them at once).
 // - destroyProxy removes the proxy's pairs through the dispatcher at once.
 // - rayTest reports to the callback each proxy whose box, grown by the swept shape's aabbMin/aabbMax, the ray
 //   from rayFrom along the callback's m_rayDirectionInverse meets within [0, m_lambda_max], once per query.
