@@ -416,6 +416,12 @@ TEST(GridBroadphaseTest, LargeBoxesStayOutOfTheGridAndEmptiedCellsAreForgotten) 
     EXPECT_EQ(grid.occupiedCellCount(), 0u);
     EXPECT_EQ(grid.getOverlappingPairCache()->getNumOverlappingPairs(), 0);
     grid.destroyProxy(groundProxy, nullptr);
+    // Emptied, the pool restarts its ids, so a world built again numbers its proxies as the first time.
+    grid.resetPool(nullptr);
+    btBroadphaseProxy* again =
+        grid.createProxy(tractor.min, tractor.max, BOX_SHAPE_PROXYTYPE, &tractor, 1, -1, nullptr);
+    EXPECT_EQ(again->getUid(), 1);
+    grid.destroyProxy(again, nullptr);
 }
 
 TEST(GridBroadphaseTest, DestroyingAnObjectInContactFreesItsContactThroughTheDispatcher) {
