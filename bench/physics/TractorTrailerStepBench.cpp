@@ -6,6 +6,7 @@
 #include "platform/core/Engine.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/scenes/SceneLoaderJson.h"
 #include "platform/scenes/SceneManager.h"
 #include "player/UniversalVehicleEnterExit.h"
 #include "player/VehicleManager.h"
@@ -37,12 +38,15 @@ void BM_TractorTrailerStep(benchmark::State& state) {
     SceneManagerOptions options;
     options.assetRoot = std::string(VILLAGE_SOURCE_DIR) + "/assets";
     auto& scenes = engine.AddSubsystem<SceneManager>(options);
-    const SceneLoadResult loaded =
-        scenes.LoadNow(std::string(VILLAGE_SOURCE_DIR) + "/bench/fixtures/TractorTrailerField.json");
+    // The field lies outside the content folder but uses the game's own templates.
+    SceneLoadOptions load;
+    load.assetRoot = options.assetRoot;
+    const SceneLoadResult loaded = SceneLoaderJson::Load(
+        engine, std::string(VILLAGE_SOURCE_DIR) + "/bench/fixtures/TractorTrailerField.json", scenes.templates(), load);
     GameObject* tractor = scenes.templates().Get("Tractor");
     GameObject* trailer = scenes.templates().Get("TippingTrailer");
     if (!loaded.ok() || !tractor || !trailer) {
-        state.SkipWithError("the tractor and trailer field could not be loaded");
+        state.SkipWithError(("the tractor and trailer field could not be loaded: " + loaded.Summary()).c_str());
         return;
     }
     const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(count))));

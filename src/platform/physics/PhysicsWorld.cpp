@@ -10,6 +10,7 @@
 #include "platform/physics/ConfigurableJoint.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
+#include "platform/physics/internal/GridBroadphase.h"
 #include "platform/physics/internal/PhysicsWorldInternals.h"
 #include "platform/physics/internal/RayRefinement.h"
 
@@ -23,7 +24,8 @@ using namespace physics_internal;
 PhysicsWorld::PhysicsWorld(Engine& engine) : Subsystem(engine) {
     configuration_ = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher_ = std::make_unique<LimitedDispatcher>(configuration_.get());
-    broadphase_ = std::make_unique<btDbvtBroadphase>();
+    // Our hashed grid, not Bullet's tree: its cost per ray and per moving body stays flat as the world fills.
+    broadphase_ = std::make_unique<physics_internal::GridBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                        configuration_.get());
