@@ -5,10 +5,11 @@
 #include "platform/input/Input.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/scenes/SceneLoaderJson.h"
 #include "platform/scenes/SceneManager.h"
 #include "vehicles/ai/AITractorController.h"
 #include "vehicles/ai/UniversalAIToggleButton.h"
+
+#include "BenchField.h"
 
 #include <benchmark/benchmark.h>
 #include <glm/geometric.hpp>
@@ -28,13 +29,9 @@ void BM_AITractorStep(benchmark::State& state) {
     Engine engine;
     engine.AddSubsystem<PhysicsWorld>();
     SceneManagerOptions options;
-    options.assetRoot = std::string(VILLAGE_SOURCE_DIR) + "/assets";
+    options.assetRoot = bench::AssetRoot();
     auto& scenes = engine.AddSubsystem<SceneManager>(options);
-    // The field lies outside the content folder but uses the game's own templates.
-    SceneLoadOptions load;
-    load.assetRoot = options.assetRoot;
-    const SceneLoadResult loaded = SceneLoaderJson::Load(
-        engine, std::string(VILLAGE_SOURCE_DIR) + "/bench/fixtures/FieldTractors.json", scenes.templates(), load);
+    const SceneLoadResult loaded = bench::LoadField(engine, "FieldTractors.json");
     GameObject* tractor = scenes.templates().Get("FieldTractor");
     if (!loaded.ok() || !tractor) {
         state.SkipWithError("the field could not be loaded");

@@ -6,9 +6,10 @@
 #include "platform/core/Engine.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/scenes/SceneLoaderJson.h"
 #include "platform/scenes/SceneManager.h"
 #include "player/UniversalVehicleEnterExit.h"
+
+#include "BenchField.h"
 
 #include <benchmark/benchmark.h>
 
@@ -36,16 +37,11 @@ GameObject* LoadField(benchmark::State& state, Engine& engine, const char* templ
     engine.random().Seed(1);
     // The game's one facility list, so the vehicles' sound systems find their generated clips.
     village::GameFacilityOptions facilities;
-    facilities.assetRoot = std::string(VILLAGE_SOURCE_DIR) + "/assets";
+    facilities.assetRoot = bench::AssetRoot();
     facilities.soundFolders = {VILLAGE_SOUND_DIR};
     village::AddGameFacilities(engine, facilities);
-    auto& scenes = *engine.GetSubsystem<SceneManager>();
-    // The field lies outside the content folder but uses the game's own templates.
-    SceneLoadOptions options;
-    options.assetRoot = facilities.assetRoot;
-    const SceneLoadResult loaded = SceneLoaderJson::Load(
-        engine, std::string(VILLAGE_SOURCE_DIR) + "/bench/fixtures/VehicleField.json", scenes.templates(), options);
-    GameObject* vehicle = scenes.templates().Get(templateName);
+    const SceneLoadResult loaded = bench::LoadField(engine, "VehicleField.json");
+    GameObject* vehicle = engine.GetSubsystem<SceneManager>()->templates().Get(templateName);
     if (!loaded.ok() || !vehicle) {
         state.SkipWithError("the vehicle field could not be loaded");
         return nullptr;

@@ -6,10 +6,11 @@
 #include "platform/core/Engine.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/scenes/SceneLoaderJson.h"
 #include "platform/scenes/SceneManager.h"
 #include "player/UniversalVehicleEnterExit.h"
 #include "player/VehicleManager.h"
+
+#include "BenchField.h"
 
 #include <benchmark/benchmark.h>
 
@@ -36,13 +37,9 @@ void BM_TractorTrailerStep(benchmark::State& state) {
     audio.soundFolders = {VILLAGE_SOUND_DIR};
     engine.AddSubsystem<AudioSystem>(audio);
     SceneManagerOptions options;
-    options.assetRoot = std::string(VILLAGE_SOURCE_DIR) + "/assets";
+    options.assetRoot = bench::AssetRoot();
     auto& scenes = engine.AddSubsystem<SceneManager>(options);
-    // The field lies outside the content folder but uses the game's own templates.
-    SceneLoadOptions load;
-    load.assetRoot = options.assetRoot;
-    const SceneLoadResult loaded = SceneLoaderJson::Load(
-        engine, std::string(VILLAGE_SOURCE_DIR) + "/bench/fixtures/TractorTrailerField.json", scenes.templates(), load);
+    const SceneLoadResult loaded = bench::LoadField(engine, "TractorTrailerField.json");
     GameObject* tractor = scenes.templates().Get("Tractor");
     GameObject* trailer = scenes.templates().Get("TippingTrailer");
     if (!loaded.ok() || !tractor || !trailer) {

@@ -70,22 +70,10 @@ public:
         for (const auto& [id, listener] : listeners) listener(args...);
     }
 
+    // What the event hands to its file-made calls; an object it carries is not passed on.
     static constexpr ArgKind EventArg() {
-        if constexpr (sizeof...(Args) == 0) {
-            return ArgKind::None;
-        } else {
-            using T = std::decay_t<std::tuple_element_t<0, std::tuple<Args...>>>;
-            if constexpr (std::is_same_v<T, bool>)
-                return ArgKind::Bool;
-            else if constexpr (std::is_same_v<T, int>)
-                return ArgKind::Int;
-            else if constexpr (std::is_same_v<T, float>)
-                return ArgKind::Float;
-            else if constexpr (std::is_same_v<T, std::string>)
-                return ArgKind::String;
-            else
-                return ArgKind::None;
-        }
+        constexpr ArgKind kind = FirstArgKind<Args...>();
+        return kind == ArgKind::Object ? ArgKind::None : kind;
     }
 
 private:

@@ -31,6 +31,29 @@ using Value = std::variant<std::monostate, bool, int, float, std::string>;
 enum class ArgKind { None, Bool, Int, Float, String, Object };
 ArgKind KindOf(const Value& value);
 const char* ArgKindName(ArgKind kind);
+
+// The kind the first of `Args` travels as in a call made from a file (None for no argument, and for a type no
+// such call can carry): an object pointer is Object.
+template <typename... Args>
+constexpr ArgKind FirstArgKind() {
+    if constexpr (sizeof...(Args) == 0) {
+        return ArgKind::None;
+    } else {
+        using T = std::decay_t<std::tuple_element_t<0, std::tuple<Args...>>>;
+        if constexpr (std::is_same_v<T, bool>)
+            return ArgKind::Bool;
+        else if constexpr (std::is_same_v<T, int>)
+            return ArgKind::Int;
+        else if constexpr (std::is_same_v<T, float>)
+            return ArgKind::Float;
+        else if constexpr (std::is_same_v<T, std::string>)
+            return ArgKind::String;
+        else if constexpr (std::is_pointer_v<T>)
+            return ArgKind::Object;
+        else
+            return ArgKind::None;
+    }
+}
 Json ValueToJson(const Value& value);
 // Reads a JSON scalar as a Value; false for arrays, objects and null.
 bool ValueFromJson(const Json& json, Value& value);
@@ -203,23 +226,9 @@ private:
 
     template <typename... A>
     static constexpr ArgKind ArgKindOf() {
-        if constexpr (sizeof...(A) == 0) {
-            return ArgKind::None;
-        } else {
-            using T = std::decay_t<std::tuple_element_t<0, std::tuple<A...>>>;
-            if constexpr (std::is_same_v<T, bool>)
-                return ArgKind::Bool;
-            else if constexpr (std::is_same_v<T, int>)
-                return ArgKind::Int;
-            else if constexpr (std::is_same_v<T, float>)
-                return ArgKind::Float;
-            else if constexpr (std::is_same_v<T, std::string>)
-                return ArgKind::String;
-            else if constexpr (std::is_pointer_v<T>)
-                return ArgKind::Object;
-            else
-                static_assert(sizeof(T) == 0, "unsupported argument type");
-        }
+        constexpr ArgKind kind = FirstArgKind<A...>();
+        static_assert(sizeof...(A) == 0 || kind != ArgKind::None, "unsupported argument type");
+        return kind;
     }
 
     template <typename T>
