@@ -1,6 +1,8 @@
 // The phone on the real village, played headless by the game program through scripted taps and keys: open the
 // phone, dial 5-8-0-7 and call, wait out the ten seconds, walk back to the tractor that arrived, get in, drive
 // it more than ten metres and get out beside it.
+#include "StateDump.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -15,13 +17,6 @@ namespace village {
 namespace {
 
 using nlohmann::json;
-
-const json* ObjectAt(const json& dump, const std::string& path) {
-    for (const json& object : dump["objects"]) {
-        if (object["path"] == path) return &object;
-    }
-    return nullptr;
-}
 
 TEST(PhoneScenarioTest, DialCallWaitWalkUpEnterDriveAndExit) {
     const auto folder = std::filesystem::temp_directory_path() / ("village-phone-" + std::to_string(::getpid()));
@@ -41,10 +36,10 @@ TEST(PhoneScenarioTest, DialCallWaitWalkUpEnterDriveAndExit) {
     // not enterable).
     EXPECT_NE(log.str().find("🚜 VehicleManager: Found 4 vehicles."), std::string::npos);
     EXPECT_NE(log.str().find("🚜 VehicleManager: Found 5 vehicles."), std::string::npos);
-    const json* summoned = ObjectAt(dump, "Tractor(Clone)");
-    const json* player = ObjectAt(dump, "Player");
-    const json* drivingCanvas = ObjectAt(dump, "DrivingCanvas");
-    const json* popup = ObjectAt(dump, "PhoneCanvas/PopupText");
+    const json* summoned = FindDumpedObject(dump, "Tractor(Clone)");
+    const json* player = FindDumpedObject(dump, "Player");
+    const json* drivingCanvas = FindDumpedObject(dump, "DrivingCanvas");
+    const json* popup = FindDumpedObject(dump, "PhoneCanvas/PopupText");
     ASSERT_TRUE(summoned && player && drivingCanvas && popup);
     // Placed at the phone's spawn point (z = -14, facing -z) and driven away from it.
     EXPECT_NEAR((*summoned)["position"][0].get<float>(), 33.5f, 1.0f);

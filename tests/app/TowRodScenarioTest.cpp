@@ -9,6 +9,8 @@
 #include "player/UniversalVehicleEnterExit.h"
 #include "player/VehicleManager.h"
 
+#include "StateDump.h"
+
 #include <gtest/gtest.h>
 #include <glm/geometric.hpp>
 #include <nlohmann/json.hpp>
@@ -26,13 +28,6 @@ namespace {
 
 using nlohmann::json;
 
-const json* FindDumped(const json& dump, const std::string& path) {
-    for (const json& object : dump["objects"]) {
-        if (object["path"] == path) return &object;
-    }
-    return nullptr;
-}
-
 TEST(TowRodScenarioTest, ThePlayerCarriesTheRodIntoTheYardAndPutsItDownCrosswise) {
     const auto folder = std::filesystem::temp_directory_path() / ("village-rod-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
@@ -44,8 +39,8 @@ TEST(TowRodScenarioTest, ThePlayerCarriesTheRodIntoTheYardAndPutsItDownCrosswise
     std::ifstream in(dumpFile);
     const json dump = json::parse(in);
 
-    const json* rod = FindDumped(dump, "TowRod");
-    const json* player = FindDumped(dump, "Player");
+    const json* rod = FindDumpedObject(dump, "TowRod");
+    const json* player = FindDumpedObject(dump, "Player");
     ASSERT_TRUE(rod && player);
     // It lay by the gate at z = 3; now it lies on the ground 1.5 m in front of the player, across the way.
     const float rodZ = (*rod)["position"][2].get<float>();

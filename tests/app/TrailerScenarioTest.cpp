@@ -1,6 +1,8 @@
 // Hitching, towing, tipping and unhitching in the real village, played headless by the game program through
 // scripted input: back the yard tractor onto the trailer beside the yard, hitch it, tow it through the yard
 // with a U-turn at full lock and out again (about 50 m), raise the lift until the bed tips, lower it, unhitch.
+#include "StateDump.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -15,13 +17,6 @@ namespace village {
 namespace {
 
 using nlohmann::json;
-
-const json* FindObject(const json& dump, const std::string& path) {
-    for (const json& object : dump["objects"]) {
-        if (object["path"] == path) return &object;
-    }
-    return nullptr;
-}
 
 float At(const json& object, const char* field, int axis) { return object[field][axis].get<float>(); }
 
@@ -57,10 +52,10 @@ TEST(TrailerScenarioTest, BackOntoTheTrailerHitchTowThroughAUTurnTipLowerAndUnhi
 
     // Mid-run: hitched behind the tractor out on the lane, lift raised, bed tipped.
     const PlayedRun tipped = PlayFor(29.0f, folder);
-    const json* tractor = FindObject(tipped.dump, "Tractor");
-    const json* trailer = FindObject(tipped.dump, "Trailer");
-    const json* bed = FindObject(tipped.dump, "Trailer/Body/Bed");
-    const json* detach = FindObject(tipped.dump, "Trailer/TrailerControls/DetachTrailerButton");
+    const json* tractor = FindDumpedObject(tipped.dump, "Tractor");
+    const json* trailer = FindDumpedObject(tipped.dump, "Trailer");
+    const json* bed = FindDumpedObject(tipped.dump, "Trailer/Body/Bed");
+    const json* detach = FindDumpedObject(tipped.dump, "Trailer/TrailerControls/DetachTrailerButton");
     ASSERT_TRUE(tractor && trailer && bed && detach);
     EXPECT_NE(tipped.log.find("✅ LiftPatti assigned."), std::string::npos);
     EXPECT_NE(tipped.log.find("✅ Trailer attached smoothly."), std::string::npos);
@@ -76,10 +71,10 @@ TEST(TrailerScenarioTest, BackOntoTheTrailerHitchTowThroughAUTurnTipLowerAndUnhi
 
     // The end: lift down, bed down, unhitched, level, where the drive left it.
     const PlayedRun done = PlayFor(41.0f, folder);
-    trailer = FindObject(done.dump, "Trailer");
-    bed = FindObject(done.dump, "Trailer/Body/Bed");
-    const json* attach = FindObject(done.dump, "Trailer/TrailerControls/AttachTrailerButton");
-    detach = FindObject(done.dump, "Trailer/TrailerControls/DetachTrailerButton");
+    trailer = FindDumpedObject(done.dump, "Trailer");
+    bed = FindDumpedObject(done.dump, "Trailer/Body/Bed");
+    const json* attach = FindDumpedObject(done.dump, "Trailer/TrailerControls/AttachTrailerButton");
+    detach = FindDumpedObject(done.dump, "Trailer/TrailerControls/DetachTrailerButton");
     ASSERT_TRUE(trailer && bed && attach && detach);
     EXPECT_NE(done.log.find("❌ Trailer detached."), std::string::npos);
     EXPECT_TRUE((*attach)["active"].get<bool>());  // still in the zone: it can be hitched again

@@ -1,5 +1,7 @@
 // The main road through the real village, played headless by the game program through scripted input: walk
 // to the tractor, get in, drive it away, get out beside it. The state dump says where everything ended up.
+#include "StateDump.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -13,13 +15,6 @@ namespace {
 
 using nlohmann::json;
 
-const json* FindObject(const json& dump, const std::string& path) {
-    for (const json& object : dump["objects"]) {
-        if (object["path"] == path) return &object;
-    }
-    return nullptr;
-}
-
 TEST(VillageScenarioTest, WalkEnterDriveAndExitThroughScriptedInput) {
     const auto folder = std::filesystem::temp_directory_path() / ("village-road-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
@@ -31,9 +26,9 @@ TEST(VillageScenarioTest, WalkEnterDriveAndExitThroughScriptedInput) {
     std::ifstream in(dumpFile);
     const json dump = json::parse(in);
 
-    const json* tractor = FindObject(dump, "Tractor");
-    const json* player = FindObject(dump, "Player");
-    const json* drivingCanvas = FindObject(dump, "DrivingCanvas");
+    const json* tractor = FindDumpedObject(dump, "Tractor");
+    const json* player = FindDumpedObject(dump, "Player");
+    const json* drivingCanvas = FindDumpedObject(dump, "DrivingCanvas");
     ASSERT_TRUE(tractor && player && drivingCanvas);
     // Parked at z = 8 facing +z; driven five seconds forward.
     EXPECT_GT((*tractor)["position"][2].get<float>(), 8.0f + 15.0f);
@@ -65,8 +60,8 @@ TEST(VillageScenarioTest, AScriptedRunGoesOnUntilWhatItsLastEventStartedIsDone) 
     const json dump = RunGame(
         folder, "settle",
         "--scene Village --script '" + std::string(VILLAGE_SOURCE_DIR) + "/assets/scripts/WalkEnterDriveExit.json'");
-    const json* player = FindObject(dump, "Player");
-    const json* drivingCanvas = FindObject(dump, "DrivingCanvas");
+    const json* player = FindDumpedObject(dump, "Player");
+    const json* drivingCanvas = FindDumpedObject(dump, "DrivingCanvas");
     ASSERT_TRUE(player && drivingCanvas);
     EXPECT_TRUE((*player)["active"].get<bool>());
     EXPECT_FALSE((*drivingCanvas)["active"].get<bool>());

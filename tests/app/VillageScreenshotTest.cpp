@@ -68,18 +68,23 @@ private:
     int width_ = 0, height_ = 0, channels_ = 0;
 };
 
+// Runs the program in a 640 x 360 window with `arguments`, writing the last frame to `picture`; its exit status.
+// The off-screen driver draws with the GL driver but needs no X server. The GL driver keeps a few allocations of
+// its own until exit (and is unloaded before the leak check can name it), so a sanitizer build does not check
+// leaks in this run; the headless runs check ours.
+int Shoot(const std::string& arguments, const std::string& picture, const std::string& log) {
+    const std::string command = std::string("SDL_VIDEODRIVER=offscreen LSAN_OPTIONS=detect_leaks=0 '") +
+                                VILLAGE_BINARY + "' " + arguments + " --size 640x360 --screenshot '" + picture +
+                                "' > '" + log + "' 2>&1";
+    return std::system(command.c_str());
+}
+
 TEST(VillageScreenshotTest, ShowsSkyAboveAndGroundBelowAtTheWindowSize) {
     const auto folder = std::filesystem::temp_directory_path() / ("village-shot-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     const std::string picture = (folder / "village.png").string();
     const std::string log = (folder / "run.log").string();
-    // The off-screen driver draws with the GL driver but needs no X server. The GL driver keeps a few
-    // allocations of its own until exit (and is unloaded before the leak check can name it), so a sanitizer
-    // build does not check leaks in this run; the headless runs check ours.
-    const std::string command = std::string("SDL_VIDEODRIVER=offscreen LSAN_OPTIONS=detect_leaks=0 '") +
-                                VILLAGE_BINARY + "' --scene Village --frames 5 --size 640x360 --screenshot '" +
-                                picture + "' > '" + log + "' 2>&1";
-    const int status = std::system(command.c_str());
+    const int status = Shoot("--scene Village --frames 5", picture, log);
     if (!std::filesystem::exists(picture)) {
         std::filesystem::remove_all(folder);
         GTEST_SKIP() << "no GL driver here (exit status " << status << "): nothing was drawn";
@@ -113,11 +118,8 @@ TEST(VillageScreenshotTest, ARecordedDriveShowsGroundBelowOnEverySampledFrame) {
     for (const Sample& sample : samples) {
         SCOPED_TRACE(sample.view);
         const std::string picture = (folder / (std::to_string(sample.frames) + ".png")).string();
-        const std::string command = std::string("SDL_VIDEODRIVER=offscreen LSAN_OPTIONS=detect_leaks=0 '") +
-                                    VILLAGE_BINARY + "' --replay '" + recording + "' --frames " +
-                                    std::to_string(sample.frames) + " --size 640x360 --screenshot '" + picture +
-                                    "' > '" + (folder / "run.log").string() + "' 2>&1";
-        const int status = std::system(command.c_str());
+        const int status = Shoot("--replay '" + recording + "' --frames " + std::to_string(sample.frames), picture,
+                                 (folder / "run.log").string());
         if (!std::filesystem::exists(picture)) {
             std::filesystem::remove_all(folder);
             GTEST_SKIP() << "no GL driver here (exit status " << status << "): nothing was drawn";
