@@ -60,6 +60,10 @@ void PlaceFleet(Engine& engine, const GameObject& vehicle, int count, float spac
     }
 }
 
+// The timed frame under its own name, so that bench/work-per-vehicle.sh can count its instructions and the cache
+// lines it reads from memory alone (callgrind's --toggle-collect).
+[[gnu::noinline]] void TimedFrame(Engine& engine) { engine.Frame(kStep); }
+
 void StepFleet(benchmark::State& state, const Fleet& fleet) {
     const int count = static_cast<int>(state.range(0));
     Engine engine;
@@ -75,7 +79,7 @@ void StepFleet(benchmark::State& state, const Fleet& fleet) {
     }
     for (int i = 0; i < kSettleSteps; ++i) engine.Frame(kStep);
     // Each frame of 0.02 s is exactly one physics step, with the vehicles' frame work (gauges, wheel meshes).
-    for (auto _ : state) engine.Frame(kStep);
+    for (auto _ : state) TimedFrame(engine);
     double speed = 0.0;
     for (Rigidbody* body : engine.FindObjectsOfType<Rigidbody>()) speed += glm::length(body->velocity());
     state.counters["mean_speed"] = speed / count;

@@ -52,6 +52,11 @@ public:
                  std::uint32_t layerMask = kAllLayers, QueryTriggers triggers = QueryTriggers::Ignore);
     bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance = 1e30f,
                  std::uint32_t layerMask = kAllLayers, QueryTriggers triggers = QueryTriggers::Ignore);
+    // The same, passing through every part of `passedBody`: a vehicle probing the ground under its own wheels
+    // neither stops at its own chassis nor pays for searching it.
+    bool Raycast(const Rigidbody& passedBody, const Vector3& origin, const Vector3& direction, RaycastHit& hit,
+                 float maxDistance, std::uint32_t layerMask = kAllLayers,
+                 QueryTriggers triggers = QueryTriggers::Ignore);
     // Colliders touching the sphere (narrow phase), each once, in no promised order.
     std::vector<Collider*> OverlapSphere(const Vector3& center, float radius, std::uint32_t layerMask = kAllLayers,
                                          QueryTriggers triggers = QueryTriggers::Ignore);
@@ -111,6 +116,10 @@ private:
     struct PendingEvent;
 
     enum ObjectKind : int { kStaticObject = 1, kBodyObject = 2, kTriggerObject = 3, kMoverObject = 4 };
+
+    // The closest acceptable hit along the ray, never on `skipped` (null: every object may be hit).
+    bool CastRay(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
+                 std::uint32_t layerMask, QueryTriggers triggers, const btCollisionObject* skipped);
 
     // Registration from the components.
     void AddCollider(Collider& collider);

@@ -25,11 +25,12 @@ namespace {
 
 struct QueryRayCallback final : btCollisionWorld::ClosestRayResultCallback {
     QueryRayCallback(const PhysicsWorld& inWorld, const btVector3& from, const btVector3& to, std::uint32_t inMask,
-                     QueryTriggers inTriggers)
-        : ClosestRayResultCallback(from, to), world(inWorld), mask(inMask), triggers(inTriggers) {}
+                     QueryTriggers inTriggers, const btCollisionObject* inSkipped)
+        : ClosestRayResultCallback(from, to), world(inWorld), mask(inMask), triggers(inTriggers), skipped(inSkipped) {}
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (object == skipped) return false;
         if (triggers == QueryTriggers::Ignore &&
             (object->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE)) {
             return false;
@@ -41,6 +42,7 @@ struct QueryRayCallback final : btCollisionWorld::ClosestRayResultCallback {
     const PhysicsWorld& world;
     std::uint32_t mask;
     QueryTriggers triggers;
+    const btCollisionObject* skipped;
     Collider* collider = nullptr;
 };
 
@@ -48,6 +50,18 @@ struct QueryRayCallback final : btCollisionWorld::ClosestRayResultCallback {
 
 bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
                            std::uint32_t layerMask, QueryTriggers triggers) {
+    return CastRay(origin, direction, hit, maxDistance, layerMask, triggers, nullptr);
+}
+
+bool PhysicsWorld::Raycast(const Rigidbody& passedBody, const Vector3& origin, const Vector3& direction,
+                           RaycastHit& hit, float maxDistance, std::uint32_t layerMask, QueryTriggers triggers) {
+    // A body not yet built has no object in the world to pass through; CastRay builds what is pending first.
+    Flush();
+    return CastRay(origin, direction, hit, maxDistance, layerMask, triggers, passedBody.body_.get());
+}
+
+bool PhysicsWorld::CastRay(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
+                           std::uint32_t layerMask, QueryTriggers triggers, const btCollisionObject* skipped) {
     const float length = glm::length(direction);
     if (!(length > 1e-9f) || !(maxDistance > 0.0f)) return false;
     Flush();
@@ -55,7 +69,7 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
     const Vector3 dir = direction / length;
     const btVector3 from = ToBullet(origin);
     const btVector3 to = ToBullet(origin + dir * distance);
-    QueryRayCallback callback(*this, from, to, layerMask, triggers);
+    QueryRayCallback callback(*this, from, to, layerMask, triggers, skipped);
     world_->rayTest(from, to, callback);
     if (!callback.hasHit() || !callback.collider) return false;
     hit.collider = callback.collider;

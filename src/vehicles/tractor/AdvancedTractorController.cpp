@@ -457,7 +457,7 @@ void AdvancedTractorController::PushWheelOutOfGround(const engine::WheelCollider
     const Vector3 up = math::Rotate(rb_->rotation(), engine::kVector3Up);
     const Vector3 p = MountPoint(wheel);
     engine::RaycastHit hit;
-    if (!physics->Raycast(p + up * (r + 0.05f), -up, hit, r + 0.25f)) return;
+    if (!physics->Raycast(*rb_, p + up * (r + 0.05f), -up, hit, r + 0.25f)) return;
     if (!hit.collider || !hit.collider->CompareTag("Ground")) return;
     if (r - hit.distance <= 0.05f) return;
     rb_->SetPosition(rb_->position() + up * (r - hit.distance + 0.05f));

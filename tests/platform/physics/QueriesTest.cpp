@@ -67,6 +67,24 @@ TEST_F(QueriesTest, RayNamesTheChildColliderOfABodyAndItsBody) {
     EXPECT_NEAR(hit.point.y, -0.5f, 1e-4f);
 }
 
+// A ray that passes through one body meets none of its parts, but still meets another body and the ground.
+TEST_F(QueriesTest, RayPassesThroughTheBodyItIsToldToPass) {
+    world.SetGravity({0.0f, 0.0f, 0.0f});
+    Rigidbody& own = Box({0.0f, 0.0f, 0.0f}, 1.0f, {1.0f, 1.0f, 1.0f}, "Own");
+    GameObject& roof = engine.CreateObject("Roof", &own.transform());
+    roof.transform().SetLocalPosition({0.0f, 2.0f, 0.0f});
+    roof.AddComponent<SphereCollider>().radius = 0.5f;
+    Box({0.0f, -3.0f, 0.0f}, 1.0f, {1.0f, 1.0f, 1.0f}, "Other");
+    StaticBox("Ground", {0.0f, -6.0f, 0.0f});
+    RaycastHit hit;
+    ASSERT_TRUE(world.Raycast(own, {0.0f, 10.0f, 0.0f}, {0.0f, -1.0f, 0.0f}, hit, 100.0f));
+    EXPECT_EQ(hit.collider->gameObject().name(), "Other");
+    EXPECT_NEAR(hit.point.y, -2.5f, 1e-4f);
+    ASSERT_TRUE(world.Raycast(own, {0.0f, 0.0f, 0.0f}, {0.0f, -1.0f, 0.0f}, hit, 100.0f, ~0u, QueryTriggers::Ignore));
+    EXPECT_EQ(hit.collider->gameObject().name(), "Other");                                   // from inside its own body
+    EXPECT_FALSE(world.Raycast(own, {0.0f, 10.0f, 0.0f}, {0.0f, -1.0f, 0.0f}, hit, 11.0f));  // only itself in reach
+}
+
 TEST_F(QueriesTest, CapsulesAreHitAlongTheirAxis) {
     struct Case {
         int direction;
