@@ -159,7 +159,15 @@ void SdlInputPump::NoteScreenSize() {
     if (window_ && window_->isDrawable()) input_.ScreenSize(window_->drawableWidth(), window_->drawableHeight());
 }
 
-float SdlInputPump::FlipY(float y) const { return ScreenHeight() - y; }
+engine::Vector2 WindowPointToScreen(float x, float y, const engine::Vector2& pixelsPerPoint, float screenHeight) {
+    return {x * pixelsPerPoint.x, screenHeight - y * pixelsPerPoint.y};
+}
+
+engine::Vector2 SdlInputPump::MouseToScreen(float x, float y) const {
+    Vector2 pixelsPerPoint(1.0f, 1.0f);
+    if (window_) window_->PixelsPerPoint(pixelsPerPoint.x, pixelsPerPoint.y);
+    return WindowPointToScreen(x, y, pixelsPerPoint, ScreenHeight());
+}
 
 float SdlInputPump::ScreenWidth() const {
     return window_ && window_->isDrawable() ? static_cast<float>(window_->drawableWidth()) : input_.input().screen().x;
@@ -191,7 +199,7 @@ void SdlInputPump::HandleEvent(const SDL_Event& event) {
             // A captured pointer stands still wherever it was: its clicks would press whatever lies there.
             if (pointerCaptured_ && event.type == SDL_MOUSEBUTTONDOWN) break;
             input_.MouseButton(event.type == SDL_MOUSEBUTTONDOWN,
-                               Vector2(event.button.x, FlipY(static_cast<float>(event.button.y))));
+                               MouseToScreen(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
             break;
         case SDL_MOUSEMOTION:
             if (event.motion.which == SDL_TOUCH_MOUSEID) break;
@@ -199,7 +207,7 @@ void SdlInputPump::HandleEvent(const SDL_Event& event) {
             input_.input().InjectMouseMotion(
                 Vector2(static_cast<float>(event.motion.xrel), static_cast<float>(-event.motion.yrel)));
             if (pointerCaptured_) break;
-            input_.MouseMove(Vector2(event.motion.x, FlipY(static_cast<float>(event.motion.y))));
+            input_.MouseMove(MouseToScreen(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)));
             break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:

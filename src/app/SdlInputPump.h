@@ -2,6 +2,8 @@
 // record them: the mouse as touch 0, touch-screen fingers as touches 1.., keys, and gamepads by instance id.
 #pragma once
 
+#include "platform/math/Types.h"
+
 #include <SDL.h>
 
 #include <map>
@@ -15,6 +17,10 @@ class Input;
 namespace village {
 
 class InputInjector;
+
+// A mouse position as SDL reports it (window points, top-left origin) in the screen pixels the interface reads
+// (bottom-left origin): on a high-density screen a point is `pixelsPerPoint` pixels.
+engine::Vector2 WindowPointToScreen(float x, float y, const engine::Vector2& pixelsPerPoint, float screenHeight);
 
 class SdlInputPump {
 public:
@@ -35,8 +41,8 @@ private:
     void CapturePointerAsAsked();
     // Tells the input the window's drawable size, unless the window has none (minimised).
     void NoteScreenSize();
-    // Window pixels (top-left origin) to screen pixels with a bottom-left origin, as the interface reads them.
-    float FlipY(float y) const;
+    // A mouse event's window point as the interface reads it (see WindowPointToScreen).
+    engine::Vector2 MouseToScreen(float x, float y) const;
     // The drawable size in pixels: the window's, or the input's screen size without a window (tests) or while the
     // window has none (minimised: positions map onto the last size the interface was laid out for).
     float ScreenWidth() const;

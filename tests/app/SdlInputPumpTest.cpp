@@ -66,6 +66,28 @@ TEST_F(SdlInputPumpTest, MouseIsTouchZeroWithYUp) {
     EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
 }
 
+// On a high-density screen SDL gives mouse positions in window points and the drawable is in pixels: the click
+// lands on the pixel under the pointer, not on the point's number read as a pixel.
+TEST(WindowPointToScreen, MapsWindowPointsOntoDrawablePixelsWithYUp) {
+    struct Case {
+        engine::Vector2 point;           // SDL's window point, top-left origin
+        engine::Vector2 pixelsPerPoint;  // drawable size over window size
+        float screenHeight;              // drawable pixels
+        engine::Vector2 expected;
+    };
+    const Case cases[] = {
+        {{100.0f, 50.0f}, {1.0f, 1.0f}, 600.0f, {100.0f, 550.0f}},   // an ordinary screen
+        {{320.0f, 180.0f}, {2.0f, 2.0f}, 720.0f, {640.0f, 360.0f}},  // 640 x 360 points on 1280 x 720 pixels
+        {{0.0f, 360.0f}, {2.0f, 2.0f}, 720.0f, {0.0f, 0.0f}},        // the bottom-left corner stays there
+        {{200.0f, 100.0f}, {1.5f, 1.5f}, 540.0f, {300.0f, 390.0f}},  // a 150 % desktop scale
+    };
+    for (const Case& c : cases) {
+        const engine::Vector2 screen = WindowPointToScreen(c.point.x, c.point.y, c.pixelsPerPoint, c.screenHeight);
+        EXPECT_FLOAT_EQ(screen.x, c.expected.x) << c.point.x << "," << c.point.y;
+        EXPECT_FLOAT_EQ(screen.y, c.expected.y) << c.point.x << "," << c.point.y;
+    }
+}
+
 TEST_F(SdlInputPumpTest, TapGivesOneTouchAndItsMadeUpMouseEventsAreDropped) {
     Finger(SDL_FINGERDOWN, 3, 0.25f, 0.5f);
     MouseButton(SDL_MOUSEBUTTONDOWN, 200, 300, SDL_TOUCH_MOUSEID);

@@ -103,6 +103,16 @@ int GlWindow::drawableHeight() const {
     return height;
 }
 
+void GlWindow::PixelsPerPoint(float& x, float& y) const {
+    x = y = 1.0f;
+    int pixelsWide = 0, pixelsHigh = 0, pointsWide = 0, pointsHigh = 0;
+    DrawableSize(pixelsWide, pixelsHigh);
+    SDL_GetWindowSize(window_, &pointsWide, &pointsHigh);
+    if (pixelsWide <= 0 || pixelsHigh <= 0 || pointsWide <= 0 || pointsHigh <= 0) return;
+    x = static_cast<float>(pixelsWide) / static_cast<float>(pointsWide);
+    y = static_cast<float>(pixelsHigh) / static_cast<float>(pointsHigh);
+}
+
 void GlWindow::HandleEvent(const SDL_Event& event) {
     if (event.type == SDL_QUIT) closeRequested_ = true;
     if (event.type == SDL_WINDOWEVENT && event.window.windowID == SDL_GetWindowID(window_)) {

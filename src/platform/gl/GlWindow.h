@@ -44,6 +44,9 @@ public:
     int drawableHeight() const;
     // Whether a frame drawn now would be seen: the drawable is at least 1 x 1.
     bool isDrawable() const { return drawableWidth() > 0 && drawableHeight() > 0; }
+    // Drawable pixels per window point along x and y: above 1 on a high-density screen, where the window's mouse
+    // events come in points and the drawing in pixels; (1, 1) while either size is unknown (minimised).
+    void PixelsPerPoint(float& x, float& y) const;
 
     // Notes window events (close request, minimise and restore, hide and show, size changes); every event may be
     // passed here.
