@@ -56,6 +56,10 @@ bool AudioSource::EnsureVoice() {
 }
 
 void AudioSource::Sync(float dt) {
+    if (dt > 0.0f && !maySound_) {
+        hasPose_ = false;  // the pose it had when it fell silent says nothing of its velocity when it next sounds
+        return;
+    }
     if (!EnsureVoice()) return;
     AudioBackend& backend = system_->backend();
     if (clip != appliedClip_) {
@@ -70,15 +74,22 @@ void AudioSource::Sync(float dt) {
     }
     const Vector3 position = transform().position();
     if (!hasPose_ || position != lastPosition_ || dt > 0.0f) {
-        if (dt > 0.0f) velocity_ = hasPose_ ? audio::EstimateVelocity(lastPosition_, position, dt) : Vector3{0.0f};
+        if (dt > 0.0f || !hasPose_) {
+            velocity_ = hasPose_ ? audio::EstimateVelocity(lastPosition_, position, dt) : Vector3{0.0f};
+        }
         backend.SetPose(voice_, position, velocity_);
         lastPosition_ = position;
         hasPose_ = true;
+    }
+    if (dt > 0.0f) {
+        const VoiceTransport transport = backend.Transport(voice_);
+        maySound_ = transport.isPlaying || transport.oneShotsPlaying;
     }
 }
 
 void AudioSource::Play() {
     if (!EnsureVoice()) return;
+    maySound_ = true;
     Sync(0.0f);
     AudioBackend& backend = system_->backend();
     if (backend.Transport(voice_).isPaused) {
@@ -94,6 +105,7 @@ void AudioSource::Pause() {
 
 void AudioSource::UnPause() {
     if (!EnsureVoice()) return;
+    maySound_ = true;
     Sync(0.0f);
     system_->backend().Resume(voice_);
 }
@@ -104,6 +116,7 @@ void AudioSource::Stop() {
 
 void AudioSource::PlayOneShot(const AudioClipPtr& oneShot, float volumeScale) {
     if (!oneShot || !EnsureVoice()) return;
+    maySound_ = true;
     Sync(0.0f);
     system_->backend().PlayOneShot(voice_, oneShot, volumeScale);
 }

@@ -111,6 +111,10 @@ private:
     Vector3 lastPosition_{0.0f};
     Vector3 velocity_{0.0f};
     bool hasPose_ = false;
+    // Set by every call that may start sound and cleared once the voice is found silent: a silent voice (a
+    // vehicle's brake, reverse and drift loops most of the time) is not synced each frame, so a fleet's frame
+    // reads neither its pose nor the backend. The call that starts it again syncs it first.
+    bool maySound_ = false;
 };
 
 }  // namespace engine

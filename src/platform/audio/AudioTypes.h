@@ -44,9 +44,10 @@ struct OneShotState {
 // What a voice is doing, as tests and the game read it back.
 // Where a voice's own clip stands: what a source asks in every frame, without copying the rest of VoiceState.
 struct VoiceTransport {
-    bool isPlaying = false;  // audible now (false while paused)
-    bool isPaused = false;   // started, then paused
-    float time = 0.0f;       // seconds into the voice's clip
+    bool isPlaying = false;        // audible now (false while paused)
+    bool isPaused = false;         // started, then paused
+    float time = 0.0f;             // seconds into the voice's clip
+    bool oneShotsPlaying = false;  // one-shots started on the voice are still sounding
 };
 
 struct VoiceState {

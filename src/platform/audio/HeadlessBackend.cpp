@@ -92,12 +92,17 @@ VoiceState HeadlessBackend::State(VoiceId voice) const {
 VoiceTransport HeadlessBackend::Transport(VoiceId voice) const {
     const Voice* v = Find(voice);
     if (!v) return {};
-    return VoiceTransport{v->isPlaying && !v->isPaused, v->isPlaying && v->isPaused, v->time};
+    return VoiceTransport{v->isPlaying && !v->isPaused, v->isPlaying && v->isPaused, v->time, !v->oneShots.empty()};
 }
 
 Vector3 HeadlessBackend::VoicePosition(VoiceId voice) const {
     const Voice* v = Find(voice);
     return v ? v->position : Vector3{0.0f};
+}
+
+Vector3 HeadlessBackend::VoiceVelocity(VoiceId voice) const {
+    const Voice* v = Find(voice);
+    return v ? v->velocity : Vector3{0.0f};
 }
 
 void HeadlessBackend::Update(float deltaSeconds) {

@@ -40,6 +40,7 @@ public:
     size_t voiceCount() const { return voices_.size(); }
     // World position last given to the voice (m).
     Vector3 VoicePosition(VoiceId voice) const;
+    Vector3 VoiceVelocity(VoiceId voice) const;
 
 private:
     struct Voice {

@@ -356,11 +356,13 @@ VoiceState OpenALBackend::State(VoiceId voice) const {
 
 VoiceTransport OpenALBackend::Transport(VoiceId voice) const {
     const Voice* v = Find(voice);
-    if (!v || v->source == 0) return {};
+    if (!v) return {};
+    VoiceTransport transport;
+    transport.oneShotsPlaying = !v->oneShots.empty();
+    if (v->source == 0) return transport;
     MakeCurrent();
     ALint sourceState = AL_STOPPED;
     alGetSourcei(v->source, AL_SOURCE_STATE, &sourceState);
-    VoiceTransport transport;
     transport.isPlaying = sourceState == AL_PLAYING;
     transport.isPaused = sourceState == AL_PAUSED;
     alGetSourcef(v->source, AL_SEC_OFFSET, &transport.time);

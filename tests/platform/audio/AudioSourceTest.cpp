@@ -170,6 +170,29 @@ TEST_F(AudioSourceTest, FieldsAndPoseReachTheVoiceWithinTheFrame) {
     EXPECT_EQ(source.state().clip->name(), "song");
 }
 
+// A silent source is not followed frame by frame (a fleet's idle brake and reverse loops cost nothing); one with a
+// one-shot still sounding is. Played again after moving, it sounds from where it is now, at rest, rather than
+// with a velocity made up from the jump since it fell silent.
+TEST_F(AudioSourceTest, SilentSourcesAreLeftAloneAndStartAgainWhereTheyAre) {
+    AudioSource& source = NewSource(MakeTone("brake", 0.1f));
+    source.Play();
+    world.engine.Frame(0.02f);
+    source.transform().SetPosition({1.0f, 0.0f, 0.0f});
+    world.Step(0.2f);  // the clip ends
+    ASSERT_FALSE(source.isPlaying());
+    source.transform().SetPosition({50.0f, 0.0f, 0.0f});
+    world.engine.Frame(0.02f);
+    EXPECT_EQ(headless().VoicePosition(source.voice()), Vector3(1.0f, 0.0f, 0.0f));  // silent: not followed
+
+    source.PlayOneShot(MakeTone("click", 0.5f), 1.0f);
+    EXPECT_EQ(headless().VoicePosition(source.voice()), Vector3(50.0f, 0.0f, 0.0f));
+    EXPECT_EQ(headless().VoiceVelocity(source.voice()), Vector3(0.0f));
+    source.transform().SetPosition({50.0f, 0.0f, 1.0f});
+    world.engine.Frame(0.02f);  // the one-shot sounds on: followed, with its velocity
+    EXPECT_EQ(headless().VoicePosition(source.voice()), Vector3(50.0f, 0.0f, 1.0f));
+    EXPECT_NEAR(headless().VoiceVelocity(source.voice()).z, 50.0f, 1e-3f);
+}
+
 TEST_F(AudioSourceTest, PlayOnAwakeStartsWhenEnabledAndDisablingStops) {
     GameObject& object = world.engine.CreateObject("Radio");
     object.SetActive(false);
