@@ -203,16 +203,24 @@ TEST(TractorWheelGuardTest, LiftsARearWheelSunkIntoGroundAndLeavesOneThatOnlyTou
         float mountHeight;  // of every mount above the ground's surface, metres
         const char* tag;
         float expectedRise;
+        bool ownPartInTheWay = false;  // a plate of the tractor's own body between the probe and the ground
     };
     const Case cases[] = {
         {"mount 0.3 m below the ground", -0.3f, "Ground", 0.3f},
         {"wheel only touching the ground", TractorRig::kWheelRadius, "Ground", 0.0f},
         {"sunk into something not tagged Ground", -0.3f, "Untagged", 0.0f},
+        {"sunk, but its own body is hit first", -0.3f, "Ground", 0.0f, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TractorRig rig({0.0f, 50.0f, 0.0f}, true, 20.0f);
         rig.body->isKinematic = true;
+        if (c.ownPartInTheWay) {
+            // 0.15 m down the probe, which starts 0.6 m above the rear mounts and meets the ground at 0.3 m.
+            engine::GameObject& plate = rig.engine.CreateObject("Plate", &rig.body->transform());
+            plate.transform().SetLocalPosition({0.0f, 0.45f, -1.2f});
+            plate.AddComponent<engine::BoxCollider>().size = {2.4f, 0.02f, 0.6f};
+        }
         rig.engine.Find("Ground")->SetTag(c.tag);
         rig.body->SetPosition({0.0f, c.mountHeight, 0.0f});
         rig.body->SetVelocity({1.0f, -2.0f, 0.5f});
