@@ -85,6 +85,9 @@ void Rigidbody::SetObjectTransform(const btTransform& objectTransform) {
     const btTransform comPose = objectTransform * shift;
     body_->setWorldTransform(comPose);
     body_->setInterpolationWorldTransform(comPose);
+    // The broadphase box moves with it at once, so a ray cast or overlap made before the next step (right after
+    // a teleport) finds the body where it now is.
+    if (inBulletWorld_ && world_) world_->world_->updateSingleAabb(body_.get());
 }
 
 void Rigidbody::SetCenterOfMass(const Vector3& localPoint) {

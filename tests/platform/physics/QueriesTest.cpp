@@ -67,6 +67,21 @@ TEST_F(QueriesTest, RayNamesTheChildColliderOfABodyAndItsBody) {
     EXPECT_NEAR(hit.point.y, -0.5f, 1e-4f);
 }
 
+// A body moved by SetPosition or SetRotation is where queries look at once, before any step.
+TEST_F(QueriesTest, RaysFindABodyRightAfterItIsTeleported) {
+    world.SetGravity({0.0f, 0.0f, 0.0f});
+    Rigidbody& body = Box({0.0f, 0.0f, 0.0f}, 1.0f, {1.0f, 1.0f, 4.0f}, "Moved");
+    world.OnPhysicsStep(0.02f);
+    body.SetPosition({30.0f, 0.0f, 0.0f});
+    EXPECT_FALSE(world.Raycast({0.0f, 10.0f, 0.0f}, {0.0f, -1.0f, 0.0f}, 20.0f));
+    RaycastHit hit;
+    ASSERT_TRUE(world.Raycast({30.0f, 10.0f, 0.0f}, {0.0f, -1.0f, 0.0f}, hit, 20.0f));
+    EXPECT_EQ(hit.collider->gameObject().name(), "Moved");
+    body.SetRotation(math::Euler(0.0f, 90.0f, 0.0f));  // its 4 m length now lies along x
+    ASSERT_TRUE(world.Raycast({31.5f, 10.0f, 0.0f}, {0.0f, -1.0f, 0.0f}, hit, 20.0f));
+    EXPECT_NEAR(hit.point.y, 0.5f, 1e-4f);
+}
+
 // A ray that passes through one body meets none of its parts, but still meets another body and the ground.
 TEST_F(QueriesTest, RayPassesThroughTheBodyItIsToldToPass) {
     world.SetGravity({0.0f, 0.0f, 0.0f});
