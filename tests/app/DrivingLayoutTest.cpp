@@ -32,14 +32,14 @@ std::string Name(const Screen& screen) {
     return std::to_string(static_cast<int>(screen.width)) + "x" + std::to_string(static_cast<int>(screen.height));
 }
 
-// The shown controls of the canvas the player sees (the driving or the on-foot one) and of the pause and phone
-// canvases over it: buttons, toggles, the steering wheel and the two gauges.
+// The shown controls of the canvas the player sees (the driving or the on-foot one), of the pause and phone
+// canvases over it and of the trailers' own button canvases: buttons, toggles, the steering wheel and the gauges.
 std::vector<Box> ShownControls(GameRig& game, const std::string& playerCanvas) {
     std::vector<Box> boxes;
     for (engine::GameObject* object : game.engine.AllObjects()) {
         const std::string path = object->Path();
         const bool onCanvas = StartsWith(path, playerCanvas + "/") || StartsWith(path, "PauseCanvas/") ||
-                              StartsWith(path, "PhoneCanvas/");
+                              StartsWith(path, "PhoneCanvas/") || path.find("/TrailerControls/") != std::string::npos;
         if (!object->scene() || !onCanvas || !object->activeInHierarchy()) continue;
         const bool gauge = path == "DrivingCanvas/Speedometer" || path == "DrivingCanvas/FuelGauge";
         const bool control = object->GetComponent<engine::Button>() || object->GetComponent<engine::Toggle>() ||
@@ -80,10 +80,12 @@ TEST(DrivingLayoutTest, ControlsStayOffTheRoadAndOffEachOtherAtDesktopTabletAndP
     game.Seconds(2.5f);  // in the tractor (Tab at 1 s): the driving controls show
     ASSERT_TRUE(game.Object("DrivingCanvas/AccelerateButton").activeInHierarchy());
 
-    // Near the tow rod both of its buttons show beside the rest.
-    for (const char* rodControl :
-         {"DrivingCanvas/TowRodControls/HookRodButton", "DrivingCanvas/TowRodControls/UnhookRodButton"}) {
-        game.Object(rodControl).SetActive(true);
+    // Near the tow rod both of its buttons show beside the rest, and so do a trailer's hitch and tailgate buttons
+    // when the tractor backs up to it.
+    for (const char* extraControl :
+         {"DrivingCanvas/TowRodControls/HookRodButton", "DrivingCanvas/TowRodControls/UnhookRodButton",
+          "Trailer/TrailerControls/AttachTrailerButton", "Trailer/TrailerControls/OpenTailgateButton"}) {
+        game.Object(extraControl).SetActive(true);
     }
     for (const Screen& screen : kScreens) {
         SCOPED_TRACE(Name(screen));
