@@ -104,6 +104,7 @@ TEST(DrivingLayoutTest, OnFootControlsStayOffEachOtherAtDesktopTabletAndPhoneSha
     ASSERT_TRUE(game.loaded);
     game.Seconds(0.5f);
     ASSERT_TRUE(game.Object("OnFootCanvas").activeInHierarchy());
+    game.Object("OnFootCanvas/PickupRodButton").SetActive(true);  // as it shows beside the tow rod
     for (const Screen& screen : kScreens) {
         SCOPED_TRACE(Name(screen));
         game.engine.GetSubsystem<engine::Input>()->SetScreenSize(screen.width, screen.height);
