@@ -74,7 +74,9 @@ long ResidentKiB() {
 
 class Soak {
 public:
-    explicit Soak(double minutes) : minutes_(minutes) {}
+    // Rounds are numbered from `firstRound`: each round's kind, random seed and frame lengths follow from its
+    // number alone, so a failed round is played again by starting there.
+    Soak(double minutes, int firstRound) : minutes_(minutes), firstRound_(firstRound), rounds_(firstRound) {}
 
     int Run() {
         const auto start = Clock::now();
@@ -92,7 +94,7 @@ public:
         if (!baselineTaken) baselineKiB_ = ResidentKiB();
         const double wall = std::chrono::duration<double>(Clock::now() - start).count();
         std::printf("soak: %.1f min, %d rounds, %lld frames, %lld physics steps, %lld body checks, %d failures\n",
-                    wall / 60.0, rounds_, frames_, steps_, bodyChecks_, failures_);
+                    wall / 60.0, rounds_ - firstRound_, frames_, steps_, bodyChecks_, failures_);
         std::printf("soak: resident memory %ld KiB after the first minute, %ld KiB at the end\n", baselineKiB_,
                     ResidentKiB());
         return failures_ == 0 ? 0 : 1;
@@ -167,12 +169,13 @@ private:
     }
 
     bool Fail(const std::string& what) {
-        std::fprintf(stderr, "soak: FAILED: %s\n", what.c_str());
+        std::fprintf(stderr, "soak: FAILED: %s (play it again: village_soak 1 %d)\n", what.c_str(), rounds_);
         return false;
     }
 
     double minutes_;
-    int rounds_ = 0;
+    int firstRound_;
+    int rounds_;
     int failures_ = 0;
     long long frames_ = 0;
     long long steps_ = 0;
@@ -185,10 +188,11 @@ private:
 
 int main(int argc, char** argv) {
     const double minutes = argc > 1 ? std::atof(argv[1]) : 10.0;
-    if (!(minutes > 0.0) || minutes > 24 * 60) {
-        std::fprintf(stderr, "usage: village_soak MINUTES (0 to 1440)\n");
+    const long firstRound = argc > 2 ? std::strtol(argv[2], nullptr, 10) : 0;
+    if (!(minutes > 0.0) || minutes > 24 * 60 || firstRound < 0 || firstRound > 100000000) {
+        std::fprintf(stderr, "usage: village_soak MINUTES (0 to 1440) [FIRST_ROUND]\n");
         return 2;
     }
     engine::log::SetConsoleEnabled(false);
-    return Soak(minutes).Run();
+    return Soak(minutes, static_cast<int>(firstRound)).Run();
 }

@@ -45,10 +45,13 @@ struct WheelRayCallback final : btCollisionWorld::ClosestRayResultCallback {
         return std::fabs(normal.dot(axis)) >= kGroundFacing * normal.length();
     }
 
+    // The tyre stands on what its collider could touch: the layer matrix, either side's excluded layers (a tow
+    // bar lying on the ground is one the tyres roll through) and pairs told to ignore each other.
     bool Accepts(const Collider* found) const {
         if (!found) return true;
         const int a = wheel.gameObject().layer() & 31;
         const int b = found->gameObject().layer() & 31;
+        if (((wheel.excludeLayers >> b) & 1u) || ((found->excludeLayers >> a) & 1u)) return false;
         return !world.GetIgnoreLayerCollision(a, b) && !world.GetIgnoreCollision(wheel, *found);
     }
 
