@@ -6,6 +6,7 @@
 #include "platform/core/Log.h"
 #include "platform/math/Rotations.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/WheelCollider.h"
 #include "player/UniversalVehicleEnterExit.h"
 #include "player/VehicleManager.h"
 
@@ -22,6 +23,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace village {
 namespace {
@@ -134,6 +136,20 @@ TEST(TowRodScenarioTest, TheRodIsCarriedBetweenTwoTractorsHookedToEachAndTheFirs
     });
     EXPECT_LT(restless, 0.05f);
     EXPECT_LT(worstGap, 0.05f);
+}
+
+// The village's rod lies on a layer every tyre in the village rolls through: a vehicle driven over a dropped rod
+// would otherwise stand on the 10 cm bar and press it through the terrain (a tractor under AI did so in a soak).
+TEST(TowRodScenarioTest, EveryTyreInTheVillageRollsThroughTheRodLyingOnTheGround) {
+    GameRig game("Village");
+    ASSERT_TRUE(game.loaded);
+    const int rodLayer = game.Object("TowRod").layer();
+    ASSERT_NE(rodLayer, 0);
+    const std::vector<engine::WheelCollider*> wheels = game.engine.FindObjectsOfType<engine::WheelCollider>();
+    ASSERT_GE(wheels.size(), 20u);  // the tractors, the car, the truck and the trailers
+    for (const engine::WheelCollider* wheel : wheels) {
+        EXPECT_TRUE((wheel->excludeLayers >> rodLayer) & 1u) << wheel->gameObject().Path();
+    }
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 #include "platform/physics/TerrainCollider.h"
 
 #include <cstring>
+#include <iterator>
+#include <utility>
+#include <vector>
 
 #include <cmath>
 
@@ -302,6 +305,53 @@ TEST_F(WheelColliderTest, TwoWorldsDrivingTheSameInputsStayBitIdentical) {
     ASSERT_EQ(first.size(), second.size());
     EXPECT_EQ(std::memcmp(first.data(), second.data(), first.size() * sizeof(float)), 0);
     EXPECT_GT(std::fabs(first[0]) + std::fabs(first[2]), 1.0f);  // they did drive
+}
+
+}  // namespace
+}  // namespace physicstest
+
+namespace physicstest {
+namespace {
+
+// A tyre stands on what its collider could touch: a bar lying under the rear wheels is stood on unless either
+// side excludes the other's layer, and then the tyres roll through it onto the ground.
+TEST_F(WheelColliderTest, TyresStandOnlyOnWhatTheirExcludedLayersLetThemTouch) {
+    constexpr int kBarLayer = 10;
+    constexpr int kWheelLayer = 11;
+    struct Case {
+        const char* what;
+        bool wheelsExcludeBar;
+        bool barExcludesWheels;
+        const char* expectedGround;
+    };
+    const Case cases[] = {
+        {"nothing excluded", false, false, "Bar"},
+        {"the wheels exclude the bar's layer", true, false, "Ground"},
+        {"the bar excludes the wheels' layer", false, true, "Ground"},
+    };
+    Ground();
+    std::vector<std::pair<Vehicle, Rigidbody*>> parked;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        const float x = 20.0f * static_cast<float>(i);  // side by side, well apart
+        Rigidbody& bar = Box({x, 0.05f, -1.25f}, 120.0f, {3.0f, 0.1f, 0.1f}, "Bar");
+        bar.gameObject().SetLayer(kBarLayer);
+        if (c.barExcludesWheels) bar.gameObject().GetComponent<BoxCollider>()->excludeLayers = 1u << kWheelLayer;
+        Vehicle car = MakeVehicle({x, RestHeight() + 0.1f, 0.0f});
+        for (WheelCollider* wheel : car.wheels) {
+            wheel->gameObject().SetLayer(kWheelLayer);
+            if (c.wheelsExcludeBar) wheel->excludeLayers = 1u << kBarLayer;
+        }
+        parked.emplace_back(car, &bar);
+    }
+    Run(0.1f);  // the first steps, before the load rolls the bar out from under the tyres
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        WheelHit hit;
+        ASSERT_TRUE(parked[i].first.wheels[2]->GetGroundHit(hit));
+        EXPECT_EQ(hit.collider->gameObject().name(), cases[i].expectedGround);
+        EXPECT_GT(parked[i].second->position().y, 0.0f);  // the bar is never pressed into the ground
+    }
 }
 
 }  // namespace
