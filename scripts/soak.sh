@@ -3,10 +3,11 @@
 # for MINUTES (default 10) in a loop of the real work (tools/soak/VillageSoak.cpp), checking every physics step
 # that every body is finite and above the fall floor. Passes when no check failed, resident memory grew by less
 # than 5 % after the first minute, and LeakSanitizer reported nothing. Not part of scripts/test.sh.
-# Usage: scripts/soak.sh [minutes]
+# Usage: scripts/soak.sh [minutes] [first round]   (a failed round is played again by starting at its number)
 set -uo pipefail
 cd "$(dirname "$0")/.."
 minutes="${1:-10}"
+first_round="${2:-0}"
 scripts/install-deps.sh || exit 1
 cmake --preset asan >/dev/null || exit 1
 cmake --build --preset asan --parallel 4 --target village_soak game_sounds || exit 1
@@ -14,7 +15,7 @@ cmake --build --preset asan --parallel 4 --target village_soak game_sounds || ex
 log=build/asan/soak.log
 # A small quarantine keeps ASan's own holding of freed memory from reading as growth.
 ASAN_OPTIONS="detect_leaks=1:quarantine_size_mb=32:${ASAN_OPTIONS:-}" \
-  build/asan/bin/village_soak "$minutes" >"$log" 2>&1
+  build/asan/bin/village_soak "$minutes" "$first_round" >"$log" 2>&1
 status=$?
 cat "$log" | grep -E "^soak:|LeakSanitizer|ERROR|SUMMARY" | head -20
 
