@@ -16,6 +16,7 @@
 #include "platform/scenes/SceneManager.h"
 #include "vehicles/ai/AIVehicleManager.h"
 
+#include <malloc.h>
 #include <unistd.h>
 #include <nlohmann/json.hpp>
 
@@ -65,6 +66,21 @@ std::vector<Round> Rounds() {
     };
 }
 
+#ifdef __SANITIZE_ADDRESS__
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
+// What the program holds on the heap now, apart from what the allocator keeps for reuse: resident memory can grow
+// while this stays flat (an allocator that keeps freed pages, as the sanitizers' does), and then nothing leaks.
+long LiveHeapKiB() {
+#ifdef __SANITIZE_ADDRESS__
+    return static_cast<long>(__sanitizer_get_current_allocated_bytes() / 1024);
+#else
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<long>((info.uordblks + info.hblkhd) / 1024);
+#endif
+}
+
 long ResidentKiB() {
     std::ifstream statm("/proc/self/statm");
     long pages = 0, resident = 0;
@@ -88,15 +104,21 @@ public:
             ++rounds_;
             if (!baselineTaken && Clock::now() - start >= std::chrono::minutes(1)) {
                 baselineKiB_ = ResidentKiB();
+                baselineHeapKiB_ = LiveHeapKiB();
                 baselineTaken = true;
             }
         }
-        if (!baselineTaken) baselineKiB_ = ResidentKiB();
+        if (!baselineTaken) {
+            baselineKiB_ = ResidentKiB();
+            baselineHeapKiB_ = LiveHeapKiB();
+        }
         const double wall = std::chrono::duration<double>(Clock::now() - start).count();
         std::printf("soak: %.1f min, %d rounds, %lld frames, %lld physics steps, %lld body checks, %d failures\n",
                     wall / 60.0, rounds_ - firstRound_, frames_, steps_, bodyChecks_, failures_);
         std::printf("soak: resident memory %ld KiB after the first minute, %ld KiB at the end\n", baselineKiB_,
                     ResidentKiB());
+        std::printf("soak: live heap %ld KiB after the first minute, %ld KiB at the end\n", baselineHeapKiB_,
+                    LiveHeapKiB());
         return failures_ == 0 ? 0 : 1;
     }
 
@@ -181,6 +203,7 @@ private:
     long long steps_ = 0;
     long long bodyChecks_ = 0;
     long baselineKiB_ = 0;
+    long baselineHeapKiB_ = 0;
     std::vector<engine::Rigidbody*> bodies_;
 };
 
