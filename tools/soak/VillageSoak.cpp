@@ -102,16 +102,9 @@ public:
         while (Clock::now() < end && failures_ == 0) {
             if (!PlayRound(rounds[rounds_ % rounds.size()])) ++failures_;
             ++rounds_;
-            if (!baselineTaken && Clock::now() - start >= std::chrono::minutes(1)) {
-                baselineKiB_ = ResidentKiB();
-                baselineHeapKiB_ = LiveHeapKiB();
-                baselineTaken = true;
-            }
+            if (!baselineTaken && Clock::now() - start >= std::chrono::minutes(1)) baselineTaken = TakeBaseline();
         }
-        if (!baselineTaken) {
-            baselineKiB_ = ResidentKiB();
-            baselineHeapKiB_ = LiveHeapKiB();
-        }
+        if (!baselineTaken) TakeBaseline();
         const double wall = std::chrono::duration<double>(Clock::now() - start).count();
         std::printf("soak: %.1f min, %d rounds, %lld frames, %lld physics steps, %lld body checks, %d failures\n",
                     wall / 60.0, rounds_ - firstRound_, frames_, steps_, bodyChecks_, failures_);
@@ -123,6 +116,13 @@ public:
     }
 
 private:
+    // Memory at the end of the first minute, which the end is compared with.
+    bool TakeBaseline() {
+        baselineKiB_ = ResidentKiB();
+        baselineHeapKiB_ = LiveHeapKiB();
+        return true;
+    }
+
     bool PlayRound(const Round& round) {
         const std::string assets = std::string(VILLAGE_SOURCE_DIR) + "/assets";
         auto engine = std::make_unique<engine::Engine>();

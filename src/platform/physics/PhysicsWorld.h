@@ -117,9 +117,9 @@ private:
 
     enum ObjectKind : int { kStaticObject = 1, kBodyObject = 2, kTriggerObject = 3, kMoverObject = 4 };
 
-    // The closest acceptable hit along the ray, never on `skipped` (null: every object may be hit).
+    // The closest acceptable hit along the ray, never on a part of `passedBody` (null: every object may be hit).
     bool CastRay(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
-                 std::uint32_t layerMask, QueryTriggers triggers, const btCollisionObject* skipped);
+                 std::uint32_t layerMask, QueryTriggers triggers, const Rigidbody* passedBody);
 
     // Registration from the components.
     void AddCollider(Collider& collider);

@@ -55,16 +55,16 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
 
 bool PhysicsWorld::Raycast(const Rigidbody& passedBody, const Vector3& origin, const Vector3& direction,
                            RaycastHit& hit, float maxDistance, std::uint32_t layerMask, QueryTriggers triggers) {
-    // A body not yet built has no object in the world to pass through; CastRay builds what is pending first.
-    Flush();
-    return CastRay(origin, direction, hit, maxDistance, layerMask, triggers, passedBody.body_.get());
+    return CastRay(origin, direction, hit, maxDistance, layerMask, triggers, &passedBody);
 }
 
 bool PhysicsWorld::CastRay(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
-                           std::uint32_t layerMask, QueryTriggers triggers, const btCollisionObject* skipped) {
+                           std::uint32_t layerMask, QueryTriggers triggers, const Rigidbody* passedBody) {
     const float length = glm::length(direction);
     if (!(length > 1e-9f) || !(maxDistance > 0.0f)) return false;
     Flush();
+    // Read after the build above: a body built only now has its object in the world from here on.
+    const btCollisionObject* skipped = passedBody ? passedBody->body_.get() : nullptr;
     const float distance = std::min(maxDistance, 1e6f);
     const Vector3 dir = direction / length;
     const btVector3 from = ToBullet(origin);

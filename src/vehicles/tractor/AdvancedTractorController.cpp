@@ -458,14 +458,15 @@ void AdvancedTractorController::PushWheelOutOfGround(const engine::WheelCollider
     const Vector3 p = MountPoint(wheel);
     const Vector3 from = p + up * (r + 0.05f);
     engine::RaycastHit hit;
+    // Sunk: "Ground" more than 0.1 m above the mounting point.
+    const auto sunkGround = [&hit, r] {
+        return hit.collider && hit.collider->CompareTag("Ground") && r - hit.distance > 0.05f;
+    };
     // Only the first hit counts, the tractor's own body included. Almost always nothing past the body is sunk
     // ground, and then whatever of the body lay in the way changes nothing either: a probe that passes through
     // the body (without searching its parts) settles that; only a sunk wheel casts again against everything.
-    if (!physics->Raycast(*rb_, from, -up, hit, r + 0.25f)) return;
-    if (!hit.collider || !hit.collider->CompareTag("Ground") || r - hit.distance <= 0.05f) return;
-    if (!physics->Raycast(from, -up, hit, r + 0.25f)) return;
-    if (!hit.collider || !hit.collider->CompareTag("Ground")) return;
-    if (r - hit.distance <= 0.05f) return;
+    if (!physics->Raycast(*rb_, from, -up, hit, r + 0.25f) || !sunkGround()) return;
+    if (!physics->Raycast(from, -up, hit, r + 0.25f) || !sunkGround()) return;
     rb_->SetPosition(rb_->position() + up * (r - hit.distance + 0.05f));
     Vector3 velocity = rb_->velocity();
     velocity.y = 0.0f;
