@@ -1,0 +1,114 @@
+// Watching an AI vehicle's progress and the back-off-and-turn manoeuvre.
+#include "vehicles/ai/StuckRecovery.h"
+
+#include "platform/math/Rotations.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+
+#include <glm/geometric.hpp>
+
+namespace game {
+
+namespace {
+
+constexpr float kFeelerLength = 10.0f;  // metres
+constexpr float kFeelerAngle = 40.0f;   // degrees either side of the nose
+constexpr float kFeelerHeight = 0.8f;   // above the body's origin, metres
+constexpr float kTurnThrottle = 0.7f;
+constexpr float kSamePlace = 6.0f;   // stuck again this near the last place, metres...
+constexpr float kSoonAfter = 12.0f;  // ...this soon after: the other way round this time, s
+
+}  // namespace
+
+void StuckRecovery::Reset() {
+    phase_ = Phase::Driving;
+    hasAnchor_ = false;
+    stillFor_ = 0.0f;
+    phaseTime_ = 0.0f;
+}
+
+float StuckRecovery::throttle() const {
+    switch (phase_) {
+        case Phase::BackingOff:
+            return -1.0f;
+        case Phase::TurningAway:
+            return kTurnThrottle;
+        case Phase::Driving:
+            break;
+    }
+    return 0.0f;
+}
+
+// Reversing with the wheels turned against the open side swings the nose toward it; driving on, they turn to it.
+float StuckRecovery::steer() const {
+    switch (phase_) {
+        case Phase::BackingOff:
+            return -side_;
+        case Phase::TurningAway:
+            return side_;
+        case Phase::Driving:
+            break;
+    }
+    return 0.0f;
+}
+
+bool StuckRecovery::Step(const engine::Rigidbody& body, engine::PhysicsWorld* physics, bool throttleApplied, float dt) {
+    sinceLast_ += dt;
+    const engine::Vector3 position = body.position();
+    if (phase_ == Phase::BackingOff) {
+        phaseTime_ += dt;
+        if (phaseTime_ >= backOffSeconds || glm::distance(position, stuckAt_) >= backOffDistance) {
+            phase_ = Phase::TurningAway;
+            phaseTime_ = 0.0f;
+        }
+        return true;
+    }
+    if (phase_ == Phase::TurningAway) {
+        phaseTime_ += dt;
+        if (phaseTime_ < turnSeconds) return true;
+        phase_ = Phase::Driving;
+        hasAnchor_ = false;
+    }
+    if (!throttleApplied || !hasAnchor_ || glm::distance(position, anchor_) > progressDistance) {
+        anchor_ = position;
+        hasAnchor_ = true;
+        stillFor_ = 0.0f;
+        return false;
+    }
+    stillFor_ += dt;
+    if (stillFor_ < stuckSeconds) return false;
+    Begin(body, physics);
+    return true;
+}
+
+void StuckRecovery::Begin(const engine::Rigidbody& body, engine::PhysicsWorld* physics) {
+    const engine::Vector3 position = body.position();
+    const bool again = sinceLast_ < kSoonAfter && glm::distance(position, stuckAt_) < kSamePlace;
+    side_ = again ? -side_ : OpenSide(body, physics);
+    stuckAt_ = position;
+    sinceLast_ = 0.0f;
+    phase_ = Phase::BackingOff;
+    phaseTime_ = 0.0f;
+    stillFor_ = 0.0f;
+    ++recoveries_;
+}
+
+// The side whose feeler (a level ray from the nose's height, 40° off the heading) runs farther before it meets
+// anything other than the vehicle itself; right when both are open alike.
+float StuckRecovery::OpenSide(const engine::Rigidbody& body, engine::PhysicsWorld* physics) const {
+    if (!physics) return 1.0f;
+    const engine::Quaternion rotation = body.rotation();
+    engine::Vector3 forward = engine::math::Rotate(rotation, engine::kVector3Forward);
+    forward.y = 0.0f;
+    if (glm::length(forward) < 1e-3f) return 1.0f;
+    forward = glm::normalize(forward);
+    const engine::Vector3 origin = body.position() + engine::Vector3(0.0f, kFeelerHeight, 0.0f);
+    auto reach = [&](float yaw) {
+        const engine::Vector3 direction = engine::math::Rotate(engine::math::Euler(0.0f, yaw, 0.0f), forward);
+        engine::RaycastHit hit;
+        return physics->Raycast(body, origin, direction, hit, kFeelerLength) ? hit.distance : kFeelerLength;
+    };
+    return reach(-kFeelerAngle) > reach(kFeelerAngle) ? -1.0f : 1.0f;
+}
+
+}  // namespace game
