@@ -1,11 +1,14 @@
 // Watching an AI vehicle's progress and the back-off-and-turn manoeuvre.
 #include "vehicles/ai/StuckRecovery.h"
 
+#include "platform/math/MathUtil.h"
 #include "platform/math/Rotations.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 
 #include <glm/geometric.hpp>
+
+#include <cmath>
 
 namespace game {
 
@@ -65,9 +68,14 @@ bool StuckRecovery::Step(const engine::Rigidbody& body, engine::PhysicsWorld* ph
     }
     if (phase_ == Phase::TurningAway) {
         phaseTime_ += dt;
-        if (phaseTime_ < turnSeconds) return true;
+        const float turned = std::abs(engine::math::DeltaAngle(startYaw_, Yaw(body)));
+        if (phaseTime_ < turnSeconds && turned < turnAngle) return true;
         phase_ = Phase::Driving;
         hasAnchor_ = false;
+    }
+    if (throttleApplied && BodyAhead(body, physics)) {
+        Begin(body, physics);
+        return true;
     }
     if (!throttleApplied || !hasAnchor_ || glm::distance(position, anchor_) > progressDistance) {
         anchor_ = position;
@@ -86,11 +94,26 @@ void StuckRecovery::Begin(const engine::Rigidbody& body, engine::PhysicsWorld* p
     const bool again = sinceLast_ < kSoonAfter && glm::distance(position, stuckAt_) < kSamePlace;
     side_ = again ? -side_ : OpenSide(body, physics);
     stuckAt_ = position;
+    startYaw_ = Yaw(body);
     sinceLast_ = 0.0f;
     phase_ = Phase::BackingOff;
     phaseTime_ = 0.0f;
     stillFor_ = 0.0f;
     ++recoveries_;
+}
+
+bool StuckRecovery::BodyAhead(const engine::Rigidbody& body, engine::PhysicsWorld* physics) const {
+    if (feelAhead <= 0.0f || !physics) return false;
+    const engine::Vector3 forward = engine::math::Rotate(body.rotation(), engine::kVector3Forward);
+    const engine::Vector3 origin =
+        body.position() + engine::math::Rotate(body.rotation(), engine::Vector3(0.0f, kFeelerHeight, 0.0f));
+    engine::RaycastHit hit;
+    return physics->Raycast(body, origin, forward, hit, feelAhead) && hit.rigidbody && !hit.rigidbody->isKinematic;
+}
+
+float StuckRecovery::Yaw(const engine::Rigidbody& body) {
+    const engine::Vector3 forward = engine::math::Rotate(body.rotation(), engine::kVector3Forward);
+    return std::atan2(forward.x, forward.z) * 57.2957795f;
 }
 
 // The side whose feeler (a level ray from the nose's height, 40° off the heading) runs farther before it meets

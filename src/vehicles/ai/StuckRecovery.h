@@ -22,7 +22,11 @@ public:
     float progressDistance = 1.0f;  // moving this far from where it stood is progress, metres
     float backOffSeconds = 2.0f;    // longest reversing, s
     float backOffDistance = 3.5f;   // reversing ends once this far from where it got stuck, metres
-    float turnSeconds = 1.5f;       // driving on with full lock away from the block, s
+    float turnAngle = 80.0f;        // driving on with full lock away from the block until turned this far, degrees
+    float turnSeconds = 4.0f;       // ...or for at most this long, s
+    // With a length, a feeler along the heading turns the vehicle away from a movable body (a trailer, another
+    // vehicle) within this many metres before it starts pushing it along; 0: only being stuck counts.
+    float feelAhead = 0.0f;
 
     // One physics step of `dt` seconds. `throttleApplied`: the driver asks to move. Returns true while a
     // manoeuvre runs; the driver then uses throttle() and steer() in place of its own inputs. `physics` may be
@@ -43,12 +47,15 @@ public:
 private:
     void Begin(const engine::Rigidbody& body, engine::PhysicsWorld* physics);
     float OpenSide(const engine::Rigidbody& body, engine::PhysicsWorld* physics) const;
+    static float Yaw(const engine::Rigidbody& body);
+    bool BodyAhead(const engine::Rigidbody& body, engine::PhysicsWorld* physics) const;
 
     Phase phase_ = Phase::Driving;
     engine::Vector3 anchor_{0.0f};  // where progress is measured from
     bool hasAnchor_ = false;
     float stillFor_ = 0.0f;   // s without progress while throttle was applied
     float phaseTime_ = 0.0f;  // s in the present manoeuvre phase
+    float startYaw_ = 0.0f;   // heading when the manoeuvre began, degrees
     engine::Vector3 stuckAt_{0.0f};
     float side_ = 1.0f;       // +1: turn the nose right, -1: left
     float sinceLast_ = 1e9f;  // s since the last manoeuvre began

@@ -27,13 +27,29 @@ bool ParkingBrake::IsDriven() const {
     return drive && drive->isActiveAndEnabled();
 }
 
+// Left while driving: braked until it stands. Standing: held. Dragged from rest: free until it nearly stands.
 void ParkingBrake::FixedUpdate() {
-    if (!body_ || IsDriven()) {
-        holding_ = false;
+    if (!body_) return;
+    if (IsDriven()) {
+        state_ = State::Driven;
         return;
     }
-    holding_ = glm::length(body_->velocity()) <= rollSpeed;
-    SetWheels(holding_ ? holdTorque : 0.0f);
+    const float speed = glm::length(body_->velocity());
+    switch (state_) {
+        case State::Driven:
+            state_ = State::Stopping;
+            break;
+        case State::Stopping:
+            if (speed <= rollSpeed) state_ = State::Holding;
+            break;
+        case State::Holding:
+            if (speed > rollSpeed) state_ = State::Rolling;
+            break;
+        case State::Rolling:
+            if (speed < rollSpeed * 0.5f) state_ = State::Holding;
+            break;
+    }
+    SetWheels(isHolding() ? holdTorque : 0.0f);
 }
 
 void ParkingBrake::SetWheels(float brake) {

@@ -13,6 +13,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
 #include "platform/ui/Text.h"
+#include "vehicles/ai/StuckRecovery.h"
 
 namespace game {
 
@@ -171,6 +172,7 @@ private:
     void ResetFriction();
     void SamplePlayerInputs();
     void RunWanderDriver(float dt);
+    void FreeIfStuck(float dt);
     void DrawWanderTargets();
     void Drive(float dt);
     void ApplySteering(float angle);
@@ -197,6 +199,7 @@ private:
     bool isAIControlled_ = false;
     bool isPlayerInside_ = false;
     bool aiReverseLock_ = false;
+    StuckRecovery wanderRecovery_;  // frees the wander driver when it gets nowhere
     float inputSteer_ = 0.0f;
     float inputAccel_ = 0.0f;
     bool inputBrake_ = false;
