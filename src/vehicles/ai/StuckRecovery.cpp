@@ -18,8 +18,10 @@ constexpr float kFeelerLength = 10.0f;  // metres
 constexpr float kFeelerAngle = 40.0f;   // degrees either side of the nose
 constexpr float kFeelerHeight = 0.8f;   // above the body's origin, metres
 constexpr float kTurnThrottle = 0.7f;
-constexpr float kSamePlace = 6.0f;   // stuck again this near the last place, metres...
-constexpr float kSoonAfter = 12.0f;  // ...this soon after: the other way round this time, s
+constexpr float kSlowSpeed = 0.3f;     // m/s: slower than this the manoeuvre is not getting anywhere...
+constexpr float kBlockedAfter = 0.8f;  // ...for this long, s
+constexpr float kSamePlace = 8.0f;     // stuck again this near the last place, metres...
+constexpr float kSoonAfter = 15.0f;    // ...this soon after: it turns twice as far this time, s
 
 }  // namespace
 
@@ -58,18 +60,31 @@ float StuckRecovery::steer() const {
 bool StuckRecovery::Step(const engine::Rigidbody& body, engine::PhysicsWorld* physics, bool throttleApplied, float dt) {
     sinceLast_ += dt;
     const engine::Vector3 position = body.position();
+    const float speed = glm::length(body.velocity());
+    slowFor_ = speed < kSlowSpeed ? slowFor_ + dt : 0.0f;
     if (phase_ == Phase::BackingOff) {
         phaseTime_ += dt;
-        if (phaseTime_ >= backOffSeconds || glm::distance(position, stuckAt_) >= backOffDistance) {
+        // Done when far enough back, after the longest reversing, or when something behind stops it too.
+        const bool blockedBehind = phaseTime_ > kBlockedAfter && slowFor_ > kBlockedAfter;
+        if (phaseTime_ >= backOffSeconds || glm::distance(position, stuckAt_) >= backOffDistance || blockedBehind) {
             phase_ = Phase::TurningAway;
             phaseTime_ = 0.0f;
+            slowFor_ = 0.0f;
         }
         return true;
     }
     if (phase_ == Phase::TurningAway) {
         phaseTime_ += dt;
+        // Still against it while turning: back off again from here.
+        if (phaseTime_ > kBlockedAfter && slowFor_ > kBlockedAfter) {
+            phase_ = Phase::BackingOff;
+            phaseTime_ = 0.0f;
+            slowFor_ = 0.0f;
+            stuckAt_ = position;
+            return true;
+        }
         const float turned = std::abs(engine::math::DeltaAngle(startYaw_, Yaw(body)));
-        if (phaseTime_ < turnSeconds && turned < turnAngle) return true;
+        if (phaseTime_ < turnSeconds && turned < turnGoal_) return true;
         phase_ = Phase::Driving;
         hasAnchor_ = false;
     }
@@ -92,7 +107,8 @@ bool StuckRecovery::Step(const engine::Rigidbody& body, engine::PhysicsWorld* ph
 void StuckRecovery::Begin(const engine::Rigidbody& body, engine::PhysicsWorld* physics) {
     const engine::Vector3 position = body.position();
     const bool again = sinceLast_ < kSoonAfter && glm::distance(position, stuckAt_) < kSamePlace;
-    side_ = again ? -side_ : OpenSide(body, physics);
+    side_ = OpenSide(body, physics);
+    turnGoal_ = again ? 2.0f * turnAngle : turnAngle;
     stuckAt_ = position;
     startYaw_ = Yaw(body);
     sinceLast_ = 0.0f;

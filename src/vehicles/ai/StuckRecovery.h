@@ -20,7 +20,7 @@ public:
 
     float stuckSeconds = 2.0f;      // no progress for this long with throttle applied counts as stuck, s
     float progressDistance = 1.0f;  // moving this far from where it stood is progress, metres
-    float backOffSeconds = 2.0f;    // longest reversing, s
+    float backOffSeconds = 3.0f;    // longest reversing, s
     float backOffDistance = 3.5f;   // reversing ends once this far from where it got stuck, metres
     float turnAngle = 80.0f;        // driving on with full lock away from the block until turned this far, degrees
     float turnSeconds = 4.0f;       // ...or for at most this long, s
@@ -55,6 +55,8 @@ private:
     bool hasAnchor_ = false;
     float stillFor_ = 0.0f;   // s without progress while throttle was applied
     float phaseTime_ = 0.0f;  // s in the present manoeuvre phase
+    float slowFor_ = 0.0f;    // s the vehicle has crawled in the present phase
+    float turnGoal_ = 80.0f;  // degrees to turn in this manoeuvre
     float startYaw_ = 0.0f;   // heading when the manoeuvre began, degrees
     engine::Vector3 stuckAt_{0.0f};
     float side_ = 1.0f;       // +1: turn the nose right, -1: left
