@@ -16,7 +16,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -138,7 +137,6 @@ TEST(AITrafficTest, UnderAllAIEveryVehicleDrivesFarTheCarAndTruckLapTheLoopAndNo
         village.FollowLap(village.Body("Truck"), truckLap);
     });
     for (const char* name : kVehicles) {
-        std::printf("%s: %.0f m, longest stay %.1f s\n", name, tracks[name].distance, tracks[name].longestStay);
         EXPECT_GE(tracks[name].distance, 200.0f) << name;
         EXPECT_LE(tracks[name].longestStay, 10.0f) << name << " stayed near one spot";
     }
