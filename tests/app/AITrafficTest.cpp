@@ -148,45 +148,54 @@ TEST(AITrafficTest, UnderAllAIEveryVehicleDrivesFarTheCarAndTruckLapTheLoopAndNo
     EXPECT_GE(lastMinuteDistance / 60.0f / vehicles, 2.0f) << "mean speed of the AI vehicles over the last minute";
 }
 
-// The player stands in a vehicle's lane ahead of it: the vehicle stops short of them (its nearest part within
-// 3 m, never touching), waits while they stand there, and drives on once they step off the road.
-TEST(AITrafficTest, TrafficStopsForThePlayerStandingInItsLaneAndGoesOnWhenTheWayIsClear) {
-    for (const char* name : {"Car", "Truck"}) {
-        SCOPED_TRACE(name);
+// Something stands in a vehicle's lane ahead of it: the vehicle stops short of it without touching it (short of
+// the player by 3 m at most), waits while it stands there, and drives on once it is off the road.
+TEST(AITrafficTest, TrafficStopsForWhatStandsInItsLaneAndGoesOnWhenTheWayIsClear) {
+    struct Case {
+        const char* vehicle;
+        const char* obstacle;  // the player on foot, or a trailer left on the road
+    };
+    for (const Case& c : {Case{"Car", "Player"}, Case{"Truck", "Player"}, Case{"Car", "Trailer"}}) {
+        SCOPED_TRACE(std::string(c.vehicle) + " before the " + c.obstacle);
         AIVillage village;
         ASSERT_TRUE(village.game.loaded);
         village.AllAI();
-        engine::Rigidbody& body = village.Body(name);
+        engine::Rigidbody& body = village.Body(c.vehicle);
         auto* driver = body.gameObject().GetComponent<game::RoadDriver>();
         village.game.Seconds(30.0f);  // on the road at speed (the truck has joined it)
         ASSERT_TRUE(driver->isDriving());
         ASSERT_GT(glm::length(body.velocity()), 6.0f);
         // 70 m ahead in its lane.
-        const float ahead = village.route->Advance(driver->station(), 70.0f * static_cast<float>(driver->direction()));
-        const engine::Vector2 lane = village.route->PointAt(ahead) +
-                                     village.route->RightAt(ahead) * (village.route->laneOffset * driver->direction());
-        engine::GameObject& player = village.game.Object("Player");
-        auto* mover = player.GetComponent<engine::CharacterController>();
-        auto placePlayer = [&](engine::Vector2 at) {
-            mover->SetEnabled(false);
-            player.transform().SetPosition({at.x, 1.5f, at.y});
-            mover->SetEnabled(true);
+        const float direction = static_cast<float>(driver->direction());
+        const float ahead = village.route->Advance(driver->station(), 70.0f * direction);
+        const engine::Vector2 right = village.route->RightAt(ahead) * direction;
+        const engine::Vector2 lane = village.route->PointAt(ahead) + right * village.route->laneOffset;
+        engine::GameObject& obstacle = village.game.Object(c.obstacle);
+        auto* mover = obstacle.GetComponent<engine::CharacterController>();
+        auto place = [&](engine::Vector2 at) {
+            if (mover) mover->SetEnabled(false);
+            obstacle.transform().SetPosition({at.x, 1.2f, at.y});
+            if (mover) mover->SetEnabled(true);
         };
-        placePlayer(lane);
+        place(lane);
+        village.game.Seconds(3.0f);  // settled where it was put
+        const engine::Vector3 standing = obstacle.transform().position();
         float nearest = 1e9f;
         village.game.Seconds(20.0f, [&] {
-            const engine::Vector3 feet = player.transform().position();
-            const engine::Vector3 offset = feet - body.position();
-            const engine::Vector3 forward = body.transform().forward();
-            // Distance from the player to the vehicle's front, along its heading.
-            const float front = glm::dot(offset, forward) - driver->halfLength;
+            // Distance from the obstacle to the vehicle's front, along the vehicle's heading.
+            const float front =
+                glm::dot(obstacle.transform().position() - body.position(), body.transform().forward()) -
+                driver->halfLength;
             nearest = std::min(nearest, front);
         });
-        EXPECT_LT(glm::length(body.velocity()), 0.3f) << "still moving with the player in the lane";
-        EXPECT_LE(nearest, 3.0f) << "stopped too far away";
-        EXPECT_GE(nearest, 0.5f) << "came too close to the player";
+        EXPECT_LT(glm::length(body.velocity()), 0.3f) << "still moving with the way blocked";
+        EXPECT_LT(glm::distance(obstacle.transform().position(), standing), 0.05f) << "the obstacle was hit";
+        EXPECT_GE(nearest, 0.5f) << "came too close";
+        if (mover) {
+            EXPECT_LE(nearest, 3.0f) << "stopped too far from the player";
+        }
         const engine::Vector3 stoppedAt = body.position();
-        placePlayer(lane + village.route->RightAt(ahead) * (12.0f * driver->direction()));  // off the road
+        place(lane + right * 14.0f);  // off the road
         village.game.Seconds(10.0f);
         EXPECT_GT(glm::distance(body.position(), stoppedAt), 30.0f) << "did not go on when the way was clear";
     }
