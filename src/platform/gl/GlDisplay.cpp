@@ -6,7 +6,7 @@
 #include "platform/render/DisplayOptions.h"
 #include "platform/render/RenderSystem.h"
 
-#include <epoxy/gl.h>
+#include "platform/gl/GlApi.h"
 
 #include <algorithm>
 #include <cmath>
