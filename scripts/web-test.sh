@@ -10,6 +10,10 @@ out=build/web/test-output
 rm -rf "$out"
 mkdir -p "$out"
 (cd tests/web && npm ci --no-audit --no-fund --silent)
+# The desktop's wheel-model figures, for the browser's to read against.
+cmake --build --preset release --target physics_bench --parallel "$(nproc)" >/dev/null
+build/release/bin/physics_bench --benchmark_filter=BM_WheelModel --benchmark_format=json \
+  --benchmark_min_time=0.5 >"$out/wheel-desktop.json"
 port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
 python3 -m http.server "$port" --bind 127.0.0.1 --directory "$site" >"$out/server.log" 2>&1 &
 server=$!
@@ -18,4 +22,4 @@ for _ in $(seq 50); do
   python3 -c "import urllib.request; urllib.request.urlopen('http://127.0.0.1:$port/index.html')" 2>/dev/null && break
   sleep 0.1
 done
-(cd tests/web && node play.mjs "http://127.0.0.1:$port/index.html" "$(cd ../.. && pwd)/$out")
+(cd tests/web && NATIVE_WHEEL_BENCH="$(cd ../.. && pwd)/$out/wheel-desktop.json" node play.mjs "http://127.0.0.1:$port/index.html" "$(cd ../.. && pwd)/$out")

@@ -15,7 +15,7 @@ export NODE_PATH=/usr/share/nodejs
 jobs=$(nproc)
 
 # Debian source packages whose emcc builds the game links; the versions key the cache.
-sourcePackages=(libsdl2 freetype libsdl2-ttf bullet)
+sourcePackages=(libsdl2 freetype libsdl2-ttf bullet benchmark)
 
 sourceVersion() { apt-cache showsrc "$1" 2>/dev/null | awk '/^Version:/ {print $2; exit}'; }
 
@@ -70,6 +70,9 @@ if [ ! -f "$prefix/.complete" ]; then
   buildLibrary bullet -DBUILD_CPU_DEMOS=OFF -DBUILD_OPENGL3_DEMOS=OFF -DBUILD_BULLET2_DEMOS=OFF \
     -DBUILD_UNIT_TESTS=OFF -DBUILD_EXTRAS=OFF -DBUILD_PYBULLET=OFF -DINSTALL_LIBS=ON -DUSE_DOUBLE_PRECISION=OFF \
     -DBUILD_ENET=OFF -DBUILD_CLSOCKET=OFF
+  # Google Benchmark, for the wheel-model benchmark run in the browser beside the desktop's.
+  buildLibrary benchmark -DBENCHMARK_ENABLE_TESTING=OFF -DBENCHMARK_ENABLE_GTEST_TESTS=OFF \
+    -DBENCHMARK_ENABLE_WERROR=OFF -DBENCHMARK_ENABLE_INSTALL=ON -DGIT_VERSION=0.0.0
   printf '%s\n' "$cacheKey" >"$prefix/.complete"
 fi
 
@@ -83,12 +86,13 @@ echo "== web: building the game"
 emcmake cmake -S . -B build/web -G Ninja -DCMAKE_BUILD_TYPE=Release -DVILLAGE_WEB_PREFIX="$prefix" \
   -DVILLAGE_SOUND_DIR="$root/build/release/assets/sounds" >build/web-configure.log 2>&1 ||
   { tail -30 build/web-configure.log; exit 1; }
-cmake --build build/web --target village --parallel "$jobs"
+cmake --build build/web --target village wheel_bench --parallel "$jobs"
 
 site=build/web/site
 mkdir -p "$site"
 cp build/web/bin/village.js build/web/bin/village.wasm build/web/bin/village.data "$site/"
-cp web/index.html web/village-page.js "$site/"
+cp web/index.html web/village-page.js web/wheel-bench.html "$site/"
+cp build/web/bin/wheel_bench.js build/web/bin/wheel_bench.wasm "$site/"
 wasm=$(stat -c %s "$site/village.wasm")
 data=$(stat -c %s "$site/village.data")
 js=$(stat -c %s "$site/village.js")

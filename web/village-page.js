@@ -69,6 +69,10 @@
   window.villageDump = function () {
     return JSON.parse(Module.UTF8ToString(Module._village_web_dump()));
   };
+  // The mean cost of the frames since the last call, in milliseconds: {frames, frameMs, renderMs, logicMs}.
+  window.villageFrameStats = function () {
+    return JSON.parse(Module.UTF8ToString(Module._village_web_frame_stats()));
+  };
   // Where an interface object is on the canvas, in CSS pixels from the top left ({found: false} when absent).
   window.villageScreenRect = function (path) {
     var rect = JSON.parse(Module.UTF8ToString(Module.ccall('village_web_screen_rect', 'number', ['string'], [path])));

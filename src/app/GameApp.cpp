@@ -210,7 +210,13 @@ bool GameApp::StepFrame() {
     const bool lastFrame = options_.frames && framesRun_ + 1 == *options_.frames;
     if (display_ && lastFrame && !options_.screenshot.empty()) display_->RequestScreenshot(options_.screenshot);
     const float dt = NextFrameSeconds();
+#ifdef __EMSCRIPTEN__
+    const double frameStart = emscripten_get_now();
     engine_->Frame(dt);
+    frameStats_.Add((emscripten_get_now() - frameStart) / 1000.0, display_ ? display_->lastRenderSeconds() : 0.0);
+#else
+    engine_->Frame(dt);
+#endif
     injector_->EndFrame(dt);
     ++framesRun_;
     return true;
@@ -320,6 +326,17 @@ GameApp* GameApp::runningApp = nullptr;
 
 std::string GameApp::DumpState() const { return engine::SceneDump::Capture(*engine_).dump(); }
 
+std::string GameApp::TakeFrameStats() {
+    const double frames = std::max(frameStats_.frames, 1);
+    const nlohmann::json stats = {
+        {"frames", frameStats_.frames},
+        {"frameMs", 1000.0 * frameStats_.frameSeconds / frames},
+        {"renderMs", 1000.0 * frameStats_.renderSeconds / frames},
+        {"logicMs", 1000.0 * (frameStats_.frameSeconds - frameStats_.renderSeconds) / frames}};
+    frameStats_ = {};
+    return stats.dump();
+}
+
 std::string GameApp::ScreenRectOf(const std::string& path) const {
     nlohmann::json answer = {{"found", false}};
     for (engine::GameObject* candidate : engine_->AllObjects()) {
@@ -356,6 +373,13 @@ std::string GameApp::ScreenRectOf(const std::string& path) const {
 extern "C" EMSCRIPTEN_KEEPALIVE const char* village_web_dump() {
     static std::string text;
     text = village::GameApp::runningApp ? village::GameApp::runningApp->DumpState() : std::string("{}");
+    return text.c_str();
+}
+
+// The mean cost of the frames since the last call: the whole frame, its drawing, and the rest (the game).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* village_web_frame_stats() {
+    static std::string text;
+    text = village::GameApp::runningApp ? village::GameApp::runningApp->TakeFrameStats() : std::string("{}");
     return text.c_str();
 }
 

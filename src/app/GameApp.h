@@ -37,6 +37,8 @@ public:
     static GameApp* runningApp;
     std::string DumpState() const;
     std::string ScreenRectOf(const std::string& path) const;
+    // Mean seconds per frame since the last call, whole and drawing alone, as JSON; starts a new count.
+    std::string TakeFrameStats();
 #endif
 
 private:
@@ -76,6 +78,18 @@ private:
     InputReplay* replay_ = nullptr;
     engine::ScriptedInput* script_ = nullptr;
     int framesRun_ = 0;
+#ifdef __EMSCRIPTEN__
+    struct FrameStats {
+        int frames = 0;
+        double frameSeconds = 0.0;
+        double renderSeconds = 0.0;
+        void Add(double frame, double render) {
+            ++frames;
+            frameSeconds += frame;
+            renderSeconds += render;
+        }
+    } frameStats_;
+#endif
     bool isTour_ = false;               // headless with no script and no limits: the village tour
     mutable double scriptDoneAt_ = -1;  // game time at which the script had played its last step
     FramePacer pacer_;

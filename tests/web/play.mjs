@@ -27,6 +27,7 @@ function findChromium() {
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 let failures = 0;
+const report = {};
 function check(condition, what) {
   console.log(`${condition ? 'ok  ' : 'FAIL'} ${what}`);
   if (!condition) failures++;
@@ -121,6 +122,11 @@ try {
     objectAt(s, 'OnFootCanvas/FixedJoystick'), 90);
   await sleep(3000);  // the loading screen's hand-over and the camera's re-find
   await shot('2-village');
+  // The village's frame in the browser, standing at the spawn point: the whole frame, its drawing, the game.
+  await page.evaluate(() => window.villageFrameStats());
+  await sleep(5000);
+  report.villageFrame = await page.evaluate(() => window.villageFrameStats());
+  console.log(`village frame in the browser: ${JSON.stringify(report.villageFrame)}`);
 
   // Walk forward with the joystick until the enter button offers a vehicle.
   state = await hold('OnFootCanvas/FixedJoystick', 20, 0, -60,
@@ -172,11 +178,28 @@ try {
     return Module.FS.analyzePath(file).exists ? JSON.parse(Module.FS.readFile(file, { encoding: 'utf8' })) : {};
   });
   check(saved.controlType === 'steering', `the steering scheme survives a reload (read back "${saved.controlType}")`);
+
+  // The desktop's wheel-model benchmark, compiled for the browser, beside the desktop's own figures.
+  const benchPage = await browser.newPage();
+  await benchPage.goto(new URL('wheel-bench.html', url).href, { waitUntil: 'load' });
+  await benchPage.waitForFunction('window.benchReport !== undefined', { timeout: 300000 });
+  report.wheelModelBrowser = await benchPage.evaluate(() => window.benchReport.benchmarks.map(
+    (b) => ({ name: b.name, msPerStep: b.real_time, meanSpeed: b.mean_speed })));
+  if (process.env.NATIVE_WHEEL_BENCH) {
+    const native = JSON.parse(fs.readFileSync(process.env.NATIVE_WHEEL_BENCH, 'utf8')).benchmarks;
+    report.wheelModelRatio = report.wheelModelBrowser.map((b) => {
+      const desktop = native.find((n) => n.name === b.name);
+      return { name: b.name, browserMs: b.msPerStep, desktopMs: desktop?.real_time,
+               ratio: desktop ? b.msPerStep / desktop.real_time : null };
+    });
+  }
+  console.log(`wheel model, browser vs desktop: ${JSON.stringify(report.wheelModelRatio ?? report.wheelModelBrowser)}`);
   await shot('8-after-reload');
 } catch (error) {
   check(false, `the run went through (${error.message})`);
 } finally {
   fs.writeFileSync(path.join(outDir, 'console.log'), log.join('\n') + '\n');
+  fs.writeFileSync(path.join(outDir, 'report.json'), JSON.stringify(report, null, 2) + '\n');
   await browser.close();
 }
 console.log(failures === 0 ? 'web: every step passed' : `web: ${failures} step(s) failed`);
