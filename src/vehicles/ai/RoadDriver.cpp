@@ -242,14 +242,19 @@ void RoadDriver::Control(float target, float speed, float dt) {
     (void)dt;
 }
 
-// Every other body (vehicles, trailers, bales) and every walker; gathered again each second.
+// Every other body (vehicles, trailers, bales) and every walker; gathered again each second. A body's reach is
+// measured once, when it is first seen (that walks its colliders), and kept while it stays in the list.
 void RoadDriver::RefreshRoadUsers() {
     usersAge_ = 0.0f;
+    previousUsers_.swap(users_);
     users_.clear();
     engine().FindObjectsOfType(foundBodies_);
     for (engine::Rigidbody* body : foundBodies_) {
         if (body == body_.get() || body->isKinematic) continue;
-        users_.push_back({engine::Ref<engine::Rigidbody>(body), {}, ReachOf(*body)});
+        const auto known = std::find_if(previousUsers_.begin(), previousUsers_.end(),
+                                        [body](const RoadUser& user) { return user.body.get() == body; });
+        const float reach = known != previousUsers_.end() ? known->reach : ReachOf(*body);
+        users_.push_back({engine::Ref<engine::Rigidbody>(body), {}, reach});
     }
     engine().FindObjectsOfType(foundWalkers_);
     for (engine::CharacterController* walker : foundWalkers_) {

@@ -77,6 +77,7 @@ private:
     engine::Ref<engine::Rigidbody> body_;
     StuckRecovery recovery_;
     std::vector<RoadUser> users_;
+    std::vector<RoadUser> previousUsers_;
     std::vector<engine::Rigidbody*> foundBodies_;
     std::vector<engine::CharacterController*> foundWalkers_;
     float usersAge_ = 1e9f;  // s since the road users were gathered
