@@ -37,6 +37,7 @@ constexpr float kWalkerMargin = 0.6f;           // and more beside a person, met
 constexpr float kEmergencyDeceleration = 6.0f;  // m/s²: beyond this the driver stands on the brake
 constexpr float kThrottleGain = 0.3f;           // throttle per m/s short of the target
 constexpr float kBrakeAbove = 0.8f;             // m/s over the target before the brake is used
+constexpr float kStuckAbove = 2.0f;             // m/s: a target above this and no progress means stuck
 constexpr float kHoldBelow = 0.5f;              // a target under this, m/s, is a stop: held on the brake
 
 Vector2 Flat(const Vector3& v) { return {v.x, v.z}; }
@@ -142,7 +143,8 @@ void RoadDriver::Drive(float dt) {
     target = std::min(target, ClearanceSpeed(speed));
     targetSpeed_ = target;
 
-    const bool wantsToMove = target > kHoldBelow;
+    // Creeping behind something slow is meant; only a vehicle that should be going at a fair pace can be stuck.
+    const bool wantsToMove = target > kStuckAbove;
     if (recovery_.Step(*body_, Facility<engine::PhysicsWorld>(), wantsToMove, dt)) {
         controller_->Move(recovery_.throttle());
         controller_->Steer(recovery_.steer());

@@ -5,23 +5,29 @@
 #include "platform/math/Rotations.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/WheelCollider.h"
 
 #include <glm/geometric.hpp>
 
+#include <algorithm>
 #include <cmath>
 
 namespace game {
 
 namespace {
 
-constexpr float kFeelerLength = 10.0f;  // metres
-constexpr float kFeelerAngle = 40.0f;   // degrees either side of the nose
-constexpr float kFeelerHeight = 0.8f;   // above the body's origin, metres
+constexpr float kFeelerLength = 10.0f;                   // metres
+constexpr float kFeelerAngle = 40.0f;                    // degrees either side of the nose
+constexpr float kFeelerHeight = 0.8f;                    // above the body's origin, metres (the feeler ahead)
+constexpr float kFeelerHeights[] = {0.5f, 0.8f, 1.05f};  // the side feelers, metres above the body's origin
 constexpr float kTurnThrottle = 0.7f;
-constexpr float kSlowSpeed = 0.3f;     // m/s: slower than this the manoeuvre is not getting anywhere...
-constexpr float kBlockedAfter = 0.8f;  // ...for this long, s
-constexpr float kSamePlace = 8.0f;     // stuck again this near the last place, metres...
-constexpr float kSoonAfter = 15.0f;    // ...this soon after: it turns twice as far this time, s
+constexpr float kSlowSpeed = 0.3f;       // m/s: slower than this the manoeuvre is not getting anywhere...
+constexpr float kBlockedAfter = 0.8f;    // ...for this long, s
+constexpr float kBeachedSeconds = 2.0f;  // hung up this long...
+constexpr float kShoveSpeed = 2.5f;      // ...and it is pushed back off at this speed, m/s,
+constexpr float kShoveLift = 1.5f;       // and this much up, m/s
+constexpr float kSamePlace = 8.0f;       // stuck again this near the last place, metres...
+constexpr float kSoonAfter = 15.0f;      // ...this soon after: it turns twice as far this time, s
 
 }  // namespace
 
@@ -57,11 +63,12 @@ float StuckRecovery::steer() const {
     return 0.0f;
 }
 
-bool StuckRecovery::Step(const engine::Rigidbody& body, engine::PhysicsWorld* physics, bool throttleApplied, float dt) {
+bool StuckRecovery::Step(engine::Rigidbody& body, engine::PhysicsWorld* physics, bool throttleApplied, float dt) {
     sinceLast_ += dt;
     const engine::Vector3 position = body.position();
     const float speed = glm::length(body.velocity());
     slowFor_ = speed < kSlowSpeed ? slowFor_ + dt : 0.0f;
+    FreeIfBeached(body, speed, dt);
     if (phase_ == Phase::BackingOff) {
         phaseTime_ += dt;
         // Done when far enough back, after the longest reversing, or when something behind stops it too.
@@ -75,8 +82,9 @@ bool StuckRecovery::Step(const engine::Rigidbody& body, engine::PhysicsWorld* ph
     }
     if (phase_ == Phase::TurningAway) {
         phaseTime_ += dt;
-        // Still against it while turning: back off again from here.
+        // Still against it while turning: that side is closed too; back off again and turn the other way.
         if (phaseTime_ > kBlockedAfter && slowFor_ > kBlockedAfter) {
+            side_ = -side_;
             phase_ = Phase::BackingOff;
             phaseTime_ = 0.0f;
             slowFor_ = 0.0f;
@@ -118,6 +126,18 @@ void StuckRecovery::Begin(const engine::Rigidbody& body, engine::PhysicsWorld* p
     ++recoveries_;
 }
 
+void StuckRecovery::FreeIfBeached(engine::Rigidbody& body, float speed, float dt) {
+    const auto& wheels = body.wheels();
+    const bool beached = !wheels.empty() && speed < kSlowSpeed &&
+                         std::none_of(wheels.begin(), wheels.end(),
+                                      [](const engine::WheelCollider* wheel) { return wheel->isGrounded(); });
+    beachedFor_ = beached ? beachedFor_ + dt : 0.0f;
+    if (beachedFor_ < kBeachedSeconds) return;
+    beachedFor_ = 0.0f;
+    const engine::Vector3 forward = engine::math::Rotate(body.rotation(), engine::kVector3Forward);
+    body.SetVelocity(-forward * kShoveSpeed + engine::Vector3(0.0f, kShoveLift, 0.0f));
+}
+
 bool StuckRecovery::BodyAhead(const engine::Rigidbody& body, engine::PhysicsWorld* physics) const {
     if (feelAhead <= 0.0f || !physics) return false;
     const engine::Vector3 forward = engine::math::Rotate(body.rotation(), engine::kVector3Forward);
@@ -141,11 +161,17 @@ float StuckRecovery::OpenSide(const engine::Rigidbody& body, engine::PhysicsWorl
     forward.y = 0.0f;
     if (glm::length(forward) < 1e-3f) return 1.0f;
     forward = glm::normalize(forward);
-    const engine::Vector3 origin = body.position() + engine::Vector3(0.0f, kFeelerHeight, 0.0f);
+    // Several heights, so that the rails of a fence are met wherever a single ray would pass between them.
     auto reach = [&](float yaw) {
         const engine::Vector3 direction = engine::math::Rotate(engine::math::Euler(0.0f, yaw, 0.0f), forward);
-        engine::RaycastHit hit;
-        return physics->Raycast(body, origin, direction, hit, kFeelerLength) ? hit.distance : kFeelerLength;
+        float nearest = kFeelerLength;
+        for (const float height : kFeelerHeights) {
+            engine::RaycastHit hit;
+            const engine::Vector3 origin = body.position() + engine::Vector3(0.0f, height, 0.0f);
+            if (physics->Raycast(body, origin, direction, hit, kFeelerLength))
+                nearest = std::min(nearest, hit.distance);
+        }
+        return nearest;
     };
     return reach(-kFeelerAngle) > reach(kFeelerAngle) ? -1.0f : 1.0f;
 }

@@ -19,7 +19,7 @@ public:
     enum class Phase { Driving, BackingOff, TurningAway };
 
     float stuckSeconds = 2.0f;      // no progress for this long with throttle applied counts as stuck, s
-    float progressDistance = 1.0f;  // moving this far from where it stood is progress, metres
+    float progressDistance = 2.0f;  // moving this far from where it stood is progress (rocking is not), metres
     float backOffSeconds = 3.0f;    // longest reversing, s
     float backOffDistance = 3.5f;   // reversing ends once this far from where it got stuck, metres
     float turnAngle = 80.0f;        // driving on with full lock away from the block until turned this far, degrees
@@ -31,7 +31,9 @@ public:
     // One physics step of `dt` seconds. `throttleApplied`: the driver asks to move. Returns true while a
     // manoeuvre runs; the driver then uses throttle() and steer() in place of its own inputs. `physics` may be
     // null (no feelers: the vehicle turns right).
-    bool Step(const engine::Rigidbody& body, engine::PhysicsWorld* physics, bool throttleApplied, float dt);
+    // A vehicle hung up with no wheel on the ground (its belly on a fence rail) gets nowhere whatever it does:
+    // after a while it is shoved back off what holds it, the one push this helper gives the body itself.
+    bool Step(engine::Rigidbody& body, engine::PhysicsWorld* physics, bool throttleApplied, float dt);
     // Forgets the watch and any manoeuvre (the driver was switched off or handed over).
     void Reset();
 
@@ -49,15 +51,17 @@ private:
     float OpenSide(const engine::Rigidbody& body, engine::PhysicsWorld* physics) const;
     static float Yaw(const engine::Rigidbody& body);
     bool BodyAhead(const engine::Rigidbody& body, engine::PhysicsWorld* physics) const;
+    void FreeIfBeached(engine::Rigidbody& body, float speed, float dt);
 
     Phase phase_ = Phase::Driving;
     engine::Vector3 anchor_{0.0f};  // where progress is measured from
     bool hasAnchor_ = false;
-    float stillFor_ = 0.0f;   // s without progress while throttle was applied
-    float phaseTime_ = 0.0f;  // s in the present manoeuvre phase
-    float slowFor_ = 0.0f;    // s the vehicle has crawled in the present phase
-    float turnGoal_ = 80.0f;  // degrees to turn in this manoeuvre
-    float startYaw_ = 0.0f;   // heading when the manoeuvre began, degrees
+    float stillFor_ = 0.0f;    // s without progress while throttle was applied
+    float phaseTime_ = 0.0f;   // s in the present manoeuvre phase
+    float beachedFor_ = 0.0f;  // s at rest with no wheel on the ground
+    float slowFor_ = 0.0f;     // s the vehicle has crawled in the present phase
+    float turnGoal_ = 80.0f;   // degrees to turn in this manoeuvre
+    float startYaw_ = 0.0f;    // heading when the manoeuvre began, degrees
     engine::Vector3 stuckAt_{0.0f};
     float side_ = 1.0f;       // +1: turn the nose right, -1: left
     float sinceLast_ = 1e9f;  // s since the last manoeuvre began

@@ -151,6 +151,8 @@ class AdvancedTractorController final : public engine::Behaviour,
     float aiTargetAccel() const { return aiTargetAccel_; }
     float aiTimer() const { return aiTimer_; }
     float inputSteer() const { return inputSteer_; }
+    // The wander driver's watch for getting nowhere, and its manoeuvre.
+    const StuckRecovery& wanderRecovery() const { return wanderRecovery_; }
     bool inputLeftBrake() const { return inputLeftBrake_; }
     bool inputRightBrake() const { return inputRightBrake_; }
     engine::Vector3 originalCOM() const { return originalCOM_; }
