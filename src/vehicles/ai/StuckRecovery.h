@@ -20,8 +20,8 @@ public:
 
     float stuckSeconds = 2.0f;      // no progress for this long with throttle applied counts as stuck, s
     float progressDistance = 2.0f;  // moving this far from where it stood is progress (rocking is not), metres
-    float backOffSeconds = 3.0f;    // longest reversing, s
-    float backOffDistance = 3.5f;   // reversing ends once this far from where it got stuck, metres
+    float backOffSeconds = 4.0f;    // longest reversing, s
+    float backOffDistance = 4.5f;   // reversing ends once this far from where it got stuck, metres
     float turnAngle = 80.0f;        // driving on with full lock away from the block until turned this far, degrees
     float turnSeconds = 4.0f;       // ...or for at most this long, s
     // With a length, a feeler along the heading turns the vehicle away from a movable body (a trailer, another
