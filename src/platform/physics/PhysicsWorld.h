@@ -108,6 +108,8 @@ public:
 private:
     friend class Collider;
     friend class Rigidbody;
+    // Sets Bullet's hook that leaves out the compound children whose excludeLayers name what they meet.
+    static void InstallChildFilter();
     friend class WheelCollider;
     friend class ConfigurableJoint;
     friend class CharacterController;

@@ -12,6 +12,8 @@
 #include "platform/physics/internal/PhysicsWorldInternals.h"
 #include "platform/physics/internal/RayRefinement.h"
 
+#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -20,6 +22,26 @@ namespace engine {
 using namespace physics_internal;
 
 // ---- filtering ----
+
+namespace {
+
+// Bullet asks this for every child of a compound against the shape it meets (the compound of a body against
+// the terrain, a building, a static box): a child collider whose excludeLayers name the other collider's layer
+// takes no part. So a vehicle's cosmetic boxes (cab, bonnet, mudguards) that exclude the terrain's layer cost
+// nothing against the terrain, whose triangles would otherwise be walked under each of them every step, while
+// they still meet the player and the other vehicles. It reads only the colliders the shapes belong to, so the
+// one process-wide hook serves every world.
+bool ChildMayMeet(const btCollisionShape* other, const btCollisionShape* child) {
+    const auto* childCollider = static_cast<const Collider*>(child->getUserPointer());
+    const auto* otherCollider = static_cast<const Collider*>(other->getUserPointer());
+    if (!childCollider || !otherCollider || childCollider->excludeLayers == 0) return true;
+    const int layer = otherCollider->gameObject().layer();
+    return layer < 0 || layer >= 32 || !(childCollider->excludeLayers & (1u << layer));
+}
+
+}  // namespace
+
+void PhysicsWorld::InstallChildFilter() { gCompoundChildShapePairCallback = &ChildMayMeet; }
 
 int PhysicsWorld::LayerOf(const btCollisionObject* object) const {
     const int kind = object->getUserIndex();
