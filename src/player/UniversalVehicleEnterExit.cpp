@@ -143,8 +143,9 @@ void UniversalVehicleEnterExit::TryEnterNearestVehicle() {
 // soon as an exit begins, and an entry started then would run alongside the exit, which goes on to show the
 // on-foot camera on a player the entry has hidden and to clear the new current vehicle at its end (no camera,
 // the player stuck inside). Ignored, because a second press that soon is nearly always a double press: kept
-// for later, it would put the player straight back into the vehicle they had just asked to leave. The player
-// presses again once on foot, which the on-foot controls coming back show.
+// for later, it would put the player straight back into the vehicle they had just asked to leave. A get-in
+// works again once the exit has ended, half a second after the on-foot controls come back (the door closes
+// meanwhile).
 void UniversalVehicleEnterExit::TriggerEnterViaManager() {
     VehicleManager* roster = Roster();
     if (isPlayerInside || !roster || roster->currentVehicle || roster->IsHandingOver()) return;

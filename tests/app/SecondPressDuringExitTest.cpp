@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -62,6 +63,8 @@ std::string Name(const Gap& gap) {
     if (gap.frames >= 0) return std::to_string(gap.frames) + "_frames";
     return std::to_string(static_cast<int>(gap.seconds * 1000.0f + 0.5f)) + "_ms";
 }
+void PrintTo(Second second, std::ostream* out) { *out << Name(second); }
+void PrintTo(const Gap& gap, std::ostream* out) { *out << Name(gap); }
 
 // The village with the handles a player's hands and eyes have: keys, the pad, fingers on the on-screen buttons,
 // and what is seen and heard.
