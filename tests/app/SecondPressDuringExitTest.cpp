@@ -123,6 +123,12 @@ struct Hands {
     engine::Vector2 exitAt, enterAt;
 };
 
+// The game's log kept off the console for one test (hundreds of entries and exits), back on however it ends.
+struct QuietLog {
+    QuietLog() { engine::log::SetConsoleEnabled(false); }
+    ~QuietLog() { engine::log::SetConsoleEnabled(true); }
+};
+
 game::VehicleManager* Roster() { return game::VehicleManager::Instance->get(); }
 
 std::vector<game::UniversalVehicleEnterExit*> Vehicles(const engine::Engine& engine) {
@@ -196,7 +202,7 @@ class SecondPressDuringExit : public ::testing::TestWithParam<std::tuple<const c
 
 TEST_P(SecondPressDuringExit, EndsInOneConsistentStateThatOneMoreEToggles) {
     const auto& [vehicleName, second, gap] = GetParam();
-    engine::log::SetConsoleEnabled(false);
+    QuietLog quiet;
     GameRig game("Village");
     ASSERT_TRUE(game.loaded);
     Hands hands(game);
@@ -243,7 +249,6 @@ TEST_P(SecondPressDuringExit, EndsInOneConsistentStateThatOneMoreEToggles) {
         EXPECT_EQ(after, vehicle) << "E did not get the player back into " << vehicleName;
     }
     NobodyElseDrives(game);
-    engine::log::SetConsoleEnabled(true);
 }
 
 std::vector<std::tuple<const char*, Second, Gap>> AllCases() {
@@ -270,7 +275,7 @@ INSTANTIATE_TEST_SUITE_P(Village, SecondPressDuringExit, ::testing::ValuesIn(All
 TEST(SwitchVehicle, TenSwitchesNeverDrawAFrameWithoutACamera) {
     for (const float apart : {2.0f, 0.4f, 0.05f}) {
         SCOPED_TRACE(std::to_string(apart) + " s between presses");
-        engine::log::SetConsoleEnabled(false);
+        QuietLog quiet;
         GameRig game("Village");
         ASSERT_TRUE(game.loaded);
         game.Seconds(0.5f);
@@ -283,7 +288,6 @@ TEST(SwitchVehicle, TenSwitchesNeverDrawAFrameWithoutACamera) {
         SecondsSeenAndHeard(game, 2.0f);
         EXPECT_NE(AgreedPlace(game), nullptr);
         NobodyElseDrives(game);
-        engine::log::SetConsoleEnabled(true);
     }
 }
 
@@ -302,7 +306,7 @@ TEST(TowRodThroughARace, TheHookedRodStaysAboveTheGroundThroughTabAndEPressedInT
     }
     for (int i = 0; i < 36; ++i) events.push_back({{"at", kHooked + 0.5 + 0.25 * i}, {"key", i % 2 ? "E" : "Tab"}});
     const nlohmann::json script = {{"clock", "game"}, {"coordinates", "reference"}, {"events", events}};
-    engine::log::SetConsoleEnabled(false);
+    QuietLog quiet;
     GameRig game("Village", InlineScript{script, "rod-race"});
     ASSERT_TRUE(game.loaded);
     auto* rod = game.Object("TowRod").GetComponent<game::TowingRodAttachManager>();
@@ -321,7 +325,6 @@ TEST(TowRodThroughARace, TheHookedRodStaysAboveTheGroundThroughTabAndEPressedInT
     });
     EXPECT_LT(deepest, 0.01f);
     AgreedPlace(game);
-    engine::log::SetConsoleEnabled(true);
 }
 
 }  // namespace
