@@ -56,6 +56,9 @@ void BM_AITractorStep(benchmark::State& state) {
         static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+// The timed frame under its own name, so that bench/frame-instructions.sh counts its instructions alone.
+[[gnu::noinline]] void TimedVillageFrame(Engine& engine, float seconds) { engine.Frame(seconds); }
+
 // The village as the program runs it headless (the game's facilities with headless sound and its clips),
 // with the global AI switch pressed: every vehicle drives itself (the tractors wander, the field tractor
 // weaves, the car and the truck drive the road loop). `mean_speed` is the distance the AI vehicles covered in
@@ -89,7 +92,7 @@ void BM_VillageUnderAI(benchmark::State& state) {
     for (const Rigidbody* body : vehicles) last.push_back(body->position());
     double covered = 0.0;
     for (auto _ : state) {
-        engine.Frame(kFrame);
+        TimedVillageFrame(engine, kFrame);
         for (size_t i = 0; i < vehicles.size(); ++i) {
             const Vector3 now = vehicles[i]->position();
             covered += glm::distance(now, last[i]);
@@ -106,5 +109,5 @@ void BM_VillageUnderAI(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_AITractorStep)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_VillageUnderAI)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_VillageUnderAI)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();
