@@ -128,9 +128,10 @@ void StuckRecovery::Begin(const engine::Rigidbody& body, engine::PhysicsWorld* p
 
 void StuckRecovery::FreeIfBeached(engine::Rigidbody& body, float speed, float dt) {
     const auto& wheels = body.wheels();
-    const bool beached = !wheels.empty() && speed < kSlowSpeed &&
-                         std::none_of(wheels.begin(), wheels.end(),
-                                      [](const engine::WheelCollider* wheel) { return wheel->isGrounded(); });
+    // Half its wheels or more in the air while it stands: its nose or belly is up on something.
+    const auto grounded = std::count_if(wheels.begin(), wheels.end(),
+                                        [](const engine::WheelCollider* wheel) { return wheel->isGrounded(); });
+    const bool beached = !wheels.empty() && speed < kSlowSpeed && static_cast<size_t>(grounded) * 2 <= wheels.size();
     beachedFor_ = beached ? beachedFor_ + dt : 0.0f;
     if (beachedFor_ < kBeachedSeconds) return;
     beachedFor_ = 0.0f;

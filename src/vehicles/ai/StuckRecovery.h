@@ -31,7 +31,7 @@ public:
     // One physics step of `dt` seconds. `throttleApplied`: the driver asks to move. Returns true while a
     // manoeuvre runs; the driver then uses throttle() and steer() in place of its own inputs. `physics` may be
     // null (no feelers: the vehicle turns right).
-    // A vehicle hung up with no wheel on the ground (its belly on a fence rail) gets nowhere whatever it does:
+    // A vehicle hung up with half its wheels off the ground (its nose on a fence rail) gets nowhere whatever it does:
     // after a while it is shoved back off what holds it, the one push this helper gives the body itself.
     bool Step(engine::Rigidbody& body, engine::PhysicsWorld* physics, bool throttleApplied, float dt);
     // Forgets the watch and any manoeuvre (the driver was switched off or handed over).
