@@ -68,7 +68,7 @@ private:
     InputReplay* replay_ = nullptr;
     engine::ScriptedInput* script_ = nullptr;
     bool isTour_ = false;               // headless with no script and no limits: the village tour
-    mutable double scriptDoneAt_ = -1;  // game time at which the script had played its last step
+    mutable int scriptDoneFrame_ = -1;  // the frame in which the script had played its last step
     FramePacer pacer_;
 };
 
