@@ -171,6 +171,7 @@ void PhoneVehicleSpawner::Reflect(engine::TypeBuilder<PhoneVehicleSpawner>& type
         .Field("popupText", &P::popupText)
         .Field("phoneSlideButton", &P::phoneSlideButton)
         .Field("vehiclePrefab", &P::vehiclePrefab)
+        .Template()
         .Field("spawnPoint", &P::spawnPoint)
         .Field("spawnDelay", &P::spawnDelay)
         .Field("cheatCode", &P::cheatCode)
