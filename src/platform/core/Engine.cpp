@@ -293,11 +293,14 @@ int Engine::CopyDepthUnder(const Transform* parent) const {
 }
 
 GameObject& Engine::RefuseCopy(const GameObject& original, Transform* parent, int copyDepth) {
-    if (refusedCopyNames_.insert(original.name_).second) {
+    // One line per template: copies of copies carry its name with "(Clone)" after it.
+    std::string_view name = original.name_;
+    while (name.ends_with("(Clone)")) name.remove_suffix(std::string_view("(Clone)").size());
+    if (refusedCopyNames_.emplace(name).second) {
         log::Error(
             "A copy of '{0}' was refused: copies made by copies would go {1} deep, past {2} (does a template make "
             "itself?); an empty object stands in for it",
-            original.name_, copyDepth, kMaxCopyDepth);
+            name, copyDepth, kMaxCopyDepth);
     }
     GameObject& standIn = CreateObject(original.name_ + "(Clone)", parent);
     standIn.copyDepth_ = static_cast<std::uint16_t>(copyDepth);
