@@ -166,5 +166,30 @@ TEST(ContentFaultsTest, ALaterSceneWithAMissingTemplateOrClipFailsInOneLineAndTh
     }
 }
 
+// A broken village reached from the main menu: the loading screen says it failed and Escape brings the menu back
+// (before, it stayed at "Loading... 100%" for good with Escape dead).
+TEST(ContentFaultsTest, ABrokenVillageReachedFromTheMenuGoesBackToTheMenuOnEscape) {
+    ChangedContent content;
+    content.Change("scenes/Village.json", "UniversalAIToggleButton", [](json& u) {
+        u["vehicleCheckboxPrefab"] = {{"template", "Tractor"}};
+    });
+    const fs::path script = content.folder / "play-then-escape.json";
+    std::ofstream(script) << R"({"clock": "real", "coordinates": "reference",
+        "events": [{"at": 1.0, "tap": [380, 580]}, {"at": 4.0, "key": "Escape"}]})";
+    std::string output;
+    ASSERT_EQ(content.Run("--script '" + script.string() + "'", output), 0) << output;
+    std::vector<std::string> scenes;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("' loaded from ") != std::string::npos) scenes.push_back(line.substr(line.find("Scene '")));
+        if (line.find("couldn't be loaded") != std::string::npos) scenes.push_back("failed");
+    }
+    ASSERT_EQ(scenes.size(), 4u) << output;
+    EXPECT_EQ(scenes[0].rfind("Scene 'MainMenu'", 0), 0u);
+    EXPECT_EQ(scenes[1].rfind("Scene 'LoadingScene'", 0), 0u);
+    EXPECT_EQ(scenes[2], "failed");
+    EXPECT_EQ(scenes[3].rfind("Scene 'MainMenu'", 0), 0u);
+}
+
 }  // namespace
 }  // namespace village
