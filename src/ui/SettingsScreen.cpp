@@ -296,6 +296,7 @@ void SettingsScreen::BuildOptionRows() {
     PlayerSettings& s = settings_;
     SliderRow("Look sensitivity", PlayerSettings::kLookMin, PlayerSettings::kLookMax, false, s.lookSensitivity, Times);
     SwitchRow("Invert look", s.invertLook);
+    SwitchRow("Camera follows the vehicle", s.cameraFollowsVehicle);
     SliderRow("Pad steering", PlayerSettings::kSteerMin, PlayerSettings::kSteerMax, false, s.steeringSensitivity,
               Times);
     SliderRow("Master volume", 0.0f, 1.0f, false, s.masterVolume, Percent);
