@@ -58,7 +58,7 @@ TEST(PhoneScenarioTest, DialCallWaitWalkUpEnterDriveAndExit) {
     const float dx = (*player)["position"][0].get<float>() - (*summoned)["position"][0].get<float>();
     const float dz = (*player)["position"][2].get<float>() - (*summoned)["position"][2].get<float>();
     EXPECT_LT(std::hypot(dx, dz), 4.0f);
-    EXPECT_NEAR((*player)["position"][1].get<float>(), 0.0f, 0.15f);
+    EXPECT_NEAR((*player)["position"][1].get<float>(), kVillageGround, 0.15f);
     for (const json& component : (*popup)["components"]) {
         if (component["type"] == "Text") {
             EXPECT_EQ(component["text"], "");

@@ -47,7 +47,7 @@ TEST(TowRodScenarioTest, ThePlayerCarriesTheRodIntoTheYardAndPutsItDownCrosswise
     // It lay by the gate at z = 3; now it lies on the ground 1.5 m in front of the player, across the way.
     const float rodZ = (*rod)["position"][2].get<float>();
     EXPECT_GT(rodZ, 3.0f + 7.0f);
-    EXPECT_NEAR((*rod)["position"][1].get<float>(), 0.05f, 0.05f);
+    EXPECT_NEAR((*rod)["position"][1].get<float>(), kVillageGround + 0.05f, 0.05f);
     EXPECT_NEAR(rodZ - (*player)["position"][2].get<float>(), 1.5f, 0.3f);
     EXPECT_NEAR(std::fmod((*rod)["rotation"][1].get<float>() + 360.0f, 180.0f), 90.0f, 5.0f);
     std::filesystem::remove_all(folder);
@@ -84,7 +84,7 @@ TEST(TowRodScenarioTest, TheRodIsCarriedBetweenTwoTractorsHookedToEachAndTheFirs
 
     // Put down on the ground behind the yard tractor, across its hitch, the player on foot beside it.
     game.Seconds(6.3f);
-    EXPECT_NEAR(rodBody->position().y, 0.05f, 0.05f);
+    EXPECT_NEAR(rodBody->position().y, kVillageGround + 0.05f, 0.05f);
     const engine::Vector3 flat{1.0f, 0.0f, 1.0f};
     EXPECT_LT(glm::distance(rod->frontHook->position() * flat, hitch.position() * flat), 1.2f);
     EXPECT_EQ(current(), "");

@@ -85,6 +85,7 @@ TEST_F(TractorYardTest, TheSecondTractorIsParkedUnderHeavyLoadAndTheLiftButtonsM
 // so the wheel-clipping guard's probe still meets the yard's ground and lifts a tractor sunk into it. Rolled
 // 15 degrees, one rear mount at a time is 0.3 m under the ground and the other above it.
 TEST_F(TractorYardTest, TheWheelGuardStillSeesTheGroundPastTheTractorsOwnColliders) {
+    constexpr float kYardGround = 1.0f;  // the scene's ground level
     Seconds(1.0f);
     engine::Rigidbody& body = *tractor->gameObject().GetComponent<engine::Rigidbody>();
     body.isKinematic = true;
@@ -99,13 +100,13 @@ TEST_F(TractorYardTest, TheWheelGuardStillSeesTheGroundPastTheTractorsOwnCollide
         ASSERT_GT(otherWheel.position().y - mountY, 0.45f);
         // Sunk with the controller off for one step, so that the world has the body where it now stands.
         tractor->SetEnabled(false);
-        body.SetPosition(body.position() + engine::Vector3{0.0f, -0.3f - mountY, 0.0f});  // ground at y = 0
+        body.SetPosition(body.position() + engine::Vector3{0.0f, kYardGround - 0.3f - mountY, 0.0f});
         Seconds(0.02f);
         tractor->SetEnabled(true);
         const float before = body.position().y;
         Seconds(0.02f);
         EXPECT_GT(body.position().y - before, 0.25f);
-        EXPECT_GT(sunkWheel.position().y, -0.05f);
+        EXPECT_GT(sunkWheel.position().y, kYardGround - 0.05f);
     }
 }
 
