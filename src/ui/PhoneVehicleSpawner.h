@@ -77,7 +77,7 @@ private:
     engine::GameObject& CreateVehicle();
     void MoveToFreeSpot(engine::GameObject& vehicle);
     float GroundRise(const engine::Vector3& origin, const engine::Vector3& spot);
-    bool IsSpotFree(const engine::GameObject& vehicle, const engine::Vector3& spot, float radius);
+    bool IsSpotFree(const engine::GameObject& vehicle, const engine::Vector3& spot, float lift, float radius);
     void WireEntry(engine::GameObject& vehicle);
     void WireGauges(engine::GameObject& vehicle);
     void WireTyreSmoke(engine::GameObject& vehicle);
