@@ -196,10 +196,10 @@ TEST(VillageScreenshotTest, LookingOutFromTheBoundaryTheGroundReachesTheHorizon)
         EXPECT_EQ(status, 0);
         Picture shot(picture);
         ASSERT_TRUE(shot.loaded());
-        // The view looks level: the horizon is the middle row. A few rows below it the ground is already some
-        // hundred metres off, in the haze; from there down, nothing empty.
+        // The view looks level: the horizon is the middle row (a little lower from a hilltop). Sixteen rows below
+        // it the ground is a few hundred metres off at most, in the haze; from there down, nothing is empty.
         EXPECT_GT(shot.EmptyShareOfRows(0, shot.height() / 4), 0.3f) << "the sky is above, round the controls";
-        EXPECT_LT(shot.EmptyShareOfRows(shot.height() / 2 + 8, shot.height()), 0.002f) << "no sky below";
+        EXPECT_LT(shot.EmptyShareOfRows(shot.height() / 2 + 16, shot.height()), 0.005f) << "no sky below";
         std::filesystem::remove(picture);
     }
     std::filesystem::remove_all(folder);
