@@ -42,10 +42,6 @@ constexpr int kMostPosts = 4000;
 }  // namespace
 
 void BoundaryFence::Start() {
-    if (!ground) {
-        engine::log::Warning("BoundaryFence on '{0}' has no ground to stand on; no fence built", gameObject().Path());
-        return;
-    }
     const float spacing = std::max(postSpacing, 0.5f);
     if ((size.x + size.y) * 2.0f / spacing > static_cast<float>(kMostPosts)) {
         engine::log::Warning(
@@ -95,6 +91,7 @@ void BoundaryFence::BuildSide(engine::Vector2 from, engine::Vector2 to, const st
 }
 
 engine::Vector3 BoundaryFence::OnGround(engine::Vector2 at) const {
+    if (!ground) return {at.x, transform().position().y, at.y};
     const engine::Vector3 point{at.x, 0.0f, at.y};
     return {at.x, ground->transform().position().y + ground->SampleHeight(point), at.y};
 }

@@ -1,7 +1,7 @@
 // A wooden fence along the edge of the play area, its posts and two rails following the ground, so that a player
 // who reaches the edge sees where the village ends (the walls of the world boundary behind it are what stops
 // them; the fence has no colliders of its own). Built once, at the first frame, from the terrain's heights; all
-// its parts share one material.
+// its parts share one material. The fenced rectangle is given in world x, z.
 #pragma once
 
 #include "platform/core/Component.h"
