@@ -5,6 +5,7 @@
 #include "cameras/ThirdPersonCamera.h"
 #include "platform/math/MathUtil.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/Camera.h"
 
 #include <glm/geometric.hpp>
 
@@ -87,6 +88,31 @@ INSTANTIATE_TEST_SUITE_P(Village, ChaseCamera,
                          ::testing::Values(Turn{"SwingsBackBehind", false, true}, Turn{"HeldByADrag", true, true},
                                            Turn{"SettingOffKeepsItsWorldHeading", false, false}),
                          [](const auto& row) { return std::string(row.param.name); });
+
+// Hitched, the view follows the trailer: about three seconds after the turn out of the yard it stands behind the
+// trailer, with the trailer and the tractor pulling it both in the picture and the way ahead above them.
+TEST(ChaseCameraTrailer, AfterTheTurnTheViewShowsThePairAndTheWayAhead) {
+    GameRig game("Village", "HitchTowTipDetach.json");
+    ASSERT_TRUE(game.loaded);
+    game.Seconds(17.0f);  // the turn to the right ends at 14.2 s
+    engine::GameObject& camera = game.Object("VehicleCameraThirdPerson");
+    engine::GameObject& trailer = game.Object("Trailer");
+    ASSERT_TRUE(camera.activeInHierarchy());
+    EXPECT_LT(AngleFromBehind(camera, trailer), 20.0f);
+    const auto* view = camera.GetComponent<engine::Camera>();
+    ASSERT_NE(view, nullptr);
+    for (const char* body : {"Trailer", "Tractor"}) {
+        const engine::Vector3 at = view->WorldToViewportPoint(game.Object(body).transform().position());
+        EXPECT_GT(at.z, 0.0f) << body;
+        EXPECT_GT(at.x, 0.2f) << body;
+        EXPECT_LT(at.x, 0.8f) << body;
+        EXPECT_GT(at.y, 0.1f) << body;
+        EXPECT_LT(at.y, 0.7f) << body << " leaves room for the way ahead";
+    }
+    // The view is not looking down at the ground: the horizon is in the picture.
+    EXPECT_LT(glm::dot(camera.transform().forward(), engine::Vector3{0.0f, -1.0f, 0.0f}),
+              std::sin(glm::radians(28.0f)));
+}
 
 }  // namespace
 }  // namespace village
