@@ -114,8 +114,7 @@ TEST(TowRodScenarioTest, TheRodIsCarriedBetweenTwoTractorsHookedToEachAndTheFirs
         fastest = std::max(fastest, glm::length(towedBody->velocity()) -
                                         glm::length(leader.GetComponent<engine::Rigidbody>()->velocity()));
     };
-    // Getting back into the yard tractor sets it 1 m up first (a vehicle resting below half a metre is lifted
-    // when entered); it drops back onto its wheels with the rod still joined. Count from the tow on.
+    // Back in the yard tractor (entered where it stands, the rod still joined); count from the tow on.
     game.Seconds(19.5f - 15.3f);
     EXPECT_EQ(current(), "Tractor");
     EXPECT_TRUE(rod->IsFrontAttached() && rod->IsRearAttached());
