@@ -49,8 +49,6 @@ class ThirdPersonCamera final : public engine::Behaviour {
     bool IsPointerOverUI(engine::Vector2 screenPosition) const;
 
     float yaw() const { return yaw_; }
-    // Game seconds since a drag last turned the camera (large after SetTarget: a new target is followed at once).
-    float sinceDrag() const { return sinceDrag_; }
     float pitch() const { return pitch_; }
 
     static void Reflect(engine::TypeBuilder<ThirdPersonCamera>& type);
@@ -65,9 +63,9 @@ private:
     bool RotateByTouches();
     void SwingBehindTarget(float dt);
 
-    float yaw_ = 0.0f;     // orbit yaw, degrees, world-relative
-    float pitch_ = 20.0f;  // orbit pitch, degrees (positive looks down from above)
-    float sinceDrag_ = engine::math::kInfinity;
+    float yaw_ = 0.0f;                           // orbit yaw, degrees, world-relative
+    float pitch_ = 20.0f;                        // orbit pitch, degrees (positive looks down from above)
+    float sinceDrag_ = engine::math::kInfinity;  // game seconds since a drag held or turned the camera
     BlockedTouchSet blockedTouchIds;
     bool trackingTouches_ = false;
     bool selfTargetWarned_ = false;
