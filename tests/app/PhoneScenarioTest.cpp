@@ -1,6 +1,6 @@
 // The phone on the real village, played headless by the game program through scripted taps and keys: open the
-// phone, dial 5-8-0-7 and call, wait out the ten seconds, walk over to the tractor that arrived in the yard, get in, drive
-// it more than ten metres and get out beside it.
+// phone, dial 5-8-0-7 and call, wait out the ten seconds, walk over to the tractor that arrived in the yard, get
+// in, drive it more than ten metres and get out beside it.
 #include "StateDump.h"
 
 #include <gtest/gtest.h>
