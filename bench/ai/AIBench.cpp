@@ -70,7 +70,7 @@ void BM_VillageUnderAI(benchmark::State& state) {
         return;
     }
     for (int i = 0; i < 5; ++i) engine.Frame(kFrame);
-    game::UniversalAIToggleButton* globalSwitch = game::UniversalAIToggleButton::instance->get();
+    game::UniversalAIToggleButton* globalSwitch = game::UniversalAIToggleButton::shared(engine).instance.get();
     if (!globalSwitch) {
         state.SkipWithError("the village has no global AI switch");
         return;

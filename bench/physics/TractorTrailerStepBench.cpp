@@ -63,7 +63,7 @@ void BM_TractorTrailerStep(benchmark::State& state) {
     for (int i = 0; i < kSettleSteps; ++i) engine.Frame(kStep);
     // Each trailer hitches the vehicle that is current when its attach button is pressed (the glide covers
     // however far the tractor has wandered meanwhile).
-    game::VehicleManager* roster = game::VehicleManager::Instance->get();
+    game::VehicleManager* roster = game::VehicleManager::Instance(engine).get();
     for (int i = 0; i < count; ++i) {
         roster->ForceSetCurrentVehicle(tractors[static_cast<std::size_t>(i)]);
         trailers[static_cast<std::size_t>(i)]->AttachTrailer();

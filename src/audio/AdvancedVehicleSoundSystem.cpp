@@ -70,7 +70,7 @@ engine::AudioSource* AdvancedVehicleSoundSystem::CreateSFX(bool loop) {
 
 bool AdvancedVehicleSoundSystem::IsAllowed() const {
     if (forceStartForAI) return true;
-    const VehicleManager* roster = VehicleManager::Instance->get();
+    const VehicleManager* roster = VehicleManager::Instance(engine()).get();
     if (!roster) return false;
     const UniversalVehicleEnterExit* current = roster->currentVehicle.get();
     return current && &current->gameObject() == &gameObject();

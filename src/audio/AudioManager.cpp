@@ -6,15 +6,17 @@
 
 namespace game {
 
-engine::ProcessValue<engine::Ref<AudioManager>> AudioManager::Instance{};
+engine::Ref<AudioManager>& AudioManager::Instance(engine::Engine& engine) {
+    return engine.registry().Single<AudioManager>();
+}
 
 void AudioManager::Awake() {
-    AudioManager* live = Instance->get();
+    AudioManager* live = Instance(engine()).get();
     if (live && live != this) {
         engine().Destroy(gameObject());
         return;
     }
-    Instance.Set(engine::Ref<AudioManager>(this));
+    Instance(engine()) = engine::Ref<AudioManager>(this);
 }
 
 void AudioManager::SetClipAndPlay(const engine::AudioClipPtr& clip) {

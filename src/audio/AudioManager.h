@@ -4,7 +4,6 @@
 
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Component.h"
-#include "platform/core/ProcessState.h"
 
 namespace game {
 
@@ -12,7 +11,8 @@ class AudioManager final : public engine::Behaviour {
     ENGINE_COMPONENT(AudioManager, engine::Behaviour)
 
     // The live music player; a second one destroys its own object at creation. Not kept across scenes.
-    static engine::ProcessValue<engine::Ref<AudioManager>> Instance;
+    // Kept in the engine's registry.
+    static engine::Ref<AudioManager>& Instance(engine::Engine& engine);
 
     // The source songs play on; set in the scene (its volume and looping come from there).
     engine::Ref<engine::AudioSource> audioSource;

@@ -14,7 +14,7 @@ void DJUIManager::Start() {
 }
 
 void DJUIManager::OnPlayPauseClicked() {
-    if (AudioManager* music = AudioManager::Instance->get()) music->PlayPauseToggle();
+    if (AudioManager* music = AudioManager::Instance(engine()).get()) music->PlayPauseToggle();
 }
 
 void DJUIManager::Reflect(engine::TypeBuilder<DJUIManager>& type) {

@@ -18,7 +18,7 @@ void HornButton::Start() {
 }
 
 void HornButton::Honk() {
-    VehicleManager* roster = VehicleManager::Instance->get();
+    VehicleManager* roster = VehicleManager::Instance(engine()).get();
     UniversalVehicleEnterExit* current = roster ? roster->currentVehicle.get() : nullptr;
     if (!current) return;
     if (auto* sound = current->gameObject().GetComponent<AdvancedVehicleSoundSystem>()) sound->PlayHorn();

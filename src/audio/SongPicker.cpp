@@ -57,7 +57,7 @@ engine::Sequence SongPicker::LoadAudioFromFile(std::string path) {
     }
     clip->SetName(std::filesystem::path(path).stem().string());
     if (engine::AudioSystem* audio = engine::AudioSystem::Of(engine())) audio->UnloadUnusedAssets();
-    if (AudioManager* music = AudioManager::Instance->get()) music->SetClipAndPlay(clip);
+    if (AudioManager* music = AudioManager::Instance(engine()).get()) music->SetClipAndPlay(clip);
 }
 
 void SongPicker::Reflect(engine::TypeBuilder<SongPicker>& type) {

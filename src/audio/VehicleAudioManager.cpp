@@ -10,17 +10,20 @@
 
 namespace game {
 
-engine::ProcessValue<engine::Ref<VehicleAudioManager>> VehicleAudioManager::Instance{};
+engine::Ref<VehicleAudioManager>& VehicleAudioManager::Instance(engine::Engine& engine) {
+    return engine.registry().Single<VehicleAudioManager>();
+}
 
 // The list is the sound systems present when the scene wakes the registry; later vehicles (a summoned one)
 // are heard on their own until something registers them.
 void VehicleAudioManager::Awake() {
-    VehicleAudioManager* live = Instance->get();
+    VehicleAudioManager* live = Instance(engine()).get();
     if (live && live != this) {
         engine().Destroy(gameObject());
         return;
     }
-    Instance.Set(engine::Ref<VehicleAudioManager>(this));
+    Instance(engine()) = engine::Ref<VehicleAudioManager>(this);
+    engine().registry().Single<IVehicleAudioRegistry>() = engine::Ref<IVehicleAudioRegistry>(this);
     soundSystems.clear();
     for (AdvancedVehicleSoundSystem* system : engine().FindObjectsOfType<AdvancedVehicleSoundSystem>(true)) {
         soundSystems.emplace_back(system);
@@ -45,7 +48,8 @@ void VehicleAudioManager::OnPlayerEnterVehicle(IVehicleSoundSystem* entered) {
     auto* system = dynamic_cast<AdvancedVehicleSoundSystem*>(entered);
     if (!system) return;
     auto* entry = system->gameObject().GetComponent<UniversalVehicleEnterExit>();
-    if (VehicleManager* roster = VehicleManager::Instance->get(); roster && entry) roster->currentVehicle.Reset(entry);
+    if (VehicleManager* roster = VehicleManager::Instance(engine()).get(); roster && entry)
+        roster->currentVehicle.Reset(entry);
     for (const auto& listed : soundSystems) {
         AdvancedVehicleSoundSystem* other = listed.get();
         if (!other) continue;
@@ -61,7 +65,7 @@ void VehicleAudioManager::OnPlayerExitVehicle(IVehicleSoundSystem* left) {
     auto* system = dynamic_cast<AdvancedVehicleSoundSystem*>(left);
     if (!system) return;
     if (IsRegistered(system)) system->StopEngine();
-    VehicleManager* roster = VehicleManager::Instance->get();
+    VehicleManager* roster = VehicleManager::Instance(engine()).get();
     if (!roster || !roster->currentVehicle) return;
     if (roster->currentVehicle->gameObject().GetComponent<AdvancedVehicleSoundSystem>() == system) {
         roster->currentVehicle.Reset();

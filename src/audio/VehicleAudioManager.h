@@ -6,7 +6,6 @@
 #include "audio/AdvancedVehicleSoundSystem.h"
 #include "core/IVehicleAudioRegistry.h"
 #include "platform/core/Component.h"
-#include "platform/core/ProcessState.h"
 
 #include <vector>
 
@@ -16,7 +15,8 @@ class VehicleAudioManager final : public engine::Behaviour, public IVehicleAudio
     ENGINE_COMPONENT(VehicleAudioManager, engine::Behaviour)
 
     // The live registry of this scene; a second one destroys its own object at creation.
-    static engine::ProcessValue<engine::Ref<VehicleAudioManager>> Instance;
+    // Kept in the engine's registry.
+    static engine::Ref<VehicleAudioManager>& Instance(engine::Engine& engine);
 
     // Adds the system when it is not listed yet.
     void Register(AdvancedVehicleSoundSystem* system);

@@ -10,7 +10,9 @@
 
 namespace game {
 
-engine::ProcessValue<engine::Ref<CameraManager>> CameraManager::Instance{};
+engine::Ref<CameraManager>& CameraManager::Instance(engine::Engine& engine) {
+    return engine.registry().Single<CameraManager>();
+}
 
 namespace {
 
@@ -21,11 +23,11 @@ void SetActiveIfPresent(const engine::Ref<engine::GameObject>& object, bool acti
 }  // namespace
 
 void CameraManager::Awake() {
-    if (Instance->get() && Instance->get() != this) {
+    if (Instance(engine()).get() && Instance(engine()).get() != this) {
         engine().Destroy(gameObject());
         return;
     }
-    Instance.Set(engine::Ref<CameraManager>(this));
+    Instance(engine()) = engine::Ref<CameraManager>(this);
     engine().DontDestroyOnLoad(transform().root().gameObject());
     const engine::Ref<CameraManager> self(this);
     engine::SceneManager::AddSceneLoadedListener(

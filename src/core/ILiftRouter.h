@@ -1,5 +1,6 @@
-// What getting in and out tells the lift router: whose hitch lift the lift buttons move now. The router
-// belongs to the tractor's area; the entry component finds it through this interface only.
+// What getting in and out and the lift buttons tell the lift router: whose hitch lift the lift buttons move now,
+// and the held lift input. The router belongs to the tractor's area; the entry component and the driving input
+// reach it through this interface only, in the engine's registry.
 #pragma once
 
 namespace engine {
@@ -15,6 +16,8 @@ public:
     virtual void SetCurrentLiftOf(engine::GameObject& vehicle) = 0;
     // The lift buttons move nothing.
     virtual void ClearCurrentLift() = 0;
+    // The held lift input of the lift buttons (+1 up, -1 down, 0 released), for the current lift.
+    virtual void SendLiftInput(float value) = 0;
 };
 
 }  // namespace game

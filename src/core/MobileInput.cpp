@@ -1,6 +1,9 @@
 // The global driving input and the handlers of the driving canvas's hold buttons.
 #include "core/MobileInput.h"
 
+#include "core/ILiftRouter.h"
+#include "core/IVehicleSwitch.h"
+#include "platform/core/Engine.h"
 #include "platform/math/MathUtil.h"
 
 namespace game {
@@ -11,8 +14,6 @@ engine::ProcessValue<bool> MobileInput::Braking{false};
 engine::ProcessValue<bool> MobileInput::Reversing{false};
 engine::ProcessValue<bool> MobileInput::LeftBrake{false};
 engine::ProcessValue<bool> MobileInput::RightBrake{false};
-engine::ProcessValue<std::function<void(float)>> MobileInput::liftInputRoute{};
-engine::ProcessValue<std::function<void()>> MobileInput::switchVehicleRoute{};
 
 void MobileInput::SetSteering(float value) { Steering.Set(engine::math::Clamp(value, -1.0f, 1.0f)); }
 
@@ -34,14 +35,11 @@ void MobileInput::OnLiftDownDown() { SendLift(-1.0f); }
 void MobileInput::OnLiftReleased() { SendLift(0.0f); }
 
 void MobileInput::OnSwitchVehicle() {
-    // Copied first: the switch may replace the route (a scene change) while it runs.
-    const auto route = *switchVehicleRoute;
-    if (route) route();
+    if (IVehicleSwitch* roster = engine().registry().Single<IVehicleSwitch>().get()) roster->SwitchToNextVehicle();
 }
 
 void MobileInput::SendLift(float value) {
-    const auto route = *liftInputRoute;
-    if (route) route(value);
+    if (ILiftRouter* router = engine().registry().Single<ILiftRouter>().get()) router->SendLiftInput(value);
 }
 
 void MobileInput::Reflect(engine::TypeBuilder<MobileInput>& type) {

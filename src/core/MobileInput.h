@@ -5,8 +5,6 @@
 #include "platform/core/Component.h"
 #include "platform/core/ProcessState.h"
 
-#include <functional>
-
 namespace game {
 
 class MobileInput final : public engine::Behaviour {
@@ -29,12 +27,6 @@ class MobileInput final : public engine::Behaviour {
     // Steering = value clamped to [-1, 1]; the steering wheel writes only through this.
     static void SetSteering(float value);
 
-    // ---- routes to single instances of other areas, set by those instances when they claim themselves ----
-    // The hitch-lift router's SendLiftInput; empty while no router exists.
-    static engine::ProcessValue<std::function<void(float)>> liftInputRoute;
-    // The vehicle roster's SwitchToNextVehicle; empty while no roster exists.
-    static engine::ProcessValue<std::function<void()>> switchVehicleRoute;
-
     // ---- handlers bound to the press (…Down) and release (…Up, …Released) of the on-screen buttons ----
     void OnSteerLeftDown();
     void OnSteerRightDown();
@@ -50,17 +42,18 @@ class MobileInput final : public engine::Behaviour {
     void OnLeftBrakeUp();
     void OnRightBrakeDown();
     void OnRightBrakeUp();
-    // Lift input +1, -1 and 0 to the lift router; no effect without one.
+    // Lift input +1, -1 and 0 to the engine's lift router (ILiftRouter in its registry); no effect without one.
     void OnLiftUpDown();
     void OnLiftDownDown();
     void OnLiftReleased();
-    // Asks the vehicle roster to switch to the next vehicle; no effect without one.
+    // Asks the engine's vehicle roster (IVehicleSwitch in its registry) to switch to the next vehicle; no effect
+    // without one.
     void OnSwitchVehicle();
 
     static void Reflect(engine::TypeBuilder<MobileInput>& type);
 
 private:
-    static void SendLift(float value);
+    void SendLift(float value);
 };
 
 }  // namespace game

@@ -26,7 +26,7 @@ void HeadlightButton::Start() {
 }
 
 void HeadlightButton::ToggleCurrentVehicleLights() {
-    VehicleManager* roster = VehicleManager::Instance->get();
+    VehicleManager* roster = VehicleManager::Instance(engine()).get();
     UniversalVehicleEnterExit* current = roster ? roster->currentVehicle.get() : nullptr;
     if (!current) return;
     if (auto* headlights = current->gameObject().GetComponent<HeadlightControllerURP>()) {

@@ -7,7 +7,7 @@
 namespace game {
 
 void TrailerCameraSwitcher::SwitchCamera() {
-    CameraManager* cameras = CameraManager::Instance->get();
+    CameraManager* cameras = CameraManager::Instance(engine()).get();
     if (!cameras) {
         engine::log::Warning("❌ CameraManager.Instance is null.");
         return;

@@ -81,7 +81,7 @@ void PadDrivingInput::BrakeOrReverse(float trigger) {
 
 // Speed along the driven vehicle's heading, m/s (negative rolling back); 0 on foot or without a body.
 float PadDrivingInput::ForwardSpeed() const {
-    const VehicleManager* roster = VehicleManager::Instance.Get().get();
+    const VehicleManager* roster = VehicleManager::Instance(engine()).get();
     const UniversalVehicleEnterExit* vehicle = roster ? roster->currentVehicle.get() : nullptr;
     if (!vehicle) return 0.0f;
     const engine::Rigidbody* body = vehicle->gameObject().GetComponent<engine::Rigidbody>();

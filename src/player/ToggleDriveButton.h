@@ -6,7 +6,6 @@
 #include "core/IDriveModeButton.h"
 #include "core/IVehicleController.h"
 #include "platform/core/Component.h"
-#include "platform/core/ProcessState.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 
@@ -16,7 +15,8 @@ class ToggleDriveButton final : public engine::Behaviour, public IDriveModeButto
     ENGINE_COMPONENT(ToggleDriveButton, engine::Behaviour)
 
     // The live button; a later copy destroys its own object at creation.
-    static engine::ProcessValue<engine::Ref<ToggleDriveButton>> Instance;
+    // Kept in the engine's registry.
+    static engine::Ref<ToggleDriveButton>& Instance(engine::Engine& engine);
 
     engine::Ref<engine::Button> toggleButton;  // the drive-mode button
     engine::Ref<engine::Text> toggleText;      // its caption

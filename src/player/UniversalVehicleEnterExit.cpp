@@ -35,8 +35,8 @@ constexpr int kColdStartPuffs = 10;
 
 // The one exit handler of every vehicle: it always gets the player out of the vehicle they are in, so
 // vehicles sharing one exit button on a shared driving canvas leave a single working handler on it.
-void SharedExitHandler() {
-    VehicleManager* roster = VehicleManager::Instance->get();
+void SharedExitHandler(engine::Engine& engine) {
+    VehicleManager* roster = VehicleManager::Instance(engine).get();
     if (!roster) return;
     if (UniversalVehicleEnterExit* current = roster->currentVehicle.get()) current->BeginExit();
 }
@@ -51,12 +51,12 @@ void SetObjectActive(const engine::Ref<T>& ref, bool active) {
     }
 }
 
-VehicleManager* Roster() { return VehicleManager::Instance->get(); }
+VehicleManager* Roster(engine::Engine& engine) { return VehicleManager::Instance(engine).get(); }
 
-// The scene's lift router, the single one there is (a second removes itself when created).
-ILiftRouter* LiftRouter(const engine::Engine& engine) { return engine.FindObjectOfType<ILiftRouter>(true); }
-IVehicleAudioRegistry* AudioRegistry(const engine::Engine& engine) {
-    return engine.FindObjectOfType<IVehicleAudioRegistry>();
+// The scene's lift router and vehicle audio registry: the single ones there are, kept in the engine's registry.
+ILiftRouter* LiftRouter(engine::Engine& engine) { return engine.registry().Single<ILiftRouter>().get(); }
+IVehicleAudioRegistry* AudioRegistry(engine::Engine& engine) {
+    return engine.registry().Single<IVehicleAudioRegistry>().get();
 }
 
 }  // namespace
@@ -71,7 +71,7 @@ void UniversalVehicleEnterExit::Start() {
 
     if (exitButton) {
         exitButton->gameObject().SetActive(false);
-        ReplaceHandlers(exitButton->onClick, &SharedExitHandler);
+        ReplaceHandlers(exitButton->onClick, [&engine = engine()] { SharedExitHandler(engine); });
     }
     SetObjectActive(closeDoorButton, false);
     SetControllerEnabled(false);
@@ -94,7 +94,7 @@ void UniversalVehicleEnterExit::FillPlayerReferences() {
 }
 
 void UniversalVehicleEnterExit::Update() {
-    VehicleManager* roster = Roster();
+    VehicleManager* roster = Roster(engine());
     if (isPlayerInside || !roster || roster->currentVehicle) return;
     if (engine::Input::keyboardPresent() && engine::Input::GetKeyDown(engine::Key::E)) TryEnterNearestVehicle();
 }
@@ -139,7 +139,7 @@ void UniversalVehicleEnterExit::TryEnterNearestVehicle() {
 }
 
 void UniversalVehicleEnterExit::TriggerEnterViaManager() {
-    VehicleManager* roster = Roster();
+    VehicleManager* roster = Roster(engine());
     if (isPlayerInside || !roster || roster->currentVehicle) return;
     BeginEnter();
 }
@@ -182,7 +182,7 @@ engine::Sequence UniversalVehicleEnterExit::HandleEnterVehicle() {
 }
 
 void UniversalVehicleEnterExit::BecomeCurrentVehicle() {
-    if (VehicleManager* roster = Roster()) roster->currentVehicle.Reset(this);
+    if (VehicleManager* roster = Roster(engine())) roster->currentVehicle.Reset(this);
 }
 
 void UniversalVehicleEnterExit::HandLiftToRouter() {
@@ -196,7 +196,7 @@ void UniversalVehicleEnterExit::StartEngineForPlayer() {
     SetEngineSwitchedControllerEnabled(true);
     StartSoundSystem(true);
     SetExhaustEngineOn(true);
-    if (ToggleDriveButton* driveMode = ToggleDriveButton::Instance->get()) driveMode->SetVehicle(ivc.get());
+    if (ToggleDriveButton* driveMode = ToggleDriveButton::Instance(engine()).get()) driveMode->SetVehicle(ivc.get());
 }
 
 // A vehicle resting below half a metre (sunk into the ground) is set at 1 m before the player gets in.
@@ -215,7 +215,7 @@ void UniversalVehicleEnterExit::HidePlayerAtEnterPoint() {
 }
 
 void UniversalVehicleEnterExit::SwitchCamerasToVehicle() {
-    CameraManager* cameras = CameraManager::Instance->get();
+    CameraManager* cameras = CameraManager::Instance(engine()).get();
     if (!cameras) return;
     cameras->SwitchToVehicleCamera(vehicleTarget.get(), cameraDistance, cameraHeightOffset, cameraRotationSensitivity,
                                    cameraSmoothSpeed);
@@ -249,7 +249,7 @@ void UniversalVehicleEnterExit::ShowDrivingControls() {
     SetObjectActive(tractorBody, true);
     SetObjectActive(aiToggleButton, false);
     // The scene's interface manager shows the steering panel of the stored scheme.
-    if (auto* ui = engine().FindObjectOfType<IVehicleInterfaceSwitch>()) ui->EnterVehicle();
+    if (auto* ui = engine().registry().Single<IVehicleInterfaceSwitch>().get()) ui->EnterVehicle();
 }
 
 // ---- the exit sequence ----
@@ -268,7 +268,7 @@ engine::Sequence UniversalVehicleEnterExit::HandleExitVehicle() {
     co_await engine::NextFrame();
     RestoreOnFootControls();
     HideDrivingControls();
-    if (auto* ui = engine().FindObjectOfType<IVehicleInterfaceSwitch>()) ui->ExitVehicle();
+    if (auto* ui = engine().registry().Single<IVehicleInterfaceSwitch>().get()) ui->ExitVehicle();
     if (HasAnimatedDoor()) {
         co_await engine::WaitSeconds(0.5f);
         RotateDoorSmooth(doorCloseZ);
@@ -313,7 +313,7 @@ void UniversalVehicleEnterExit::PlacePlayer(const engine::Vector3& spot) {
 // The on-foot view looks level along the player's new heading.
 void UniversalVehicleEnterExit::RestoreOnFootControls() {
     if (playerController) playerController->SetEnabled(true);
-    if (CameraManager* cameras = CameraManager::Instance->get()) cameras->SwitchToPlayerCamera();
+    if (CameraManager* cameras = CameraManager::Instance(engine()).get()) cameras->SwitchToPlayerCamera();
     if (playerCanvas) playerCanvas->SetEnabled(true);
     if (playerCamera) {
         if (auto* look = playerCamera->gameObject().GetComponent<SwipeCameraLook>()) look->ResetLookRotation();
@@ -330,7 +330,7 @@ void UniversalVehicleEnterExit::HideDrivingControls() {
 }
 
 void UniversalVehicleEnterExit::LeaveRoster() {
-    if (VehicleManager* roster = Roster()) roster->currentVehicle.Reset();
+    if (VehicleManager* roster = Roster(engine())) roster->currentVehicle.Reset();
 }
 
 void UniversalVehicleEnterExit::HandBackToAI() {

@@ -2,8 +2,8 @@
 // or out of), and the switch action that takes the player straight from one vehicle into the next.
 #pragma once
 
+#include "core/IVehicleSwitch.h"
 #include "platform/core/Component.h"
-#include "platform/core/ProcessState.h"
 
 #include <vector>
 
@@ -11,11 +11,12 @@ namespace game {
 
 class UniversalVehicleEnterExit;
 
-class VehicleManager final : public engine::Behaviour {
+class VehicleManager final : public engine::Behaviour, public IVehicleSwitch {
     ENGINE_COMPONENT(VehicleManager, engine::Behaviour)
 
-    // The live roster of this scene; a second one destroys its own object at creation.
-    static engine::ProcessValue<engine::Ref<VehicleManager>> Instance;
+    // The live roster of this scene, kept in the engine's registry; a second one destroys its own object at
+    // creation.
+    static engine::Ref<VehicleManager>& Instance(engine::Engine& engine);
 
     // The vehicle the player is in, or is getting into or out of; none on foot.
     engine::Ref<UniversalVehicleEnterExit> currentVehicle;
@@ -23,7 +24,7 @@ class VehicleManager final : public engine::Behaviour {
     // Lists every active entry component whose vehicle controller is set, in scene order.
     void RefreshVehicleList();
     // Exits the current vehicle (if any) and enters the next switchable one in list order, wrapping round.
-    void SwitchToNextVehicle();
+    void SwitchToNextVehicle() override;
     bool CanPlayerSwitchTo(const UniversalVehicleEnterExit* vehicle) const;
     // Index of the current vehicle in the list, -1 when on foot or not listed.
     int GetCurrentVehicleIndex() const;

@@ -2,27 +2,28 @@
 #include "ui/InstantSceneForwarder.h"
 
 #include "ads/AdsManager.h"
+#include "platform/core/Engine.h"
 #include "ui/SceneLoader.h"
 
 namespace game {
 
 namespace {
 
-void AskForInterstitial() {
-    AdsManager* ads = AdsManager::Instance->get();
+void AskForInterstitial(engine::Engine& engine) {
+    AdsManager* ads = AdsManager::Instance(engine).get();
     if (ads && ads->IsInternetAvailable() && ads->IsInterstitialAdReady()) ads->ShowSceneBasedInterstitial();
 }
 
 }  // namespace
 
 void InstantSceneForwarder::Start() {
-    const std::string target = SceneLoader::sceneToLoad.Get();
+    const std::string target = SceneLoader::sceneToLoad(engine());
     if (target.empty()) return;
     // The handler outlives this component (the load replaces its scene), so it unsubscribes by its own id.
     auto id = std::make_shared<int>(0);
-    *id = engine::SceneManager::AddSceneLoadedListener([id](engine::Scene&, engine::LoadSceneMode) {
+    *id = engine::SceneManager::AddSceneLoadedListener([id, &engine = engine()](engine::Scene&, engine::LoadSceneMode) {
         engine::SceneManager::RemoveSceneLoadedListener(*id);
-        AskForInterstitial();
+        AskForInterstitial(engine);
     });
     listener = *id;
     engine::SceneManager::LoadScene(target);
@@ -31,7 +32,7 @@ void InstantSceneForwarder::Start() {
 void InstantSceneForwarder::OnSceneLoaded(engine::Scene&, engine::LoadSceneMode) {
     if (listener) engine::SceneManager::RemoveSceneLoadedListener(listener);
     listener = 0;
-    AskForInterstitial();
+    AskForInterstitial(engine());
 }
 
 void InstantSceneForwarder::Reflect(engine::TypeBuilder<InstantSceneForwarder>&) {}

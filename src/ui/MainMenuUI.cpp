@@ -7,7 +7,7 @@
 
 namespace game {
 
-void MainMenuUI::PlayGame() { SceneLoader::LoadSceneWithLoading("Village"); }
+void MainMenuUI::PlayGame() { SceneLoader::LoadSceneWithLoading(engine(), "Village"); }
 
 void MainMenuUI::OpenSettings() { engine::log::Info("Settings Opened"); }
 

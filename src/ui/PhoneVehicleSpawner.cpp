@@ -74,7 +74,7 @@ void PhoneVehicleSpawner::PressCall() {
 }
 
 bool PhoneVehicleSpawner::IsPlayerInAnyVehicle() const {
-    const VehicleManager* roster = VehicleManager::Instance->get();
+    const VehicleManager* roster = VehicleManager::Instance(engine()).get();
     return roster && roster->currentVehicle && roster->currentVehicle->IsPlayerInside();
 }
 
@@ -86,7 +86,7 @@ engine::Sequence PhoneVehicleSpawner::SpawnVehicleAfterDelay() {
     co_await engine::WaitSeconds(spawnDelay);
     if (!vehiclePrefab) co_return;
     engine::GameObject& vehicle = CreateVehicle();
-    if (VehicleManager* roster = VehicleManager::Instance->get()) roster->RefreshVehicleList();
+    if (VehicleManager* roster = VehicleManager::Instance(engine()).get()) roster->RefreshVehicleList();
     WireEntry(vehicle);
     WireGauges(vehicle);
     WireTyreSmoke(vehicle);

@@ -1,14 +1,22 @@
 // Setting the target and opening the loading scene.
 #include "ui/SceneLoader.h"
 
+#include "platform/core/Engine.h"
 #include "platform/scenes/SceneManager.h"
 
 namespace game {
 
-engine::ProcessValue<std::string> SceneLoader::sceneToLoad{};
+namespace {
+// The registry's entry for the hand-over.
+struct PendingScene {
+    std::string name;
+};
+}  // namespace
 
-void SceneLoader::LoadSceneWithLoading(const std::string& targetScene) {
-    sceneToLoad.Set(targetScene);
+std::string& SceneLoader::sceneToLoad(engine::Engine& engine) { return engine.registry().Get<PendingScene>().name; }
+
+void SceneLoader::LoadSceneWithLoading(engine::Engine& engine, const std::string& targetScene) {
+    sceneToLoad(engine) = targetScene;
     engine::SceneManager::LoadScene("LoadingScene");
 }
 

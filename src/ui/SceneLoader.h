@@ -1,19 +1,22 @@
 // The hand-over point between scenes: remembers which scene the loading scene is to load, then opens it.
 #pragma once
 
-#include "platform/core/ProcessState.h"
-
 #include <string>
+
+namespace engine {
+class Engine;
+}
 
 namespace game {
 
 class SceneLoader {
 public:
-    // The scene the loading scene loads next. Kept after use: it still names the last target.
-    static engine::ProcessValue<std::string> sceneToLoad;
+    // The scene the loading scene loads next, kept in the engine's registry. Kept after use: it still names the
+    // last target.
+    static std::string& sceneToLoad(engine::Engine& engine);
 
     // Remembers `targetScene` and replaces the current scene with "LoadingScene" (at the end of the frame).
-    static void LoadSceneWithLoading(const std::string& targetScene);
+    static void LoadSceneWithLoading(engine::Engine& engine, const std::string& targetScene);
 };
 
 }  // namespace game

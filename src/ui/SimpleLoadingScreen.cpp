@@ -36,7 +36,7 @@ engine::Sequence SimpleLoadingScreen::AnimateLoadingText() {
 }
 
 engine::Sequence SimpleLoadingScreen::LoadSceneAsync() {
-    sceneName = SceneLoader::sceneToLoad.Get();
+    sceneName = SceneLoader::sceneToLoad(engine());
     if (sceneName.empty()) {
         engine::log::Error("❌ SceneLoader.sceneToLoad is empty. Scene can't be loaded.");
         co_return;

@@ -3,6 +3,7 @@
 // on-foot canvas carries the enter-button finder and the song picker, whose sequences a deactivation would end.
 #include "ui/VehicleUIManager.h"
 
+#include "platform/core/Engine.h"
 #include "platform/services/SettingsService.h"
 #include "platform/ui/Canvas.h"
 
@@ -23,6 +24,16 @@ void Show(const engine::Ref<engine::GameObject>& object, bool shown) {
 }
 
 }  // namespace
+
+void VehicleUIManager::OnEnable() {
+    engine::Ref<IVehicleInterfaceSwitch>& live = engine().registry().Single<IVehicleInterfaceSwitch>();
+    if (!live) live = engine::Ref<IVehicleInterfaceSwitch>(this);
+}
+
+void VehicleUIManager::OnDisable() {
+    engine::Ref<IVehicleInterfaceSwitch>& live = engine().registry().Single<IVehicleInterfaceSwitch>();
+    if (live.get() == this) live = {};
+}
 
 VehicleUIManager::ControlMode VehicleUIManager::ReadStoredMode() {
     const engine::SettingsStore* store = engine::SettingsService::CurrentStore();

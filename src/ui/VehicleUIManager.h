@@ -45,6 +45,10 @@ public:
     static void Reflect(engine::TypeBuilder<VehicleUIManager>& type);
 
 protected:
+    // While enabled, the first live manager is the engine's interface switch (its registry's
+    // IVehicleInterfaceSwitch), which getting in and out tells.
+    void OnEnable() override;
+    void OnDisable() override;
     void Start() override;
 };
 

@@ -9,7 +9,14 @@
 
 namespace game {
 
-engine::ProcessValue<bool> EveningLook::requested{false};
+namespace {
+// The registry's entry for the --evening flag.
+struct EveningRequest {
+    bool requested = false;
+};
+}  // namespace
+
+bool& EveningLook::requested(engine::Engine& engine) { return engine.registry().Get<EveningRequest>().requested; }
 
 void EveningLook::Reflect(engine::TypeBuilder<EveningLook>& type) {
     type.Field("evening", &EveningLook::evening)

@@ -219,7 +219,7 @@ TEST(MusicPlayer, ASecondMusicPlayerGivesWay) {
     other.AddComponent<AudioManager>();
     rig.world.Frame(MusicRig::kDt);
     EXPECT_FALSE(rig.world.Find("OtherMusic"));
-    EXPECT_EQ(AudioManager::Instance->get(), rig.music);
+    EXPECT_EQ(AudioManager::Instance(rig.world).get(), rig.music);
 }
 
 // Without a desktop dialog the pick opens the in-game browser: folders first, only audio files, and a click

@@ -44,7 +44,7 @@ struct RegistryRig : SoundRig {
 
 TEST(VehicleAudioManager, FindsTheScenesSoundSystemsAtCreation) {
     RegistryRig rig;
-    ASSERT_EQ(VehicleAudioManager::Instance->get(), rig.registry);
+    ASSERT_EQ(VehicleAudioManager::Instance(rig.world).get(), rig.registry);
     ASSERT_EQ(rig.registry->registered().size(), 3u);
     for (const SoundVehicle& v : rig.vehicles) EXPECT_TRUE(rig.registry->IsRegistered(v.sound));
 }
@@ -101,7 +101,7 @@ TEST(VehicleAudioManager, ASecondRegistryDestroysItsOwnObjectAndDestroyedSystems
     second.AddComponent<VehicleAudioManager>();
     rig.Frame();
     EXPECT_FALSE(rig.world.Find("SecondRegistry"));
-    EXPECT_EQ(VehicleAudioManager::Instance->get(), rig.registry);
+    EXPECT_EQ(VehicleAudioManager::Instance(rig.world).get(), rig.registry);
 
     rig.world.Destroy(*rig.vehicles[0].root);
     rig.Frame();

@@ -70,8 +70,8 @@ TEST(VillageSound, TheDrivenTractorIsHeardAndTheSongPlaysOnFoot) {
     auto* sound = tractor->GetComponent<AdvancedVehicleSoundSystem>();
     auto* heavySound = heavy->GetComponent<AdvancedVehicleSoundSystem>();
     ASSERT_TRUE(sound && heavySound);
-    ASSERT_TRUE(VehicleAudioManager::Instance->get());
-    EXPECT_TRUE(VehicleAudioManager::Instance->get()->IsRegistered(sound));
+    ASSERT_TRUE(VehicleAudioManager::Instance(world).get());
+    EXPECT_TRUE(VehicleAudioManager::Instance(world).get()->IsRegistered(sound));
 
     auto playUntil = [&](double seconds) {
         while (world.time().time < seconds) rig.Frame();
@@ -80,7 +80,7 @@ TEST(VillageSound, TheDrivenTractorIsHeardAndTheSongPlaysOnFoot) {
     EXPECT_FALSE(sound->engineSource->isPlaying()) << "parked and silent before anyone gets in";
 
     playUntil(6.5);
-    EXPECT_EQ(VehicleManager::Instance->get()->currentVehicle.get(),
+    EXPECT_EQ(VehicleManager::Instance(world).get()->currentVehicle.get(),
               tractor->GetComponent<UniversalVehicleEnterExit>());
     EXPECT_TRUE(sound->engineSource->isPlaying());
     EXPECT_FALSE(heavySound->engineSource->isPlaying());
@@ -105,10 +105,10 @@ TEST(VillageSound, TheDrivenTractorIsHeardAndTheSongPlaysOnFoot) {
     EXPECT_TRUE(Played(sound->effectsSource(), "engine_stop"));
     playUntil(13.5);
     EXPECT_FALSE(sound->enabled());
-    EXPECT_FALSE(VehicleManager::Instance->get()->currentVehicle);
+    EXPECT_FALSE(VehicleManager::Instance(world).get()->currentVehicle);
 
     // On foot: SONG picks the file, the song plays named after it; PLAY pauses it.
-    AudioManager* music = AudioManager::Instance->get();
+    AudioManager* music = AudioManager::Instance(world).get();
     ASSERT_TRUE(music);
     while (world.time().time < 15.5) {
         rig.Frame();

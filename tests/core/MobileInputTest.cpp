@@ -1,5 +1,7 @@
 // The global driving input as the on-screen buttons write it.
 #include "core/DisplayText.h"
+#include "core/ILiftRouter.h"
+#include "core/IVehicleSwitch.h"
 #include "core/MobileInput.h"
 #include "platform/core/Engine.h"
 
@@ -7,6 +9,22 @@
 
 namespace game {
 namespace {
+
+// Stand-ins for the lift router and the vehicle roster, put in the engine's registry where the real ones claim
+// their place.
+class LiftRouterStandIn final : public engine::Behaviour, public ILiftRouter {
+public:
+    std::vector<float> lift;
+    void SetCurrentLiftOf(engine::GameObject&) override {}
+    void ClearCurrentLift() override {}
+    void SendLiftInput(float value) override { lift.push_back(value); }
+};
+
+class RosterStandIn final : public engine::Behaviour, public IVehicleSwitch {
+public:
+    int switches = 0;
+    void SwitchToNextVehicle() override { ++switches; }
+};
 
 class MobileInputTest : public ::testing::Test {
 protected:
@@ -74,16 +92,20 @@ TEST_F(MobileInputTest, LiftAndSwitchButtonsDoNothingWithoutTheirTargetsAndReach
     input.OnLiftUpDown();
     input.OnSwitchVehicle();  // no router, no roster: no effect, no crash
 
-    std::vector<float> lift;
-    int switches = 0;
-    MobileInput::liftInputRoute.Set([&](float value) { lift.push_back(value); });
-    MobileInput::switchVehicleRoute.Set([&] { ++switches; });
+    auto& router = engine.CreateObject("Router").AddComponent<LiftRouterStandIn>();
+    auto& roster = engine.CreateObject("Roster").AddComponent<RosterStandIn>();
+    engine.registry().Single<ILiftRouter>() = engine::Ref<ILiftRouter>(&router);
+    engine.registry().Single<IVehicleSwitch>() = engine::Ref<IVehicleSwitch>(&roster);
     input.OnLiftUpDown();
     input.OnLiftDownDown();
     input.OnLiftReleased();
     input.OnSwitchVehicle();
-    EXPECT_EQ(lift, (std::vector<float>{1.0f, -1.0f, 0.0f}));
-    EXPECT_EQ(switches, 1);
+    EXPECT_EQ(router.lift, (std::vector<float>{1.0f, -1.0f, 0.0f}));
+    EXPECT_EQ(roster.switches, 1);
+
+    engine.Destroy(roster.gameObject());  // a destroyed roster reads as missing at once
+    input.OnSwitchVehicle();
+    EXPECT_EQ(roster.switches, 1);
 }
 
 TEST(DisplayTextTest, RoundsHalvesToEvenAndPads) {

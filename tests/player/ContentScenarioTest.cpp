@@ -185,7 +185,7 @@ TEST_F(ContentScenario, WalkEnterDriveExit) {
     EXPECT_FALSE(Object("VehicleCameraThirdPerson").activeSelf());
     EXPECT_TRUE(Object("OnFootCanvas").GetComponent<engine::Canvas>()->enabled());
     EXPECT_FALSE(Object("DrivingCanvas").activeSelf());
-    EXPECT_TRUE(VehicleManager::Instance->get()->currentVehicle.IsMissing());
+    EXPECT_TRUE(VehicleManager::Instance(world).get()->currentVehicle.IsMissing());
     // Beside the tractor, on the ground.
     const engine::Vector3 feet = player.transform().position();
     const engine::Vector3 local = tractor.transform().InverseTransformPoint(feet);

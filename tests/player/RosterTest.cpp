@@ -103,7 +103,7 @@ TEST_F(Roster, SwitchButtonOfTheDrivingControlsReachesTheRoster) {
 TEST_F(Roster, SecondRosterDestroysItself) {
     auto& second = rig.world.CreateObject("Roster2").AddComponent<VehicleManager>();
     EXPECT_FALSE(second.IsAlive());
-    EXPECT_EQ(VehicleManager::Instance->get(), rig.roster);
+    EXPECT_EQ(VehicleManager::Instance(rig.world).get(), rig.roster);
 }
 
 // The enter button shows within the vehicle's reach (3 m by default), enters the nearest vehicle when

@@ -62,7 +62,7 @@ TEST(SceneFlowTest, PlayGoesThroughTheLoadingSceneIntoTheVillageEvenFromAPause) 
         if (order.size() == 2) arrivedAt = rig.engine.time().realtimeSinceStartup;
     }
     EXPECT_EQ(order, (std::vector<std::string>{"LoadingScene", "Village"}));
-    EXPECT_EQ(SceneLoader::sceneToLoad.Get(), "Village");  // kept after use
+    EXPECT_EQ(SceneLoader::sceneToLoad(rig.engine), "Village");  // kept after use
     EXPECT_EQ(rig.engine.time().timeScale, 1.0f);
     ASSERT_GT(fullAt, 0.0);
     // The full bar holds half a second of real time, then the village takes over within a frame or two.
@@ -88,7 +88,7 @@ TEST(SceneFlowTest, AnEmptyTargetLeavesTheLoadingScreenAnimatingWithOneError) {
 TEST(InstantSceneForwarderTest, LoadsTheTargetAtOnceAndAsksForAnInterstitial) {
     testing::AdsRig rig;
     rig.Seconds(11.0f);
-    SceneLoader::sceneToLoad.Set("Farm");
+    SceneLoader::sceneToLoad(rig.engine) = "Farm";
     rig.engine.CreateObject("Forwarder").AddComponent<InstantSceneForwarder>();
     rig.Frame();
     rig.Frame();
@@ -97,7 +97,7 @@ TEST(InstantSceneForwarderTest, LoadsTheTargetAtOnceAndAsksForAnInterstitial) {
     EXPECT_EQ(rig.CountCalls("ShowInterstitial(" + std::to_string(rig.ads->interstitialAd()) + ")"), 1);
     EXPECT_EQ(rig.log.Count("🎬 Showing interstitial on scene change"), 1u);
 
-    SceneLoader::sceneToLoad.Set("");
+    SceneLoader::sceneToLoad(rig.engine) = "";
     rig.engine.CreateObject("Forwarder").AddComponent<InstantSceneForwarder>();
     rig.Frame();
     rig.Frame();

@@ -103,7 +103,7 @@ TEST_F(LiftRouterTest, LiftButtonsReachOnlyTheCurrentLift) {
     EXPECT_EQ(hitch.lift->liftInput(), 0.0f);
 
     auto& router = engine.CreateObject("PlayerVehicleManager").AddComponent<PlayerVehicleManager>();
-    EXPECT_EQ(PlayerVehicleManager::Instance->get(), &router);
+    EXPECT_EQ(PlayerVehicleManager::Instance(engine).get(), &router);
     input.OnLiftUpDown();  // a vehicle without a lift: nothing to move
     EXPECT_EQ(hitch.lift->liftInput(), 0.0f);
 
@@ -124,7 +124,7 @@ TEST_F(LiftRouterTest, ASecondRouterRemovesItsOwnObjectAndTheFirstStays) {
     GameObject& secondObject = engine.CreateObject("Second");
     secondObject.AddComponent<PlayerVehicleManager>();
     EXPECT_FALSE(secondObject.IsAlive());
-    EXPECT_EQ(PlayerVehicleManager::Instance->get(), &first);
+    EXPECT_EQ(PlayerVehicleManager::Instance(engine).get(), &first);
     first.SetCurrentLift(hitch.lift);
     input.OnLiftUpDown();
     EXPECT_EQ(hitch.lift->liftInput(), 1.0f);

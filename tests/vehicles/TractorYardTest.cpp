@@ -70,8 +70,8 @@ TEST_F(TractorYardTest, TheSecondTractorIsParkedUnderHeavyLoadAndTheLiftButtonsM
     EXPECT_FALSE(tractor->isTowingHeavyLoad);
 
     auto* lift = engine.Find("Tractor")->GetComponent<LiftManager>();
-    ASSERT_NE(PlayerVehicleManager::Instance->get(), nullptr);
-    EXPECT_EQ(PlayerVehicleManager::Instance->get()->currentLift.get(), lift);
+    ASSERT_NE(PlayerVehicleManager::Instance(engine).get(), nullptr);
+    EXPECT_EQ(PlayerVehicleManager::Instance(engine).get()->currentLift.get(), lift);
     Seconds(0.1f);
     ButtonNamed("DrivingCanvas/LiftUpButton").onPointerDown.Invoke();
     Seconds(2.0f);

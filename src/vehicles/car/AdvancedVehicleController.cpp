@@ -123,7 +123,7 @@ void AdvancedVehicleController::Start() {
     is4WD = false;
     if (driveModeText) driveModeText->text = "RWD";
     // The last car to start is the one the holder keeps until another sets it.
-    if (DriveModeManager* holder = DriveModeManager::Instance->get()) holder->SetActiveVehicle(this);
+    if (DriveModeManager* holder = DriveModeManager::Instance(engine()).get()) holder->SetActiveVehicle(this);
 }
 
 void AdvancedVehicleController::Update() { UpdateDriveModeLabel(); }

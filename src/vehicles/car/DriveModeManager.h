@@ -3,7 +3,6 @@
 #pragma once
 
 #include "platform/core/Component.h"
-#include "platform/core/ProcessState.h"
 
 namespace game {
 
@@ -13,7 +12,8 @@ class DriveModeManager final : public engine::Behaviour {
     ENGINE_COMPONENT(DriveModeManager, engine::Behaviour)
 
     // The live holder; a later copy destroys its own object at creation.
-    static engine::ProcessValue<engine::Ref<DriveModeManager>> Instance;
+    // Kept in the engine's registry.
+    static engine::Ref<DriveModeManager>& Instance(engine::Engine& engine);
 
     void SetActiveVehicle(AdvancedVehicleController* vehicle);
     AdvancedVehicleController* GetActiveVehicle() const;

@@ -159,7 +159,7 @@ void AdvancedTractorController::Start() {
         if (wheel) SetupFriction(*wheel);
     }
     // The drive-mode button shows the latest tractor to start until a vehicle is entered.
-    if (auto* button = engine().FindObjectOfType<IDriveModeButton>()) button->SetVehicle(this);
+    if (auto* button = engine().registry().Single<IDriveModeButton>().get()) button->SetVehicle(this);
 }
 
 // A switched-off controller leaves no drive torque behind on its wheels.
