@@ -187,6 +187,6 @@ void AdsManager::Reflect(engine::TypeBuilder<AdsManager>& type) {
         .Method("ShowSceneBasedInterstitial", &A::ShowSceneBasedInterstitial);
 }
 
-ENGINE_REGISTER(AdsManager)
+ENGINE_REGISTER_AS(AdsManager, "AdsManager")
 
 }  // namespace game

@@ -21,6 +21,7 @@ class IAdsSdk;
 namespace game {
 
 class AdsManager final : public engine::Behaviour {
+public:
     ENGINE_COMPONENT(AdsManager, engine::Behaviour)
 
     // The live scheduler; missing while there is none. Later copies destroy their whole object at creation.

@@ -135,6 +135,6 @@ void HouseAdPanel::Reflect(engine::TypeBuilder<HouseAdPanel>& type) {
         .Method("CloseAd", &HouseAdPanel::CloseAd);
 }
 
-ENGINE_REGISTER(HouseAdPanel)
+ENGINE_REGISTER_AS(HouseAdPanel, "HouseAdPanel")
 
 }  // namespace game

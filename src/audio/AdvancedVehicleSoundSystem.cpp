@@ -228,6 +228,6 @@ void AdvancedVehicleSoundSystem::Reflect(engine::TypeBuilder<AdvancedVehicleSoun
         .Method("PlayHorn", &S::PlayHorn);
 }
 
-ENGINE_REGISTER(AdvancedVehicleSoundSystem)
+ENGINE_REGISTER_AS(AdvancedVehicleSoundSystem, "AdvancedVehicleSoundSystem")
 
 }  // namespace game

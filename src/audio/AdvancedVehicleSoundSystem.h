@@ -14,6 +14,7 @@
 namespace game {
 
 class AdvancedVehicleSoundSystem final : public engine::Behaviour, public IVehicleSoundSystem {
+public:
     ENGINE_COMPONENT(AdvancedVehicleSoundSystem, engine::Behaviour)
 
     // ---- designer fields ----

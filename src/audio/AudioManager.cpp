@@ -41,6 +41,6 @@ void AudioManager::Reflect(engine::TypeBuilder<AudioManager>& type) {
     type.Field("audioSource", &AudioManager::audioSource).Method("PlayPauseToggle", &AudioManager::PlayPauseToggle);
 }
 
-ENGINE_REGISTER(AudioManager)
+ENGINE_REGISTER_AS(AudioManager, "AudioManager")
 
 }  // namespace game

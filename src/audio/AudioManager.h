@@ -8,6 +8,7 @@
 namespace game {
 
 class AudioManager final : public engine::Behaviour {
+public:
     ENGINE_COMPONENT(AudioManager, engine::Behaviour)
 
     // The live music player; a second one destroys its own object at creation. Not kept across scenes.

@@ -22,6 +22,6 @@ void DJUIManager::Reflect(engine::TypeBuilder<DJUIManager>& type) {
         .Method("OnPlayPauseClicked", &DJUIManager::OnPlayPauseClicked);
 }
 
-ENGINE_REGISTER(DJUIManager)
+ENGINE_REGISTER_AS(DJUIManager, "DJUIManager")
 
 }  // namespace game

@@ -7,6 +7,7 @@
 namespace game {
 
 class DJUIManager final : public engine::Behaviour {
+public:
     ENGINE_COMPONENT(DJUIManager, engine::Behaviour)
 
     engine::Ref<engine::Button> playPauseButton;  // optional

@@ -210,6 +210,6 @@ void FileBrowserPanel::Reflect(engine::TypeBuilder<FileBrowserPanel>& type) {
         .Method("PreviousPage", &P::PreviousPage);
 }
 
-ENGINE_REGISTER(FileBrowserPanel)
+ENGINE_REGISTER_AS(FileBrowserPanel, "FileBrowserPanel")
 
 }  // namespace game

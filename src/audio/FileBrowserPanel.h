@@ -19,6 +19,7 @@ namespace game {
 // Sits on an object with a Canvas and a RectTransform; builds its window below that object at creation and
 // shows it only while the engine's picker service has an in-game pick open.
 class FileBrowserPanel final : public engine::Behaviour {
+public:
     ENGINE_COMPONENT(FileBrowserPanel, engine::Behaviour)
 
     int rowsPerPage = 8;      // entries listed at once

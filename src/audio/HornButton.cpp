@@ -28,6 +28,6 @@ void HornButton::Reflect(engine::TypeBuilder<HornButton>& type) {
     type.Field("hornButton", &HornButton::hornButton).Method("Honk", &HornButton::Honk);
 }
 
-ENGINE_REGISTER(HornButton)
+ENGINE_REGISTER_AS(HornButton, "HornButton")
 
 }  // namespace game

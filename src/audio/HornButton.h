@@ -8,6 +8,7 @@
 namespace game {
 
 class HornButton final : public engine::Behaviour {
+public:
     ENGINE_COMPONENT(HornButton, engine::Behaviour)
 
     // The control; the Button on this object when not set.

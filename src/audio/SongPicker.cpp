@@ -8,6 +8,7 @@
 #include "platform/core/Log.h"
 #include "platform/services/FilePickerService.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 
@@ -34,7 +35,10 @@ void SongPicker::OpenFilePicker() {
             return;
         }
         engine::log::Info("Picked file: {0}", *path);
-        if (SongPicker* picker = self.get()) picker->StartSequence(picker->LoadAudioFromFile(*path));
+        SongPicker* picker = self.get();
+        if (!picker) return;
+        std::erase_if(picker->loads_, [](const engine::SequenceHandle& load) { return !load.IsRunning(); });
+        picker->loads_.push_back(picker->StartSequence(picker->LoadAudioFromFile(*path)));
     });
 }
 
@@ -60,10 +64,15 @@ engine::Sequence SongPicker::LoadAudioFromFile(std::string path) {
     if (AudioManager* music = AudioManager::Instance(engine()).get()) music->SetClipAndPlay(clip);
 }
 
+bool SongPicker::IsLoading() const {
+    return std::any_of(loads_.begin(), loads_.end(),
+                       [](const engine::SequenceHandle& load) { return load.IsRunning(); });
+}
+
 void SongPicker::Reflect(engine::TypeBuilder<SongPicker>& type) {
     type.Field("pickSongButton", &SongPicker::pickSongButton).Method("OpenFilePicker", &SongPicker::OpenFilePicker);
 }
 
-ENGINE_REGISTER(SongPicker)
+ENGINE_REGISTER_AS(SongPicker, "SongPicker")
 
 }  // namespace game

@@ -85,6 +85,6 @@ void VehicleAudioManager::Reflect(engine::TypeBuilder<VehicleAudioManager>& type
         .Method("StopAllSounds", &M::StopAllSounds);
 }
 
-ENGINE_REGISTER(VehicleAudioManager)
+ENGINE_REGISTER_AS(VehicleAudioManager, "VehicleAudioManager")
 
 }  // namespace game

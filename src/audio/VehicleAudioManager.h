@@ -12,6 +12,7 @@
 namespace game {
 
 class VehicleAudioManager final : public engine::Behaviour, public IVehicleAudioRegistry {
+public:
     ENGINE_COMPONENT(VehicleAudioManager, engine::Behaviour)
 
     // The live registry of this scene; a second one destroys its own object at creation.

@@ -156,6 +156,6 @@ void CameraManager::Reflect(engine::TypeBuilder<CameraManager>& type) {
         .Method("BindSwitchCameraButtonIfFound", &CameraManager::BindSwitchCameraButtonIfFound);
 }
 
-ENGINE_REGISTER(CameraManager)
+ENGINE_REGISTER_AS(CameraManager, "CameraManager")
 
 }  // namespace game

@@ -13,6 +13,7 @@
 namespace game {
 
 class CameraManager final : public engine::Behaviour {
+public:
     ENGINE_COMPONENT(CameraManager, engine::Behaviour)
 
     // The live manager; missing while there is none. Later copies destroy their whole object at creation.

@@ -98,6 +98,6 @@ void ThirdPersonCamera::Reflect(engine::TypeBuilder<ThirdPersonCamera>& type) {
         .ExecutionOrder(kExecutionOrder);
 }
 
-ENGINE_REGISTER(ThirdPersonCamera)
+ENGINE_REGISTER_AS(ThirdPersonCamera, "ThirdPersonCamera")
 
 }  // namespace game

@@ -62,6 +62,6 @@ void MobileInput::Reflect(engine::TypeBuilder<MobileInput>& type) {
         .Method("OnSwitchVehicle", &MobileInput::OnSwitchVehicle);
 }
 
-ENGINE_REGISTER(MobileInput)
+ENGINE_REGISTER_AS(MobileInput, "MobileInput")
 
 }  // namespace game

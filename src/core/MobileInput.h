@@ -8,6 +8,7 @@
 namespace game {
 
 class MobileInput final : public engine::Behaviour {
+public:
     ENGINE_COMPONENT(MobileInput, engine::Behaviour)
 
     // ---- the six global values (plain Get/Set); they start at 0 / false and only the handlers change them ----

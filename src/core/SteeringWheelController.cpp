@@ -65,6 +65,6 @@ void SteeringWheelController::Reflect(engine::TypeBuilder<SteeringWheelControlle
         .Field("returnSpeed", &SteeringWheelController::returnSpeed);
 }
 
-ENGINE_REGISTER(SteeringWheelController)
+ENGINE_REGISTER_AS(SteeringWheelController, "SteeringWheelController")
 
 }  // namespace game

@@ -12,6 +12,7 @@ class SteeringWheelController final : public engine::Behaviour,
                                       public engine::IBeginDragHandler,
                                       public engine::IDragHandler,
                                       public engine::IEndDragHandler {
+public:
     ENGINE_COMPONENT(SteeringWheelController, engine::Behaviour)
 
     // Largest wheel turn either way, degrees; a full turn means steering ±1. Must be > 0.

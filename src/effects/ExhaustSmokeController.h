@@ -23,6 +23,7 @@ struct ExhaustPoint {
 };
 
 class ExhaustSmokeController final : public engine::Behaviour, public IExhaustSmoke {
+public:
     ENGINE_COMPONENT(ExhaustSmokeController, engine::Behaviour)
     static void Reflect(engine::TypeBuilder<ExhaustSmokeController>& type);
 

@@ -14,7 +14,7 @@ void HeadlightButton::Reflect(engine::TypeBuilder<HeadlightButton>& type) {
         .Method("ToggleCurrentVehicleLights", &HeadlightButton::ToggleCurrentVehicleLights);
 }
 
-ENGINE_REGISTER(HeadlightButton)
+ENGINE_REGISTER_AS(HeadlightButton, "HeadlightButton")
 
 void HeadlightButton::Start() {
     if (!lightButton) lightButton.Reset(gameObject().GetComponent<engine::Button>());

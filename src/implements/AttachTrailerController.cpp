@@ -337,6 +337,6 @@ void AttachTrailerController::Reflect(engine::TypeBuilder<AttachTrailerControlle
         .Method("DetachTrailer", &AttachTrailerController::DetachTrailer);
 }
 
-ENGINE_REGISTER(AttachTrailerController)
+ENGINE_REGISTER_AS(AttachTrailerController, "AttachTrailerController")
 
 }  // namespace game

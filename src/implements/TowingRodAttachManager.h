@@ -18,6 +18,7 @@
 namespace game {
 
 class TowingRodAttachManager final : public engine::Behaviour, public ITowRodManager {
+public:
     ENGINE_COMPONENT(TowingRodAttachManager, engine::Behaviour)
 
     // Side keys, also the side words of the log lines.

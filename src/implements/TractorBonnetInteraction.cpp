@@ -114,6 +114,6 @@ void TractorBonnetInteraction::Reflect(engine::TypeBuilder<TractorBonnetInteract
         .Method("RotateBonnet", &B::RotateBonnet);
 }
 
-ENGINE_REGISTER(TractorBonnetInteraction)
+ENGINE_REGISTER_AS(TractorBonnetInteraction, "TractorBonnetInteraction")
 
 }  // namespace game

@@ -11,6 +11,7 @@
 namespace game {
 
 class TractorBonnetInteraction final : public engine::Behaviour {
+public:
     ENGINE_COMPONENT(TractorBonnetInteraction, engine::Behaviour)
 
     // The tractor that owns the shared pop-up now, or none; kept in the engine's registry.

@@ -30,6 +30,6 @@ void TrailerCameraSwitcher::Reflect(engine::TypeBuilder<TrailerCameraSwitcher>& 
         .Method("SwitchCamera", &TrailerCameraSwitcher::SwitchCamera);
 }
 
-ENGINE_REGISTER(TrailerCameraSwitcher)
+ENGINE_REGISTER_AS(TrailerCameraSwitcher, "TrailerCameraSwitcher")
 
 }  // namespace game

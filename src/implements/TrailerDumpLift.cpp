@@ -138,6 +138,6 @@ void TrailerDumpLift::Reflect(engine::TypeBuilder<TrailerDumpLift>& type) {
         .Method("CloseDala", &TrailerDumpLift::CloseDala);
 }
 
-ENGINE_REGISTER(TrailerDumpLift)
+ENGINE_REGISTER_AS(TrailerDumpLift, "TrailerDumpLift")
 
 }  // namespace game

@@ -105,6 +105,6 @@ void PadDrivingInput::Reflect(engine::TypeBuilder<PadDrivingInput>& type) {
         .Field("brakeAboveSpeed", &P::brakeAboveSpeed);
 }
 
-ENGINE_REGISTER(PadDrivingInput)
+ENGINE_REGISTER_AS(PadDrivingInput, "PadDrivingInput")
 
 }  // namespace game

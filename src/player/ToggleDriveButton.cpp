@@ -120,6 +120,6 @@ void ToggleDriveButton::Reflect(engine::TypeBuilder<ToggleDriveButton>& type) {
         .Method("FindInitialVehicle", &ToggleDriveButton::FindInitialVehicle);
 }
 
-ENGINE_REGISTER(ToggleDriveButton)
+ENGINE_REGISTER_AS(ToggleDriveButton, "ToggleDriveButton")
 
 }  // namespace game

@@ -12,6 +12,7 @@
 namespace game {
 
 class ToggleDriveButton final : public engine::Behaviour, public IDriveModeButton {
+public:
     ENGINE_COMPONENT(ToggleDriveButton, engine::Behaviour)
 
     // The live button; a later copy destroys its own object at creation.

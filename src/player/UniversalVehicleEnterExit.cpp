@@ -509,6 +509,6 @@ void UniversalVehicleEnterExit::Reflect(engine::TypeBuilder<UniversalVehicleEnte
         .Method("DisableAllOtherVehicles", &U::DisableAllOtherVehicles);
 }
 
-ENGINE_REGISTER(UniversalVehicleEnterExit)
+ENGINE_REGISTER_AS(UniversalVehicleEnterExit, "UniversalVehicleEnterExit")
 
 }  // namespace game

@@ -20,6 +20,7 @@
 namespace game {
 
 class UniversalVehicleEnterExit final : public engine::Behaviour {
+public:
     ENGINE_COMPONENT(UniversalVehicleEnterExit, engine::Behaviour)
 
     // ---- Player Setup ----

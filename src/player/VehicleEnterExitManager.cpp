@@ -70,6 +70,6 @@ void VehicleEnterExitManager::Reflect(engine::TypeBuilder<VehicleEnterExitManage
         .Method("RefreshVehicleList", &VehicleEnterExitManager::RefreshVehicleList);
 }
 
-ENGINE_REGISTER(VehicleEnterExitManager)
+ENGINE_REGISTER_AS(VehicleEnterExitManager, "VehicleEnterExitManager")
 
 }  // namespace game

@@ -108,6 +108,6 @@ void VehicleManager::Reflect(engine::TypeBuilder<VehicleManager>& type) {
         .Method("SwitchToNextVehicle", &VehicleManager::SwitchToNextVehicle);
 }
 
-ENGINE_REGISTER(VehicleManager)
+ENGINE_REGISTER_AS(VehicleManager, "VehicleManager")
 
 }  // namespace game

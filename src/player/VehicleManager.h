@@ -12,6 +12,7 @@ namespace game {
 class UniversalVehicleEnterExit;
 
 class VehicleManager final : public engine::Behaviour, public IVehicleSwitch {
+public:
     ENGINE_COMPONENT(VehicleManager, engine::Behaviour)
 
     // The live roster of this scene, kept in the engine's registry; a second one destroys its own object at

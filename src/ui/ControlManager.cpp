@@ -45,6 +45,6 @@ void ControlManager::Reflect(engine::TypeBuilder<ControlManager>& type) {
         .Method("SelectSteeringControls", &C::SelectSteeringControls);
 }
 
-ENGINE_REGISTER(ControlManager)
+ENGINE_REGISTER_AS(ControlManager, "ControlManager")
 
 }  // namespace game

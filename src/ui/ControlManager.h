@@ -9,6 +9,7 @@
 namespace game {
 
 class ControlManager final : public engine::Behaviour {
+public:
     ENGINE_COMPONENT(ControlManager, engine::Behaviour)
 
     engine::Ref<engine::GameObject> controlsPanel;  // the chooser panel

@@ -37,6 +37,6 @@ void InstantSceneForwarder::OnSceneLoaded(engine::Scene&, engine::LoadSceneMode)
 
 void InstantSceneForwarder::Reflect(engine::TypeBuilder<InstantSceneForwarder>&) {}
 
-ENGINE_REGISTER(InstantSceneForwarder)
+ENGINE_REGISTER_AS(InstantSceneForwarder, "InstantSceneForwarder")
 
 }  // namespace game

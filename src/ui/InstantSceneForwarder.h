@@ -8,6 +8,7 @@
 namespace game {
 
 class InstantSceneForwarder final : public engine::Behaviour {
+public:
     ENGINE_COMPONENT(InstantSceneForwarder, engine::Behaviour)
 
     // Handler of the scene-loaded event, heard once after this forwarder's own load.

@@ -22,6 +22,6 @@ void MainMenuUI::Reflect(engine::TypeBuilder<MainMenuUI>& type) {
         .Method("ExitGame", &MainMenuUI::ExitGame);
 }
 
-ENGINE_REGISTER(MainMenuUI)
+ENGINE_REGISTER_AS(MainMenuUI, "MainMenuUI")
 
 }  // namespace game

@@ -6,6 +6,7 @@
 namespace game {
 
 class MainMenuUI final : public engine::Behaviour {
+public:
     ENGINE_COMPONENT(MainMenuUI, engine::Behaviour)
 
     void PlayGame();

@@ -49,6 +49,6 @@ void OpacityCycler::Reflect(engine::TypeBuilder<OpacityCycler>& type) {
         .Method("CycleOpacity", &O::CycleOpacity);
 }
 
-ENGINE_REGISTER(OpacityCycler)
+ENGINE_REGISTER_AS(OpacityCycler, "OpacityCycler")
 
 }  // namespace game

@@ -12,6 +12,7 @@
 namespace game {
 
 class OpacityCycler final : public engine::Behaviour {
+public:
     ENGINE_COMPONENT(OpacityCycler, engine::Behaviour)
 
     engine::Ref<engine::GameObject> vehicleCanvas;    // root of the interface to fade; required

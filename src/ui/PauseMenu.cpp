@@ -85,6 +85,6 @@ void PauseMenu::Reflect(engine::TypeBuilder<PauseMenu>& type) {
         .Method("ExitGame", &P::ExitGame);
 }
 
-ENGINE_REGISTER(PauseMenu)
+ENGINE_REGISTER_AS(PauseMenu, "PauseMenu")
 
 }  // namespace game

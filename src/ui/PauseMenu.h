@@ -8,6 +8,7 @@
 namespace game {
 
 class PauseMenu final : public engine::Behaviour {
+public:
     ENGINE_COMPONENT(PauseMenu, engine::Behaviour)
 
     engine::Ref<engine::GameObject> pauseMenuUI;    // the pause panel; optional

@@ -182,6 +182,6 @@ void PhoneVehicleSpawner::Reflect(engine::TypeBuilder<PhoneVehicleSpawner>& type
         .Method("PressCall", &P::PressCall);
 }
 
-ENGINE_REGISTER(PhoneVehicleSpawner)
+ENGINE_REGISTER_AS(PhoneVehicleSpawner, "PhoneVehicleSpawner")
 
 }  // namespace game

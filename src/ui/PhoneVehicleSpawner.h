@@ -18,6 +18,7 @@
 namespace game {
 
 class PhoneVehicleSpawner final : public engine::Behaviour {
+public:
     ENGINE_COMPONENT(PhoneVehicleSpawner, engine::Behaviour)
 
     engine::Ref<engine::GameObject> phonePanel;        // the phone

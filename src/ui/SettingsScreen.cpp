@@ -388,6 +388,6 @@ void SettingsScreen::Reflect(engine::TypeBuilder<SettingsScreen>& type) {
         .Method("ResetToDefaults", &S::ResetToDefaults);
 }
 
-ENGINE_REGISTER(SettingsScreen)
+ENGINE_REGISTER_AS(SettingsScreen, "SettingsScreen")
 
 }  // namespace game

@@ -26,6 +26,7 @@ class Toggle;
 namespace game {
 
 class SettingsScreen final : public engine::Behaviour {
+public:
     ENGINE_COMPONENT(SettingsScreen, engine::Behaviour)
 
     engine::Ref<engine::GameObject> panel;               // shown while the screen is open

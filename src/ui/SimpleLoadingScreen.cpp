@@ -70,6 +70,6 @@ void SimpleLoadingScreen::Reflect(engine::TypeBuilder<SimpleLoadingScreen>& type
         .Method("LoadSceneAsync", &S::LoadSceneAsync);
 }
 
-ENGINE_REGISTER(SimpleLoadingScreen)
+ENGINE_REGISTER_AS(SimpleLoadingScreen, "SimpleLoadingScreen")
 
 }  // namespace game

@@ -16,6 +16,7 @@
 namespace game {
 
 class SimpleLoadingScreen final : public engine::Behaviour {
+public:
     ENGINE_COMPONENT(SimpleLoadingScreen, engine::Behaviour)
 
     engine::Ref<engine::Image> backgroundImage;    // the backdrop; not touched by code

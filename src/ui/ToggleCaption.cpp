@@ -25,6 +25,6 @@ void ToggleCaption::Reflect(engine::TypeBuilder<ToggleCaption>& type) {
         .Method("Refresh", &T::Refresh);
 }
 
-ENGINE_REGISTER(ToggleCaption)
+ENGINE_REGISTER_AS(ToggleCaption, "ToggleCaption")
 
 }  // namespace game

@@ -12,6 +12,7 @@
 namespace game {
 
 class ToggleCaption final : public engine::Behaviour {
+public:
     ENGINE_COMPONENT(ToggleCaption, engine::Behaviour)
     static void Reflect(engine::TypeBuilder<ToggleCaption>& type);
 

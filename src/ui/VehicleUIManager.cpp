@@ -86,6 +86,6 @@ void VehicleUIManager::Reflect(engine::TypeBuilder<VehicleUIManager>& type) {
         .Method("ExitVehicle", &V::ExitVehicle);
 }
 
-ENGINE_REGISTER(VehicleUIManager)
+ENGINE_REGISTER_AS(VehicleUIManager, "VehicleUIManager")
 
 }  // namespace game

@@ -13,9 +13,9 @@
 namespace game {
 
 class VehicleUIManager final : public engine::Behaviour, public IVehicleInterfaceSwitch {
+public:
     ENGINE_COMPONENT(VehicleUIManager, engine::Behaviour)
 
-public:
     enum class ControlMode : std::int32_t { Touch = 0, Steering = 1 };
 
     // The settings key and its two values; any other value reads as buttons.

@@ -31,7 +31,7 @@ void EveningLook::Reflect(engine::TypeBuilder<EveningLook>& type) {
         .Method("Apply", &EveningLook::Apply);
 }
 
-ENGINE_REGISTER(EveningLook)
+ENGINE_REGISTER_AS(EveningLook, "EveningLook")
 
 void EveningLook::Start() {
     if (isEvening()) Apply();

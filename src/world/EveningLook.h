@@ -10,6 +10,7 @@
 namespace game {
 
 class EveningLook final : public engine::Behaviour {
+public:
     ENGINE_COMPONENT(EveningLook, engine::Behaviour)
     static void Reflect(engine::TypeBuilder<EveningLook>& type);
 

@@ -11,7 +11,7 @@
 
 namespace game::testing {
 
-ENGINE_REGISTER(ScriptedVehicle)
+ENGINE_REGISTER_AS(ScriptedVehicle, "ScriptedVehicle")
 
 namespace {
 

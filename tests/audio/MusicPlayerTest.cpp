@@ -6,10 +6,12 @@
 #include "audio/DJUIManager.h"
 #include "audio/FileBrowserPanel.h"
 #include "audio/SongPicker.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/audio/AudioTestSupport.h"
 #include "platform/core/Log.h"
 #include "platform/services/FilePickerService.h"
 #include "platform/services/InGameFilePicker.h"
+#include "platform/services/MainThreadQueue.h"
 #include "platform/services/TestFilePicker.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
@@ -17,7 +19,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <thread>
 
 namespace game {
 namespace {
@@ -70,10 +71,18 @@ struct MusicRig {
         EXPECT_TRUE(WriteTone(path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, seconds));
         return path.string();
     }
-    // Frames until the loads in flight have come back (each decode runs on a worker thread).
-    void Settle(int frames = 6) {
-        for (int i = 0; i < frames; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    // Frames until the pick is answered and the loads in flight have come back. Each decode runs on a worker
+    // thread, which hands its result to the audio queue: between frames the rig waits for that hand-over, not
+    // for a set time, and a frame with the result in the queue finishes the load.
+    void Settle() {
+        world.Frame(kDt);  // the picker's answer arrives and starts the load
+        engine::MainThreadQueue& completions = engine::AudioSystem::Of(world)->mainThread();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (picker->IsLoading()) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            ASSERT_GT(left.count(), 0) << "a song load never came back";
+            completions.WaitForWork(left);
             world.Frame(kDt);
         }
     }
@@ -208,7 +217,7 @@ TEST(MusicPlayer, ACancelledPickLogsAndChangesNothing) {
     engine::LogCapture log;
     test.SetResult(std::nullopt);
     rig.picker->OpenFilePicker();
-    rig.Settle(2);
+    rig.Settle();
     EXPECT_EQ(log.Lines(), (std::vector<std::string>{"File picking canceled"}));
     EXPECT_FALSE(rig.source->clip);
 }
@@ -253,7 +262,7 @@ TEST(MusicPlayer, TheInGameBrowserListsAudioAndPicksWhatIsClicked) {
     rig.world.Frame(MusicRig::kDt);
     ASSERT_TRUE(panel.isShown());
     panel.CancelPick();
-    rig.Settle(2);
+    rig.Settle();
     EXPECT_FALSE(panel.isShown());
     EXPECT_TRUE(log.Contains("File picking canceled"));
     EXPECT_EQ(rig.SongName(), "deep");

@@ -22,6 +22,7 @@ namespace game::testing {
 
 // The drive contract as a test sets it.
 class ScriptedVehicle final : public engine::Behaviour, public IVehicleController {
+public:
     ENGINE_COMPONENT(ScriptedVehicle, engine::Behaviour)
 
     float speed = 0.0f;  // km/h

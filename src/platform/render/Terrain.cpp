@@ -12,7 +12,7 @@
 
 namespace engine {
 
-ENGINE_REGISTER(Terrain)
+ENGINE_REGISTER_AS(Terrain, "Terrain")
 
 void Terrain::Reflect(TypeBuilder<Terrain>& type) {
     type.Field("size", &Terrain::size)

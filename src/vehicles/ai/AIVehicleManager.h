@@ -13,6 +13,7 @@ class AdvancedTractorController;
 class UniversalVehicleEnterExit;
 
 class AIVehicleManager final : public engine::Behaviour {
+public:
     ENGINE_COMPONENT(AIVehicleManager, engine::Behaviour)
 
     // Hands the vehicle to AI (true) or back to the player (false). Nothing happens without an entry component

@@ -13,6 +13,7 @@
 namespace game {
 
 class ToggleAIButton final : public engine::Behaviour {
+public:
     ENGINE_COMPONENT(ToggleAIButton, engine::Behaviour)
 
     engine::Ref<engine::Button> aiToggleButton;  // the button the player presses

@@ -158,6 +158,6 @@ void UniversalAIToggleButton::Reflect(engine::TypeBuilder<UniversalAIToggleButto
         .Method("ToggleVehicleList", &U::ToggleVehicleList);
 }
 
-ENGINE_REGISTER(UniversalAIToggleButton)
+ENGINE_REGISTER_AS(UniversalAIToggleButton, "UniversalAIToggleButton")
 
 }  // namespace game

@@ -18,6 +18,7 @@ namespace game {
 class AIVehicleManager;
 
 class UniversalAIToggleButton final : public engine::Behaviour {
+public:
     ENGINE_COMPONENT(UniversalAIToggleButton, engine::Behaviour)
 
     engine::Ref<engine::Button> aiToggleButton;           // the global AI on/off button

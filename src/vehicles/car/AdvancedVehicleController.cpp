@@ -478,6 +478,6 @@ void AdvancedVehicleController::Reflect(engine::TypeBuilder<AdvancedVehicleContr
         .Method("StopImmediately", &T::StopImmediately);
 }
 
-ENGINE_REGISTER(AdvancedVehicleController)
+ENGINE_REGISTER_AS(AdvancedVehicleController, "AdvancedVehicleController")
 
 }  // namespace game

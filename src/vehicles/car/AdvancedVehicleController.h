@@ -20,6 +20,7 @@
 namespace game {
 
 class AdvancedVehicleController final : public engine::Behaviour, public IVehicleController {
+public:
     ENGINE_COMPONENT(AdvancedVehicleController, engine::Behaviour)
 
     // ---- engine and gearbox ----

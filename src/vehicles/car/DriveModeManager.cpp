@@ -32,6 +32,6 @@ void DriveModeManager::Reflect(engine::TypeBuilder<DriveModeManager>& type) {
     type.Method("ToggleDriveMode", &DriveModeManager::ToggleDriveMode);
 }
 
-ENGINE_REGISTER(DriveModeManager)
+ENGINE_REGISTER_AS(DriveModeManager, "DriveModeManager")
 
 }  // namespace game

@@ -9,6 +9,7 @@ namespace game {
 class AdvancedVehicleController;
 
 class DriveModeManager final : public engine::Behaviour {
+public:
     ENGINE_COMPONENT(DriveModeManager, engine::Behaviour)
 
     // The live holder; a later copy destroys its own object at creation.

@@ -29,6 +29,6 @@ void TouchVehicleInputManager::Reflect(engine::TypeBuilder<TouchVehicleInputMana
     type.Method("SetActiveVehicle", &TouchVehicleInputManager::SetActiveVehicle);
 }
 
-ENGINE_REGISTER(TouchVehicleInputManager)
+ENGINE_REGISTER_AS(TouchVehicleInputManager, "TouchVehicleInputManager")
 
 }  // namespace game

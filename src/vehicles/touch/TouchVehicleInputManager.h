@@ -8,6 +8,7 @@
 namespace game {
 
 class TouchVehicleInputManager final : public engine::Behaviour {
+public:
     ENGINE_COMPONENT(TouchVehicleInputManager, engine::Behaviour)
 
     // The holder, kept in the engine's registry; a later one replaces an earlier one when created.

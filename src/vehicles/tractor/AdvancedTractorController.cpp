@@ -594,6 +594,6 @@ void AdvancedTractorController::Reflect(engine::TypeBuilder<AdvancedTractorContr
         .Method("SetPlayerInside", &T::SetPlayerInside);
 }
 
-ENGINE_REGISTER(AdvancedTractorController)
+ENGINE_REGISTER_AS(AdvancedTractorController, "AdvancedTractorController")
 
 }  // namespace game

@@ -19,6 +19,7 @@ namespace game {
 class AdvancedTractorController final : public engine::Behaviour,
                                         public IVehicleController,
                                         public ISwitchedWithEngine {
+public:
     ENGINE_COMPONENT(AdvancedTractorController, engine::Behaviour)
 
     // ---- drive ----

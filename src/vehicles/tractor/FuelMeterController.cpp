@@ -37,6 +37,6 @@ void FuelMeterController::Reflect(engine::TypeBuilder<FuelMeterController>& type
         .Method("RefillFuel", &FuelMeterController::RefillFuel);
 }
 
-ENGINE_REGISTER(FuelMeterController)
+ENGINE_REGISTER_AS(FuelMeterController, "FuelMeterController")
 
 }  // namespace game

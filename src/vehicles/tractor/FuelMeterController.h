@@ -10,6 +10,7 @@
 namespace game {
 
 class FuelMeterController final : public engine::Behaviour {
+public:
     ENGINE_COMPONENT(FuelMeterController, engine::Behaviour)
 
     engine::Ref<engine::RectTransform> needleFuel;    // the needle

@@ -55,6 +55,6 @@ void LiftManager::Reflect(engine::TypeBuilder<LiftManager>& type) {
         .Method("SetLiftInput", &LiftManager::SetLiftInput);
 }
 
-ENGINE_REGISTER(LiftManager)
+ENGINE_REGISTER_AS(LiftManager, "LiftManager")
 
 }  // namespace game

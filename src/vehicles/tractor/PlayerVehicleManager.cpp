@@ -39,6 +39,6 @@ void PlayerVehicleManager::Reflect(engine::TypeBuilder<PlayerVehicleManager>& ty
         .Method("ClearCurrentLift", &PlayerVehicleManager::ClearCurrentLift);
 }
 
-ENGINE_REGISTER(PlayerVehicleManager)
+ENGINE_REGISTER_AS(PlayerVehicleManager, "PlayerVehicleManager")
 
 }  // namespace game

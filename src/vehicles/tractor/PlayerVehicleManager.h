@@ -9,6 +9,7 @@
 namespace game {
 
 class PlayerVehicleManager final : public engine::Behaviour, public ILiftRouter {
+public:
     ENGINE_COMPONENT(PlayerVehicleManager, engine::Behaviour)
 
     // The single instance, kept in the engine's registry; missing while there is none. A second copy removes its

@@ -45,6 +45,6 @@ void SpeedometerController::Reflect(engine::TypeBuilder<SpeedometerController>& 
         .Method("SetTarget", &SpeedometerController::SetTarget);
 }
 
-ENGINE_REGISTER(SpeedometerController)
+ENGINE_REGISTER_AS(SpeedometerController, "SpeedometerController")
 
 }  // namespace game

@@ -10,6 +10,7 @@
 namespace game {
 
 class SpeedometerController final : public engine::Behaviour {
+public:
     ENGINE_COMPONENT(SpeedometerController, engine::Behaviour)
 
     engine::Ref<engine::RectTransform> needle;  // the needle to rotate

@@ -9,6 +9,7 @@
 namespace game {
 
 class StuntButtonVisibility final : public engine::Behaviour {
+public:
     ENGINE_COMPONENT(StuntButtonVisibility, engine::Behaviour)
 
     engine::Ref<engine::GameObject> stuntButton;   // the button to show or hide

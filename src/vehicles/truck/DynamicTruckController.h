@@ -17,6 +17,7 @@
 namespace game {
 
 class DynamicTruckController final : public engine::Behaviour, public IVehicleController {
+public:
     ENGINE_COMPONENT(DynamicTruckController, engine::Behaviour)
 
     // Both lists in the order front-left, front-right, middle-left, middle-right, rear-left, rear-right:

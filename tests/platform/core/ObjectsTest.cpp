@@ -28,6 +28,7 @@ struct IDrivable {
     virtual int Wheels() const = 0;
 };
 class Cart : public engine::Behaviour, public IDrivable {
+public:
     ENGINE_COMPONENT(Cart, engine::Behaviour)
     static void Reflect(engine::TypeBuilder<Cart>& type) {
         type.Field("wheels", &Cart::wheels).Field("partner", &Cart::partner).Field("self", &Cart::self);
@@ -41,7 +42,7 @@ class Cart : public engine::Behaviour, public IDrivable {
 protected:
     void Awake() override { awokeWithPartner = static_cast<bool>(partner) && static_cast<bool>(self); }
 };
-ENGINE_REGISTER(Cart)
+ENGINE_REGISTER_AS(Cart, "Cart")
 
 class ObjectsTest : public ::testing::Test {
 protected:

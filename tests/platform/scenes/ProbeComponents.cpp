@@ -3,9 +3,9 @@
 
 namespace engine::testing {
 
-ENGINE_REGISTER(ProbeTarget)
-ENGINE_REGISTER(FieldProbe)
-ENGINE_REGISTER(Ticker)
+ENGINE_REGISTER_AS(ProbeTarget, "ProbeTarget")
+ENGINE_REGISTER_AS(FieldProbe, "FieldProbe")
+ENGINE_REGISTER_AS(Ticker, "Ticker")
 
 void ProbeTarget::Reflect(TypeBuilder<ProbeTarget>& builder) {
     builder.Field("hits", &ProbeTarget::hits)
@@ -31,6 +31,9 @@ void FieldProbe::Reflect(TypeBuilder<FieldProbe>& builder) {
         .Field("spawnTemplate", &FieldProbe::spawnTemplate)
         .Field("onFire", &FieldProbe::onFire);
 }
+
+void RenamedProbe::Reflect(TypeBuilder<RenamedProbe>& builder) { builder.Field("count", &RenamedProbe::count); }
+ENGINE_REGISTER_AS(RenamedProbe, "OldProbe")
 
 void FieldProbe::Awake() {
     ++*probeAwakes;

@@ -19,6 +19,7 @@ inline ProcessValue<int> tickerUpdates{0};
 
 // A target of references and scene-set event calls.
 class ProbeTarget : public Behaviour {
+public:
     ENGINE_COMPONENT(ProbeTarget, Behaviour)
 
     int hits = 0;
@@ -35,7 +36,16 @@ class ProbeTarget : public Behaviour {
     static void Reflect(TypeBuilder<ProbeTarget>& builder);
 };
 
+// A class renamed since scenes were written: it keeps the scene key of its old name.
+class RenamedProbe : public Behaviour {
+public:
+    ENGINE_COMPONENT(RenamedProbe, Behaviour)
+    int count = 0;
+    static void Reflect(TypeBuilder<RenamedProbe>& builder);
+};
+
 class FieldProbe : public Behaviour {
+public:
     ENGINE_COMPONENT(FieldProbe, Behaviour)
 
     bool flag = false;
@@ -66,6 +76,7 @@ protected:
 
 // Counts its frame steps: shows that a scene keeps running.
 class Ticker : public Behaviour {
+public:
     ENGINE_COMPONENT(Ticker, Behaviour)
 
 protected:

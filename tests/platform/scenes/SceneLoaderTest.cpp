@@ -211,6 +211,25 @@ std::vector<FaultCase> FaultCases() {
     };
 }
 
+// The scene key is the one written at registration, not the class name: scenes outlive a rename.
+TEST_F(SceneTest, AComponentIsFoundByItsSceneKeyNotByItsClassName) {
+    TempFolder folder;
+    Engine caseEngine;
+    SceneManager& caseManager = caseEngine.AddSubsystem<SceneManager>(OptionsFor(folder.Path()));
+    const std::string file = folder.Write("scenes/Keyed.json", R"({"name": "Keyed", "objects": [
+        {"name": "Old", "components": [{"type": "OldProbe", "count": 3}]}]})");
+    const SceneLoadResult result = caseManager.LoadNow(file);
+    ASSERT_TRUE(result.ok()) << result.Summary();
+    auto* probe = caseEngine.Find("Old")->GetComponent<RenamedProbe>();
+    ASSERT_NE(probe, nullptr);
+    EXPECT_EQ(probe->count, 3);
+    EXPECT_STREQ(RenamedProbe::StaticType().name.c_str(), "OldProbe");
+
+    const std::string byClass = folder.Write("scenes/ByClass.json", R"({"name": "ByClass", "objects": [
+        {"name": "New", "components": [{"type": "RenamedProbe"}]}]})");
+    EXPECT_FALSE(caseManager.LoadNow(byClass).ok());
+}
+
 TEST_F(SceneTest, SceneSetCallsPassAnObjectOrNoneToMethodsTakingAComponent) {
     TempFolder folder;
     Engine caseEngine;
