@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test; exits non-zero on any failure.
 # With no arguments it builds and tests the release preset; name presets to run each in turn:
-# `scripts/test.sh release asan` (what CI runs) adds the whole suite under AddressSanitizer, UBSan and
-# LeakSanitizer. PRESET=asan scripts/test.sh still picks one preset.
+# `scripts/test.sh release asan` adds the whole suite under AddressSanitizer, UBSan and LeakSanitizer, `tsan`
+# the threaded tests under ThreadSanitizer, and the step `lint` runs scripts/lint.sh (format and clang-tidy).
+# CI runs `scripts/test.sh lint release asan tsan`. PRESET=asan scripts/test.sh still picks one preset.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if [ $# -gt 0 ]; then
@@ -12,6 +13,10 @@ else
 fi
 scripts/install-deps.sh
 for preset in "${presets[@]}"; do
+  if [ "$preset" = lint ]; then
+    scripts/lint.sh
+    continue
+  fi
   echo "== ${preset}: build and test"
   cmake --preset "$preset"
   cmake --build --preset "$preset" --parallel "$(nproc)"

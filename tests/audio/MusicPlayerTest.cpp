@@ -4,7 +4,6 @@
 // in-game browser as a player would click it.
 #include "audio/AudioManager.h"
 #include "audio/DJUIManager.h"
-#include "audio/FileBrowserPanel.h"
 #include "audio/SongPicker.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/AudioTestSupport.h"
@@ -12,9 +11,10 @@
 #include "platform/services/FilePickerService.h"
 #include "platform/services/InGameFilePicker.h"
 #include "platform/services/MainThreadQueue.h"
-#include "platform/services/TestFilePicker.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
+#include "support/TestFilePicker.h"
+#include "ui/FileBrowserPanel.h"
 
 #include <gtest/gtest.h>
 

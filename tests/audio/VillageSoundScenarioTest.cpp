@@ -12,9 +12,9 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/services/FilePickerService.h"
-#include "platform/services/TestFilePicker.h"
 #include "player/UniversalVehicleEnterExit.h"
 #include "player/VehicleManager.h"
+#include "support/TestFilePicker.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // stand-alone speedometer and fuel gauge, and the stunt button's visibility.
 #include "TractorRig.h"
 #include "platform/ui/RectTransform.h"
-#include "vehicles/tractor/FuelMeterController.h"
-#include "vehicles/tractor/SpeedometerController.h"
+#include "vehicles/common/FuelMeterController.h"
+#include "vehicles/common/SpeedometerController.h"
 #include "vehicles/tractor/StuntButtonVisibility.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // through the queue; placements named by the ad unit ids of a configuration file.
 #include "platform/services/AdsConfig.h"
 #include "platform/services/HouseAdsService.h"
-#include "platform/services/TestAdsSdk.h"
+#include "support/TestAdsSdk.h"
 
 #include "TempDir.h"
 #include "platform/core/Log.h"

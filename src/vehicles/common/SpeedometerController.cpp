@@ -1,5 +1,5 @@
 // The stand-alone needle speedometer.
-#include "vehicles/tractor/SpeedometerController.h"
+#include "vehicles/common/SpeedometerController.h"
 
 #include "core/DisplayText.h"
 #include "core/Gauge.h"

@@ -1,5 +1,5 @@
 // The file picker double: answers through the main-thread queue like the real pickers.
-#include "platform/services/TestFilePicker.h"
+#include "support/TestFilePicker.h"
 
 namespace engine {
 

@@ -1,5 +1,5 @@
 // The phone: its panels, the dial, the call and the summons sequence that creates and wires a vehicle.
-#include "ui/PhoneVehicleSpawner.h"
+#include "vehicles/spawn/PhoneVehicleSpawner.h"
 
 #include "effects/RealisticTyreSmoke.h"
 #include "platform/core/Engine.h"

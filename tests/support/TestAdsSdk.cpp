@@ -1,5 +1,5 @@
 // The advertising SDK double: scripted load outcomes, delays and commands.
-#include "platform/services/TestAdsSdk.h"
+#include "support/TestAdsSdk.h"
 
 #include "platform/core/Log.h"
 #include "platform/services/AdsConfig.h"

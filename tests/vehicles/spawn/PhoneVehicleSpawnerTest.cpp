@@ -6,7 +6,7 @@
 #include "platform/core/Log.h"
 #include "platform/render/Terrain.h"
 #include "platform/ui/Text.h"
-#include "ui/PhoneVehicleSpawner.h"
+#include "vehicles/spawn/PhoneVehicleSpawner.h"
 
 #include <gtest/gtest.h>
 

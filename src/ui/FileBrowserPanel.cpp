@@ -1,5 +1,5 @@
 // The in-game file browser's window: built once, refreshed when the folder or the page changes.
-#include "audio/FileBrowserPanel.h"
+#include "ui/FileBrowserPanel.h"
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"

@@ -1,5 +1,5 @@
 // The stand-alone fuel gauge.
-#include "vehicles/tractor/FuelMeterController.h"
+#include "vehicles/common/FuelMeterController.h"
 
 #include "core/DisplayText.h"
 #include "core/Gauge.h"
