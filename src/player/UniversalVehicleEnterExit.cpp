@@ -363,9 +363,9 @@ void UniversalVehicleEnterExit::StopDrivingItself() {
     StopSoundSystem(false);
 }
 
-// ---- calls into components that later parts of the game bring ----
-// The vehicle sound system, the audio registry and the exhaust smoke are found through their interfaces of
-// the driving core, the tow-rod manager through its own.
+// ---- calls into the components of other areas ----
+// The vehicle sound system and the exhaust smoke are found on the vehicle through their interfaces of the
+// driving core, the audio registry in the engine's registry, the tow-rod manager through its own interface.
 
 void UniversalVehicleEnterExit::StartSoundSystem(bool forPlayer) {
     if (!soundSystem) return;

@@ -132,9 +132,9 @@ private:
     void StopDrivingItself();
     bool HasAnimatedDoor() const { return hasDoor && carDoor; }
 
-    // ---- calls into components that later parts of the game bring ----
-    // Each is the one call its step makes. Until the component named is built and wired in here, no vehicle
-    // carries one and the call finds nothing to do.
+    // ---- calls into the components of other areas ----
+    // Each is the one call its step makes; a vehicle that carries no such component (a cart without sound or
+    // exhaust) skips it.
     // The vehicle sound system, taken at the first frame: switched on and its engine sound started. With
     // `forPlayer` the audio registry then hears that the player drives it (and silences the other engines).
     void StartSoundSystem(bool forPlayer);
