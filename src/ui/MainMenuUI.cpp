@@ -9,6 +9,8 @@ namespace game {
 
 void MainMenuUI::PlayGame() { SceneLoader::LoadSceneWithLoading(engine(), "Village"); }
 
+void MainMenuUI::PlayTractorYard() { SceneLoader::LoadSceneInstantly(engine(), "TractorYard"); }
+
 void MainMenuUI::OpenSettings() { engine::log::Info("Settings Opened"); }
 
 void MainMenuUI::OpenControls() { engine::log::Info("Controls Opened"); }
@@ -17,6 +19,7 @@ void MainMenuUI::ExitGame() { engine::SceneManager::Quit(); }
 
 void MainMenuUI::Reflect(engine::TypeBuilder<MainMenuUI>& type) {
     type.Method("PlayGame", &MainMenuUI::PlayGame)
+        .Method("PlayTractorYard", &MainMenuUI::PlayTractorYard)
         .Method("OpenSettings", &MainMenuUI::OpenSettings)
         .Method("OpenControls", &MainMenuUI::OpenControls)
         .Method("ExitGame", &MainMenuUI::ExitGame);

@@ -1,4 +1,5 @@
-// The main menu's button actions: play (through the loading scene into the village), settings, controls, exit.
+// The main menu's button actions: play (through the loading scene into the village), the tractor yard (small
+// enough to open at once, without the loading screen), settings, controls, exit.
 #pragma once
 
 #include "platform/core/Component.h"
@@ -10,6 +11,7 @@ public:
     ENGINE_COMPONENT(MainMenuUI, engine::Behaviour)
 
     void PlayGame();
+    void PlayTractorYard();
     void OpenSettings();
     void OpenControls();
     void ExitGame();

@@ -20,4 +20,9 @@ void SceneLoader::LoadSceneWithLoading(engine::Engine& engine, const std::string
     engine::SceneManager::LoadScene("LoadingScene");
 }
 
+void SceneLoader::LoadSceneInstantly(engine::Engine& engine, const std::string& targetScene) {
+    sceneToLoad(engine) = targetScene;
+    engine::SceneManager::LoadScene("InstantLoad");
+}
+
 }  // namespace game

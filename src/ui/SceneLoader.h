@@ -17,6 +17,9 @@ public:
 
     // Remembers `targetScene` and replaces the current scene with "LoadingScene" (at the end of the frame).
     static void LoadSceneWithLoading(engine::Engine& engine, const std::string& targetScene);
+    // Remembers `targetScene` and replaces the current scene with "InstantLoad", whose forwarder opens it at once
+    // (no progress display) and then asks the ad scheduler for an interstitial.
+    static void LoadSceneInstantly(engine::Engine& engine, const std::string& targetScene);
 };
 
 }  // namespace game

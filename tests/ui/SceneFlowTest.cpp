@@ -70,6 +70,22 @@ TEST(SceneFlowTest, PlayGoesThroughTheLoadingSceneIntoTheVillageEvenFromAPause) 
     EXPECT_LE(arrivedAt - fullAt, 0.5 + 2.0 / 30.0);
 }
 
+// The menu's tractor-yard control opens the yard at once through the instant forwarder's scene, without the
+// loading screen, and the yard is ready to drive.
+TEST(SceneFlowTest, TheYardControlOpensTheTractorYardThroughTheInstantForwarder) {
+    village::GameRig rig("MainMenu");
+    ASSERT_TRUE(rig.loaded);
+    std::vector<std::string> order;
+    engine::SceneManager::AddSceneLoadedListener(
+        [&](engine::Scene& scene, engine::LoadSceneMode) { order.push_back(scene.name); });
+    rig.ButtonAt("MenuCanvas/YardButton").Press();
+    for (int frame = 0; frame < 30 && order.size() < 2; ++frame) rig.Frame();
+    EXPECT_EQ(order, (std::vector<std::string>{"InstantLoad", "TractorYard"}));
+    EXPECT_EQ(SceneLoader::sceneToLoad(rig.engine), "TractorYard");
+    EXPECT_NE(rig.engine.Find("Tractor"), nullptr);
+    EXPECT_NE(rig.engine.Find("DrivingCanvas/AccelerateButton"), nullptr);
+}
+
 TEST(SceneFlowTest, AnEmptyTargetLeavesTheLoadingScreenAnimatingWithOneError) {
     engine::LogCapture log;
     village::GameRig rig("LoadingScene");
