@@ -36,7 +36,7 @@ void RenamedProbe::Reflect(TypeBuilder<RenamedProbe>& builder) { builder.Field("
 ENGINE_REGISTER_AS(RenamedProbe, "OldProbe")
 
 void FieldProbe::Awake() {
-    ++*probeAwakes;
+    ++Counts(engine()).awakes;
     awakeSawTarget = target.get() != nullptr;
     awakeSawComponent = targetComponent.get() != nullptr;
     awakeSawEventTarget = !onFire.persistentCalls.empty() && onFire.persistentCalls[0].target.get() != nullptr;

@@ -2,9 +2,9 @@
 #pragma once
 
 #include "platform/core/Component.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Event.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/ProcessState.h"
 
 #include <string>
 #include <vector>
@@ -13,9 +13,12 @@ namespace engine::testing {
 
 enum class ProbeMode { Idle, Drive, Tow };
 
-// Counts per engine, so every test starts at zero.
-inline ProcessValue<int> probeAwakes{0};
-inline ProcessValue<int> tickerUpdates{0};
+// Counts per engine, kept in its registry, so every test starts at zero.
+struct ProbeCounts {
+    int awakes = 0;         // FieldProbe Awakes
+    int tickerUpdates = 0;  // Ticker frame steps
+};
+inline ProbeCounts& Counts(Engine& engine) { return engine.registry().Get<ProbeCounts>(); }
 
 // A target of references and scene-set event calls.
 class ProbeTarget : public Behaviour {
@@ -80,7 +83,7 @@ public:
     ENGINE_COMPONENT(Ticker, Behaviour)
 
 protected:
-    void Update() override { ++*tickerUpdates; }
+    void Update() override { ++Counts(engine()).tickerUpdates; }
 };
 
 }  // namespace engine::testing

@@ -54,7 +54,7 @@ TEST_F(SceneTest, GoodSceneLoadsFieldsHierarchyPosesAndWiresReferencesBeforeAwak
 
     // Awake ran once per probe in the scene (the disabled ones too, never the template's), each seeing its
     // references wired.
-    EXPECT_EQ(*probeAwakes, 3);
+    EXPECT_EQ(Counts(engine).awakes, 3);
     EXPECT_TRUE(probe->awakeSawTarget);
     EXPECT_TRUE(probe->awakeSawComponent);
     EXPECT_TRUE(probe->awakeSawEventTarget);
@@ -271,7 +271,7 @@ TEST_F(SceneTest, EveryFaultGivesOneMessageWithFileAndPathAndKeepsThePreviousSce
         ASSERT_TRUE(caseManager.LoadNow(previous).ok());
         caseEngine.Frame(0.02f);
         const size_t objectsBefore = caseEngine.AllObjects().size();
-        const int updatesBefore = *tickerUpdates;
+        const int updatesBefore = Counts(caseEngine).tickerUpdates;
         if (!fault.templateFile.empty()) folder.Write("templates/Bad.json", fault.templateFile);
         const std::string file = folder.Write("scenes/Case.json", fault.scene);
 
@@ -293,12 +293,12 @@ TEST_F(SceneTest, EveryFaultGivesOneMessageWithFileAndPathAndKeepsThePreviousSce
 
         // Nothing of the new scene remains, none of it woke, and the previous scene keeps running.
         caseEngine.Frame(0.02f);
-        EXPECT_EQ(*probeAwakes, 0);
+        EXPECT_EQ(Counts(caseEngine).awakes, 0);
         EXPECT_EQ(caseEngine.AllObjects().size(), objectsBefore);
         EXPECT_EQ(caseManager.ActiveScene().name, "Previous");
         EXPECT_EQ(caseEngine.LoadedScenes().size(), 2u);  // Previous and the survivors' scene
         EXPECT_TRUE(caseManager.templates().Names().empty());
-        EXPECT_EQ(*tickerUpdates, updatesBefore + 1);
+        EXPECT_EQ(Counts(caseEngine).tickerUpdates, updatesBefore + 1);
     }
     engine.MakeCurrent();
 }
