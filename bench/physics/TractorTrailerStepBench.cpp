@@ -52,8 +52,9 @@ void BM_TractorTrailerStep(benchmark::State& state) {
     // Handed to the AI the way the village does it: the entry component starts the wander driver.
     tractor->GetComponent<game::UniversalVehicleEnterExit>()->aiEnabledByDefault = true;
     for (int i = 0; i < count; ++i) {
-        const Vector3 at(kSpacing * static_cast<float>(i % side - side / 2), 0.05f,
-                         kSpacing * static_cast<float>(i / side - side / 2));
+        const int column = i % side - side / 2;  // whole places on the grid
+        const int row = i / side - side / 2;
+        const Vector3 at(kSpacing * static_cast<float>(column), 0.05f, kSpacing * static_cast<float>(row));
         tractors.push_back(
             engine.Instantiate(*tractor, at, Quaternion(1, 0, 0, 0)).GetComponent<game::UniversalVehicleEnterExit>());
         trailers.push_back(

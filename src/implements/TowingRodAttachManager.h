@@ -73,7 +73,7 @@ private:
     bool MayAttach(const engine::Ref<engine::ConfigurableJoint>& joint, const TowingHookDetector* detector) const;
     bool MayDetach(const std::string& side, const engine::Ref<engine::ConfigurableJoint>& joint) const;
     // Invocable from the scene (a string argument) and the same as OnPlayerEnteredVehicle.
-    void EnteredVehicleByName(std::string tractorName) { OnPlayerEnteredVehicle(tractorName); }
+    void EnteredVehicleByName(const std::string& tractorName) { OnPlayerEnteredVehicle(tractorName); }
 };
 
 }  // namespace game

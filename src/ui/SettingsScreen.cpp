@@ -215,7 +215,7 @@ engine::Button& SettingsScreen::SmallButton(GameObject& row, const std::string& 
 }
 
 void SettingsScreen::SliderRow(const std::string& label, float low, float high, bool whole, float& value,
-                               std::function<std::string(float)> show) {
+                               const std::function<std::string(float)>& show) {
     if (!optionRows) return;
     GameObject& row = Row(*optionRows, label, kOptionRowHeight);
     GameObject& track = engine().CreateObject("Slider", &row.transform());
@@ -270,8 +270,8 @@ void SettingsScreen::SwitchRow(const std::string& label, bool& value) {
     });
 }
 
-void SettingsScreen::ChoiceRow(const std::string& label, std::vector<int> choices, int& value,
-                               std::function<std::string(int)> show) {
+void SettingsScreen::ChoiceRow(const std::string& label, const std::vector<int>& choices, int& value,
+                               const std::function<std::string(int)>& show) {
     if (!optionRows || choices.empty()) return;
     GameObject& row = Row(*optionRows, label, kOptionRowHeight);
     engine::Text* shown = nullptr;

@@ -76,10 +76,10 @@ private:
 
     engine::GameObject& Row(engine::RectTransform& column, const std::string& label, float height);
     void SliderRow(const std::string& label, float low, float high, bool whole, float& value,
-                   std::function<std::string(float)> show);
+                   const std::function<std::string(float)>& show);
     void SwitchRow(const std::string& label, bool& value);
-    void ChoiceRow(const std::string& label, std::vector<int> choices, int& value,
-                   std::function<std::string(int)> show);
+    void ChoiceRow(const std::string& label, const std::vector<int>& choices, int& value,
+                   const std::function<std::string(int)>& show);
     engine::Button& SmallButton(engine::GameObject& row, const std::string& text, engine::Vector2 at,
                                 engine::Vector2 size, engine::Text** label);
 

@@ -5,6 +5,7 @@
 #include "vehicles/tractor/PlayerVehicleManager.h"
 
 #include <gtest/gtest.h>
+#include <cmath>
 
 namespace game {
 namespace {
@@ -38,7 +39,7 @@ float SignedX(const engine::Transform& t) {
 }
 
 void RunSeconds(Engine& engine, float seconds) {
-    for (int i = 0; i < static_cast<int>(seconds / 0.02f + 0.5f); ++i) engine.Frame(0.02f);
+    for (int i = 0; i < static_cast<int>(std::lround(seconds / 0.02f)); ++i) engine.Frame(0.02f);
 }
 
 class LiftManagerTest : public ::testing::Test {

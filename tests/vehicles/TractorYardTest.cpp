@@ -17,6 +17,7 @@
 #include "vehicles/tractor/PlayerVehicleManager.h"
 
 #include <gtest/gtest.h>
+#include <cmath>
 
 #include <string>
 
@@ -40,7 +41,7 @@ protected:
         ASSERT_NE(tractor, nullptr);
     }
     void Seconds(float seconds) {
-        for (int i = 0; i < static_cast<int>(seconds / 0.02f + 0.5f); ++i) engine.Frame(0.02f);
+        for (int i = 0; i < static_cast<int>(std::lround(seconds / 0.02f)); ++i) engine.Frame(0.02f);
     }
     engine::Button& ButtonNamed(const char* path) { return *engine.Find(path)->GetComponent<engine::Button>(); }
 

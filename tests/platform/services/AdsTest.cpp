@@ -38,13 +38,13 @@ struct Heard {
         events.push_back(std::move(event));
         threads.push_back(std::this_thread::get_id());
     }
-    IAdsSdk::LoadDone Load(std::string name) {
+    IAdsSdk::LoadDone Load(const std::string& name) {
         return [this, name](AdLoadResult result) {
             lastLoad = result;
             Note(name + (result.Succeeded() ? " loaded" : " failed: " + (result.error ? result.error->message : "")));
         };
     }
-    AdEvents Events(std::string name) {
+    AdEvents Events(const std::string& name) {
         return {[this, name] { Note(name + " shown"); }, [this, name] { Note(name + " closed"); }};
     }
     IAdsSdk::RewardDone Reward() {
