@@ -167,7 +167,7 @@ void AdsManager::ShowRewardedAd(std::function<void()> onSuccess, std::function<v
         return;
     }
     Sdk()->ShowRewarded(_rewardedAd, [onSuccess = std::move(onSuccess),
-                                      onSkipped = std::move(onSkipped)](std::optional<engine::AdReward> reward) {
+                                      onSkipped = std::move(onSkipped)](const std::optional<engine::AdReward>& reward) {
         if (reward) {
             engine::log::Info("✅ Reward earned");
             if (onSuccess) onSuccess();

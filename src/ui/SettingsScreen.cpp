@@ -28,7 +28,6 @@ constexpr float kBindingRowHeight = 46.0f;
 const Color kRowColour{1.0f, 1.0f, 1.0f, 0.06f};
 const Color kControlColour{0.22f, 0.27f, 0.34f, 1.0f};
 const Color kFillColour{0.30f, 0.66f, 0.36f, 1.0f};
-const Color kWaitingColour{0.78f, 0.55f, 0.12f, 1.0f};
 
 RectTransform& Place(GameObject& object, Vector2 anchorMin, Vector2 anchorMax, Vector2 at, Vector2 size) {
     auto& rect = object.AddComponent<RectTransform>();
