@@ -3,7 +3,8 @@
 # bug-prone and performance checks (.clang-tidy) on the C++ files changed since the base. The base is TIDY_BASE
 # when set; otherwise where this branch left main (main or origin/main); on main itself, the first parent of
 # the last commit, so the last landed change is checked. Without git history every source is checked.
-# Exits non-zero on any finding. scripts/test.sh runs it for the step name "lint".
+# Exits non-zero on any finding. scripts/test.sh runs it for the step name "lint". LINT_JOBS caps the clang-tidy
+# processes run at once (all cores by default).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -64,4 +65,4 @@ done)
 echo "== lint: clang-tidy on ${#units[@]} sources"
 [ ${#units[@]} -eq 0 ] && exit 0
 printf '%s\n' "${units[@]}" |
-  xargs -P "$(nproc)" -n 4 clang-tidy -p build/release --quiet --extra-arg=-Wno-unknown-warning-option
+  xargs -P "${LINT_JOBS:-$(nproc)}" -n 4 clang-tidy -p build/release --quiet --extra-arg=-Wno-unknown-warning-option
