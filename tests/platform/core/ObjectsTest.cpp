@@ -48,6 +48,7 @@ ENGINE_REGISTER_AS(Cart, "Cart")
 // Makes a copy of `make` when it wakes (at the scene's root), or two under itself at its first frame: content
 // whose copies make copies of what made them.
 class Breeder : public engine::Behaviour {
+public:
     ENGINE_COMPONENT(Breeder, engine::Behaviour)
     static void Reflect(engine::TypeBuilder<Breeder>& type) {
         type.Field("make", &Breeder::make).Field("whenAwake", &Breeder::whenAwake);
@@ -64,7 +65,7 @@ protected:
         for (int i = 0; i < 2; ++i) engine().Instantiate(*make, &transform());
     }
 };
-ENGINE_REGISTER(Breeder)
+ENGINE_REGISTER_AS(Breeder, "Breeder")
 
 class ObjectsTest : public ::testing::Test {
 protected:
