@@ -3,7 +3,7 @@
 
 #include "cameras/FirstPersonVehicleCamera.h"
 #include "cameras/ThirdPersonCamera.h"
-#include "core/ReplaceHandlers.h"
+#include "driving/ReplaceHandlers.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/scenes/SceneManager.h"

@@ -1,7 +1,7 @@
 // The exhaust emitters are made once at the first frame; from then on only their switches and start values change.
 #include "effects/ExhaustSmokeController.h"
 
-#include "core/MobileInput.h"
+#include "driving/MobileInput.h"
 #include "platform/core/Engine.h"
 #include "platform/math/Vectors.h"
 

@@ -3,7 +3,7 @@
 // driven vehicle, and lets only the vehicle that joined an end release it again.
 #pragma once
 
-#include "core/ITowRodManager.h"
+#include "driving/ITowRodManager.h"
 #include "implements/TowingHookDetector.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"

@@ -1,7 +1,7 @@
 // The bonnet pop-up, its shared buttons and the swing.
 #include "implements/TractorBonnetInteraction.h"
 
-#include "core/ReplaceHandlers.h"
+#include "driving/ReplaceHandlers.h"
 #include "platform/core/Engine.h"
 #include "platform/math/MathUtil.h"
 

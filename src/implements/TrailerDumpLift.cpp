@@ -2,7 +2,7 @@
 // bed's angle, the sliding rams ease toward their share of the stroke, and the cover follows its command.
 #include "implements/TrailerDumpLift.h"
 
-#include "core/PartPose.h"
+#include "driving/PartPose.h"
 #include "platform/core/Engine.h"
 #include "platform/math/MathUtil.h"
 

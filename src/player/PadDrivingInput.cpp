@@ -1,7 +1,7 @@
 // Gamepad sticks and triggers into the global driving input.
 #include "player/PadDrivingInput.h"
 
-#include "core/MobileInput.h"
+#include "driving/MobileInput.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/input/Input.h"

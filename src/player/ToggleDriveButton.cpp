@@ -2,7 +2,7 @@
 #include "player/ToggleDriveButton.h"
 
 #include "cameras/CameraManager.h"
-#include "core/ReplaceHandlers.h"
+#include "driving/ReplaceHandlers.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 

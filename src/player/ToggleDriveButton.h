@@ -3,8 +3,8 @@
 // the camera manager for the on-foot camera and then takes the vehicle nearest to it.
 #pragma once
 
-#include "core/IDriveModeButton.h"
-#include "core/IVehicleController.h"
+#include "driving/IDriveModeButton.h"
+#include "driving/IVehicleController.h"
 #include "platform/core/Component.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"

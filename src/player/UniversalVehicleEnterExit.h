@@ -5,9 +5,9 @@
 // button and the quieting of the other vehicles, and puts a vehicle that fell through the world back on top.
 #pragma once
 
-#include "core/ITowRodManager.h"
-#include "core/IVehicleController.h"
-#include "core/IVehicleSoundSystem.h"
+#include "driving/ITowRodManager.h"
+#include "driving/IVehicleController.h"
+#include "driving/IVehicleSoundSystem.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"

@@ -1,7 +1,7 @@
 // The enter button that follows the nearest vehicle within reach.
 #include "player/VehicleEnterExitManager.h"
 
-#include "core/ReplaceHandlers.h"
+#include "driving/ReplaceHandlers.h"
 #include "platform/core/Engine.h"
 #include "player/UniversalVehicleEnterExit.h"
 

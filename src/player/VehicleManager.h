@@ -2,7 +2,7 @@
 // or out of), and the switch action that takes the player straight from one vehicle into the next.
 #pragma once
 
-#include "core/IVehicleSwitch.h"
+#include "driving/IVehicleSwitch.h"
 #include "platform/core/Component.h"
 
 #include <vector>

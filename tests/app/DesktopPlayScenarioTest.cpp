@@ -2,7 +2,7 @@
 // at uneven frame times. Walk to the tractor, get in, drive off and steer, brake, get out.
 #include "GameRig.h"
 
-#include "core/MobileInput.h"
+#include "driving/MobileInput.h"
 #include "platform/input/Input.h"
 #include "player/VehicleManager.h"
 #include "vehicles/tractor/AdvancedTractorController.h"

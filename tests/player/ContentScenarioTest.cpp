@@ -2,7 +2,7 @@
 // canvas, cameras, camera manager, driving canvas, roster, tractor) with the entry component wired as the
 // village wires it. The player walks to the tractor by the joystick, presses enter, drives, presses exit and
 // stands beside the tractor with the on-foot camera and controls back.
-#include "core/MobileInput.h"
+#include "driving/MobileInput.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"

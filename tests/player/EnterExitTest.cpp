@@ -2,7 +2,7 @@
 // vehicle, vehicles without a door, the fall recovery, the door swing and the global AI button.
 #include "VehicleRig.h"
 
-#include "core/IVehicleController.h"
+#include "driving/IVehicleController.h"
 #include "player/ToggleDriveButton.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // enter button that follows the nearest vehicle within reach, and the drive-mode button.
 #include "VehicleRig.h"
 
-#include "core/MobileInput.h"
+#include "driving/MobileInput.h"
 #include "platform/input/PlayerInput.h"
 #include "player/ToggleDriveButton.h"
 #include "player/VehicleEnterExitManager.h"

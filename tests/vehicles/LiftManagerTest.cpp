@@ -1,5 +1,5 @@
 // The hitch lift's timing and limits, and the router that takes the lift buttons to the driven vehicle's lift.
-#include "core/MobileInput.h"
+#include "driving/MobileInput.h"
 #include "platform/core/Engine.h"
 #include "vehicles/tractor/LiftManager.h"
 #include "vehicles/tractor/PlayerVehicleManager.h"

@@ -3,7 +3,7 @@
 // below the root, and stepping by one physics step per frame. The rigs of each vehicle add their controller.
 #pragma once
 
-#include "core/MobileInput.h"
+#include "driving/MobileInput.h"
 #include "platform/core/Engine.h"
 #include "platform/math/Rotations.h"
 #include "platform/physics/BoxCollider.h"

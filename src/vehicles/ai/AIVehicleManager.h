@@ -3,8 +3,8 @@
 // on or off. It registers with the global AI switch when created and leaves its list when destroyed.
 #pragma once
 
-#include "core/IVehicleController.h"
-#include "core/IVehicleSoundSystem.h"
+#include "driving/IVehicleController.h"
+#include "driving/IVehicleSoundSystem.h"
 #include "platform/core/Component.h"
 
 namespace game {

@@ -1,7 +1,7 @@
 // The global AI switch, its registration of vehicles and its checkbox list.
 #include "vehicles/ai/UniversalAIToggleButton.h"
 
-#include "core/ReplaceHandlers.h"
+#include "driving/ReplaceHandlers.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Text.h"

@@ -3,9 +3,9 @@
 // speedometer, fuel, drive-mode label). The physics step runs them in one fixed order (see FixedUpdate).
 #include "vehicles/car/AdvancedVehicleController.h"
 
-#include "core/DisplayText.h"
-#include "core/MobileInput.h"
-#include "core/SpeedUnits.h"
+#include "driving/DisplayText.h"
+#include "driving/MobileInput.h"
+#include "driving/SpeedUnits.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/math/MathUtil.h"

@@ -1,8 +1,8 @@
 // The stand-alone fuel gauge.
 #include "vehicles/common/FuelMeterController.h"
 
-#include "core/DisplayText.h"
-#include "core/Gauge.h"
+#include "driving/DisplayText.h"
+#include "driving/Gauge.h"
 #include "platform/core/Engine.h"
 #include "platform/math/MathUtil.h"
 

@@ -1,9 +1,9 @@
 // The stand-alone needle speedometer.
 #include "vehicles/common/SpeedometerController.h"
 
-#include "core/DisplayText.h"
-#include "core/Gauge.h"
-#include "core/SpeedUnits.h"
+#include "driving/DisplayText.h"
+#include "driving/Gauge.h"
+#include "driving/SpeedUnits.h"
 #include "platform/core/Engine.h"
 #include "platform/math/MathUtil.h"
 

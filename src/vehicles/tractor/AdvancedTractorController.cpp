@@ -3,11 +3,11 @@
 // behaviours can be exercised one at a time.
 #include "vehicles/tractor/AdvancedTractorController.h"
 
-#include "core/DisplayText.h"
-#include "core/Gauge.h"
-#include "core/IDriveModeButton.h"
-#include "core/MobileInput.h"
-#include "core/SpeedUnits.h"
+#include "driving/DisplayText.h"
+#include "driving/Gauge.h"
+#include "driving/IDriveModeButton.h"
+#include "driving/MobileInput.h"
+#include "driving/SpeedUnits.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/math/MathUtil.h"

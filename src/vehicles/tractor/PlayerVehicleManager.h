@@ -2,7 +2,7 @@
 // the lift buttons to it. Getting in sets the lift, getting out clears it.
 #pragma once
 
-#include "core/ILiftRouter.h"
+#include "driving/ILiftRouter.h"
 #include "platform/core/Component.h"
 #include "vehicles/tractor/LiftManager.h"
 

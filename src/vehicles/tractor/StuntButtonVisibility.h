@@ -2,7 +2,7 @@
 // carries a tractor controller.
 #pragma once
 
-#include "core/IVehicleController.h"
+#include "driving/IVehicleController.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 

@@ -6,7 +6,7 @@
 // maximum scaled by the throttle; the drive mode chooses the driven axles. It sets up its own stiff suspension.
 #pragma once
 
-#include "core/IVehicleController.h"
+#include "driving/IVehicleController.h"
 #include "platform/core/Component.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/Rigidbody.h"
