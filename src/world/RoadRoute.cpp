@@ -15,7 +15,7 @@ namespace game {
 
 using engine::Vector2;
 
-ENGINE_REGISTER(RoadRoute)
+ENGINE_REGISTER_AS(RoadRoute, "RoadRoute")
 
 void RoadRoute::Reflect(engine::TypeBuilder<RoadRoute>& type) {
     type.Field("road", &RoadRoute::road)

@@ -20,6 +20,7 @@ struct RoutePlace {
 };
 
 class RoadRoute final : public engine::Behaviour {
+public:
     ENGINE_COMPONENT(RoadRoute, engine::Behaviour)
     static void Reflect(engine::TypeBuilder<RoadRoute>& type);
 

@@ -69,7 +69,7 @@ struct AIVillage {
         const auto& names = terrain->layerNames;
         asphalt = static_cast<int>(std::find(names.begin(), names.end(), "asphalt") - names.begin());
     }
-    void AllAI() { game::UniversalAIToggleButton::instance->get()->ToggleAllAI(); }
+    void AllAI() { game::UniversalAIToggleButton::shared(game.engine).instance->ToggleAllAI(); }
     engine::Rigidbody& Body(const std::string& name) { return *game.Object(name).GetComponent<engine::Rigidbody>(); }
     bool OnAsphalt(const engine::Rigidbody& body, std::string& where) const {
         for (const engine::WheelCollider* wheel : body.wheels()) {

@@ -1,8 +1,8 @@
 // Driving the road loop: where to steer, how fast to go, and what stands in the lane.
 #include "vehicles/ai/RoadDriver.h"
 
-#include "core/IVehicleController.h"
-#include "core/SpeedUnits.h"
+#include "driving/IVehicleController.h"
+#include "driving/SpeedUnits.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -73,7 +73,7 @@ void RoadDriver::Reflect(engine::TypeBuilder<RoadDriver>& type) {
         .Field("lookRange", &T::lookRange);
 }
 
-ENGINE_REGISTER(RoadDriver)
+ENGINE_REGISTER_AS(RoadDriver, "RoadDriver")
 
 void RoadDriver::Start() {
     controller_.Reset(gameObject().GetComponent<IVehicleController>());

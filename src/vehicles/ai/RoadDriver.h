@@ -26,6 +26,7 @@ class RoadRoute;
 class UniversalVehicleEnterExit;
 
 class RoadDriver final : public engine::Behaviour {
+public:
     ENGINE_COMPONENT(RoadDriver, engine::Behaviour)
     static void Reflect(engine::TypeBuilder<RoadDriver>& type);
 

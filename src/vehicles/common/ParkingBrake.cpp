@@ -1,7 +1,7 @@
 // The parked vehicle's brake.
 #include "vehicles/common/ParkingBrake.h"
 
-#include "core/IVehicleController.h"
+#include "driving/IVehicleController.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
@@ -14,7 +14,7 @@ void ParkingBrake::Reflect(engine::TypeBuilder<ParkingBrake>& type) {
     type.Field("holdTorque", &ParkingBrake::holdTorque).Field("rollSpeed", &ParkingBrake::rollSpeed);
 }
 
-ENGINE_REGISTER(ParkingBrake)
+ENGINE_REGISTER_AS(ParkingBrake, "ParkingBrake")
 
 void ParkingBrake::Awake() {
     controller_.Reset(gameObject().GetComponent<IVehicleController>());

@@ -16,6 +16,7 @@ namespace game {
 class IVehicleController;
 
 class ParkingBrake final : public engine::Behaviour {
+public:
     ENGINE_COMPONENT(ParkingBrake, engine::Behaviour)
     static void Reflect(engine::TypeBuilder<ParkingBrake>& type);
 
