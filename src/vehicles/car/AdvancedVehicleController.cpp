@@ -4,7 +4,6 @@
 #include "vehicles/car/AdvancedVehicleController.h"
 
 #include "core/DisplayText.h"
-#include "core/MobileInput.h"
 #include "core/SpeedUnits.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -44,37 +43,15 @@ constexpr TyreFriction::Shape kSidewaysTyre{0.2f, 0.5f, 3.0f};
 // Contract and public operations
 // ============================================================================================================
 
-void AdvancedVehicleController::Move(float accelerationInput) {
-    isAIControlled_ = true;
-    aiMoveInput_ = math::Clamp(accelerationInput, -1.0f, 1.0f);
-}
-
-void AdvancedVehicleController::Steer(float steerInput) {
-    isAIControlled_ = true;
-    aiSteerInput_ = math::Clamp(steerInput, -1.0f, 1.0f);
-}
-
-void AdvancedVehicleController::Brake(bool isBraking) {
-    isAIControlled_ = true;
-    aiBrakeInput_ = isBraking;
-}
-
 void AdvancedVehicleController::StopEngine() {
     engineOn_ = false;
     accelInput_ = 0.0f;
-    aiMoveInput_ = 0.0f;
+    driverInput().throttle = 0.0f;
 }
 
-float AdvancedVehicleController::GetSpeed() const {
-    if (!rb_) return 0.0f;
-    return glm::length(rb_->velocity()) * kKmhPerMetrePerSecond;
-}
-
-bool AdvancedVehicleController::IsGrounded() const {
-    for (const auto* wheel : {frontLeft.get(), frontRight.get(), rearLeft.get(), rearRight.get()}) {
-        if (wheel && wheel->isGrounded()) return true;
-    }
-    return false;
+engine::WheelCollider* AdvancedVehicleController::WheelAt(int index) const {
+    const engine::Ref<engine::WheelCollider>* wheels[] = {&frontLeft, &frontRight, &rearLeft, &rearRight};
+    return wheels[index]->get();
 }
 
 void AdvancedVehicleController::ToggleDriveMode() {
@@ -84,13 +61,13 @@ void AdvancedVehicleController::ToggleDriveMode() {
 }
 
 void AdvancedVehicleController::ToggleAIControl() {
-    isAIControlled_ = !isAIControlled_;
+    SetAIControl(!isAIControlled_);
     engine::log::Info("AI Control: {}", isAIControlled_ ? "Enabled" : "Disabled");
 }
 
 void AdvancedVehicleController::StopImmediately() {
     accelInput_ = 0.0f;
-    aiMoveInput_ = 0.0f;
+    driverInput().throttle = 0.0f;
     isBraking_ = true;
     for (auto* wheel : {frontLeft.get(), frontRight.get(), rearLeft.get(), rearRight.get()}) {
         if (!wheel) continue;
@@ -109,7 +86,7 @@ void AdvancedVehicleController::StopImmediately() {
 // ============================================================================================================
 
 void AdvancedVehicleController::Start() {
-    rb_.Reset(gameObject().GetComponent<engine::Rigidbody>());
+    VehicleDrive::Start();
     if (rb_) {
         rb_->mass = kCarMass;
         rb_->drag = 0.0f;
@@ -128,27 +105,14 @@ void AdvancedVehicleController::Start() {
 
 void AdvancedVehicleController::Update() { UpdateDriveModeLabel(); }
 
-void AdvancedVehicleController::OnDisable() {
-    for (auto* wheel : {frontLeft.get(), frontRight.get(), rearLeft.get(), rearRight.get()}) {
-        if (wheel) wheel->motorTorque = 0.0f;
-    }
-}
-
-float AdvancedVehicleController::Dt() const { return engine().time().fixedDeltaTime; }
-
 bool AdvancedVehicleController::HasParts() const {
     return rb_ && frontLeft && frontRight && rearLeft && rearRight && !gearRatios.empty();
 }
 
 void AdvancedVehicleController::FixedUpdate() {
     // The body, the four wheels and a gear ratio are required; without them the car cannot drive at all.
-    if (!HasParts()) {
-        if (!missingPartsReported_) {
-            engine::log::Warning(
-                "⚠ {}: AdvancedVehicleController needs a Rigidbody, four WheelColliders and a gear ratio",
-                gameObject().Path());
-            missingPartsReported_ = true;
-        }
+    if (!PartsPresent(HasParts(),
+                      "AdvancedVehicleController needs a Rigidbody, four WheelColliders and a gear ratio")) {
         return;
     }
     const float dt = Dt();
@@ -162,7 +126,7 @@ void AdvancedVehicleController::FixedUpdate() {
     }
     SampleInputs();
     if (driveModeJustToggled_) {
-        ResetTorque();
+        ZeroMotorTorque();
         driveModeJustToggled_ = false;
     }
     HandleSteering(dt);
@@ -181,16 +145,11 @@ void AdvancedVehicleController::FixedUpdate() {
 // ============================================================================================================
 
 void AdvancedVehicleController::SampleInputs() {
-    if (isAIControlled_) {
-        steerInput_ = aiSteerInput_;
-        accelInput_ = aiMoveInput_;
-        isBraking_ = aiBrakeInput_;
-        return;
-    }
-    steerInput_ = MobileInput::Steering.Get();
-    // Reverse always means full reverse throttle and overrides the accelerate button.
-    accelInput_ = MobileInput::Reversing.Get() ? -1.0f : MobileInput::Acceleration.Get();
-    isBraking_ = MobileInput::Braking.Get();
+    const DriverInput& input = driverInput();
+    steerInput_ = input.steer;
+    // Reverse always means full reverse throttle and overrides the accelerate pedal.
+    accelInput_ = input.reverse ? -1.0f : input.throttle;
+    isBraking_ = input.brake;
 }
 
 void AdvancedVehicleController::HandleSteering(float dt) {
@@ -225,7 +184,7 @@ void AdvancedVehicleController::ApplyDrive(float dt) {
     const float curve = EvaluateTorqueCurve(currentRPM_);
     if (std::abs(accelInput_) < 0.05f) {
         // Dead zone: the smoothing and a drift in progress keep their state.
-        ResetTorque();
+        ZeroMotorTorque();
         return;
     }
     const int last = static_cast<int>(gearRatios.size()) - 1;
@@ -271,12 +230,12 @@ void AdvancedVehicleController::ApplyTorque(engine::WheelCollider& wheel, float 
     wheel.motorTorque = torque;
 }
 
-// The hand brakes act on the rear wheels only, are read from the touch input even under AI, and take the
-// larger of themselves and the main brake rather than the sum.
+// The hand brakes act on the rear wheels only, are read from the driver input even under AI (the player sitting
+// in the car keeps them), and take the larger of themselves and the main brake rather than the sum.
 void AdvancedVehicleController::ApplyBraking(bool forceBrake) {
     const float main = forceBrake || isBraking_ ? brakeTorque : 0.0f;
-    const float left = MobileInput::LeftBrake.Get() ? brakeTorque : 0.0f;
-    const float right = MobileInput::RightBrake.Get() ? brakeTorque : 0.0f;
+    const float left = driverInput().leftBrake ? brakeTorque : 0.0f;
+    const float right = driverInput().rightBrake ? brakeTorque : 0.0f;
     frontLeft->brakeTorque = main;
     frontRight->brakeTorque = main;
     rearLeft->brakeTorque = std::max(main, left);
@@ -290,18 +249,11 @@ void AdvancedVehicleController::LimitTopSpeed(float dt) {
     const Vector3 velocity = rb_->velocity();
     const float length = glm::length(velocity);
     const float speed = length * kKmhPerMetrePerSecond;
-    if (!(speed > maxSpeedKPH)) return;
+    if (!(speed > maxSpeedKmh)) return;
     const Vector3 direction = length > 0.00001f ? velocity / length : engine::kVector3Zero;
-    const Vector3 target = direction * (maxSpeedKPH / kKmhPerMetrePerSecond);
-    const float t = math::Clamp01(dt * (1.0f + (speed - maxSpeedKPH) / maxSpeedKPH * limiterDamping));
+    const Vector3 target = direction * (maxSpeedKmh / kKmhPerMetrePerSecond);
+    const float t = math::Clamp01(dt * (1.0f + (speed - maxSpeedKmh) / maxSpeedKmh * limiterDamping));
     rb_->SetVelocity(velocity + (target - velocity) * t);
-}
-
-void AdvancedVehicleController::ResetTorque() {
-    frontLeft->motorTorque = 0.0f;
-    frontRight->motorTorque = 0.0f;
-    rearLeft->motorTorque = 0.0f;
-    rearRight->motorTorque = 0.0f;
 }
 
 void AdvancedVehicleController::SetupFriction(engine::WheelCollider& wheel) const {
@@ -390,8 +342,8 @@ void AdvancedVehicleController::AntiRoll(engine::WheelCollider& left, engine::Wh
 }
 
 void AdvancedVehicleController::UpdateSpeedometer() {
-    const float speed = math::Clamp(GetSpeed(), 0.0f, std::max(maxSpeedKPH, 0.0f));
-    const float fraction = maxSpeedKPH == 0.0f ? 0.0f : math::Clamp01(speed / maxSpeedKPH);
+    const float speed = math::Clamp(GetSpeed(), 0.0f, std::max(maxSpeedKmh, 0.0f));
+    const float fraction = maxSpeedKmh == 0.0f ? 0.0f : math::Clamp01(speed / maxSpeedKmh);
     GaugeNeedle::Point(speedNeedle.get(), needleMinAngle, needleMaxAngle, fraction);
     if (speedText) {
         speedText->text = DisplayText::Rounded(speed, " km/h");
@@ -416,6 +368,7 @@ void AdvancedVehicleController::UpdateDriveModeLabel() {
 
 void AdvancedVehicleController::Reflect(engine::TypeBuilder<AdvancedVehicleController>& type) {
     using T = AdvancedVehicleController;
+    ReflectDriverCalls(type);
     type.Field("torquePerRPM", &T::torquePerRPM)
         .Field("idleRPM", &T::idleRPM)
         .Field("maxRPM", &T::maxRPM)
@@ -425,7 +378,8 @@ void AdvancedVehicleController::Reflect(engine::TypeBuilder<AdvancedVehicleContr
         .Field("gearRatios", &T::gearRatios)
         .Field("upshiftRPM", &T::upshiftRPM)
         .Field("downshiftRPM", &T::downshiftRPM)
-        .Field("maxSpeedKPH", &T::maxSpeedKPH)
+        // The scene key keeps the name the scene files have always used.
+        .Field("maxSpeedKPH", &T::maxSpeedKmh)
         .Field("limiterDamping", &T::limiterDamping)
         .Field("brakeTorque", &T::brakeTorque)
         .Field("steerAngle", &T::steerAngle)
@@ -466,12 +420,8 @@ void AdvancedVehicleController::Reflect(engine::TypeBuilder<AdvancedVehicleContr
         .Field("frontRightMesh", &T::frontRightMesh)
         .Field("rearLeftMesh", &T::rearLeftMesh)
         .Field("rearRightMesh", &T::rearRightMesh)
-        .Method("Move", &T::Move)
-        .Method("Steer", &T::Steer)
-        .Method("Brake", &T::Brake)
         .Method("StartEngine", &T::StartEngine)
         .Method("StopEngine", &T::StopEngine)
-        .Method("SetAIControl", &T::SetAIControl)
         .Method("ToggleDriveMode", &T::ToggleDriveMode)
         .Method("ToggleAIControl", &T::ToggleAIControl)
         .Method("SetPlayerInside", &T::SetPlayerInside)
