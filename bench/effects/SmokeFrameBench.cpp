@@ -67,7 +67,7 @@ void BM_SmokeFrame(benchmark::State& state) {
     for (game::ExhaustSmokeController* exhaust : world.FindObjectsOfType<game::ExhaustSmokeController>()) {
         exhaust->SetEngineOn(true);
     }
-    game::MobileInput::Acceleration.Set(1.0f);
+    game::MobileInput::player->throttle = 1.0f;
     ParticleBatch batch;
     long long engineAllocations = 0;
     float time = 0.0f;

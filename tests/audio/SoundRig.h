@@ -33,6 +33,9 @@ class ScriptedVehicle final : public engine::Behaviour, public IVehicleControlle
     bool engineOn = false;
     bool ai = false;
 
+    DriverInput& driverInput() override { return driver_; }
+    bool TakesPlayerInput() const override { return true; }
+    DriverInput driver_;
     void Move(float) override {}
     void Steer(float) override {}
     void Brake(bool) override {}

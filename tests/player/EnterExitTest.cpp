@@ -16,6 +16,9 @@ class ContractOnlyController final : public engine::Behaviour, public IVehicleCo
     ENGINE_COMPONENT(ContractOnlyController, engine::Behaviour)
 
 public:
+    DriverInput& driverInput() override { return driver_; }
+    bool TakesPlayerInput() const override { return true; }
+    DriverInput driver_;
     void Move(float) override { ai = true; }
     void Steer(float) override { ai = true; }
     void Brake(bool) override { ai = true; }
