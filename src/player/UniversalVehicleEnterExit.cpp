@@ -1,4 +1,4 @@
-// Getting into and out of a vehicle, its door and body shell, the AI button and the fall recovery.
+// Getting into and out of a vehicle, its door and body shell, the AI button.
 #include "player/UniversalVehicleEnterExit.h"
 
 #include "cameras/CameraManager.h"
@@ -16,7 +16,6 @@
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/physics/TerrainCollider.h"
 #include "player/SwipeCameraLook.h"
 #include "player/ToggleDriveButton.h"
 #include "player/VehicleManager.h"
@@ -97,27 +96,6 @@ void UniversalVehicleEnterExit::Update() {
     VehicleManager* roster = Roster();
     if (isPlayerInside || !roster || roster->currentVehicle) return;
     if (engine::Input::keyboardPresent() && engine::Input::GetKeyDown(engine::Key::E)) TryEnterNearestVehicle();
-}
-
-// 1 m up, as on the flat village ground; where the terrain stands higher (a hillside), 1 m above it, so that the
-// vehicle is not put back inside the hill to fall through it again.
-float UniversalVehicleEnterExit::RecoveryHeight(const engine::Vector3& position) const {
-    float height = 1.0f;
-    for (const engine::TerrainCollider* terrain : engine().FindObjectsOfType<engine::TerrainCollider>()) {
-        float ground = 0.0f;
-        if (terrain->SampleHeight(position, ground)) height = std::max(height, ground + 1.0f);
-    }
-    return height;
-}
-
-void UniversalVehicleEnterExit::LateUpdate() {
-    const engine::Vector3 position = transform().position();
-    if (position.y >= -5.0f) return;
-    transform().SetPosition({position.x, RecoveryHeight(position), position.z});
-    if (auto* body = gameObject().GetComponent<engine::Rigidbody>()) {
-        body->SetVelocity(engine::kVector3Zero);
-        body->SetAngularVelocity(engine::kVector3Zero);
-    }
 }
 
 // ---- requests ----

@@ -2,7 +2,7 @@
 // driving. The entry sequence hides the player at the entry point, starts the vehicle and switches camera and
 // controls to driving; the exit sequence stops the vehicle and sets the player down on the ground beside it
 // with the on-foot camera and controls. It also owns the door swing, the body-shell toggle, the global AI
-// button and the quieting of the other vehicles, and puts a vehicle that fell through the world back on top.
+// button and the quieting of the other vehicles.
 #pragma once
 
 #include "core/ITowRodManager.h"
@@ -93,12 +93,9 @@ class UniversalVehicleEnterExit final : public engine::Behaviour {
 protected:
     void Start() override;
     void Update() override;
-    void LateUpdate() override;
 
 private:
     engine::Sequence SmoothRotateDoor(float targetZ);
-    // Height, metres, at which a vehicle that fell below the world is put back at its x and z.
-    float RecoveryHeight(const engine::Vector3& position) const;
     void FillPlayerReferences();
 
     // ---- the entry's steps, in their order ----

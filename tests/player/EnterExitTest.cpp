@@ -274,22 +274,6 @@ TEST(EnterExitNoDoor, NoWaitsInAndTwoFramesOut) {
     EXPECT_TRUE(rig.roster->currentVehicle.IsMissing());
 }
 
-TEST(EnterExitFall, AVehicleBelowTheWorldComesBackAtOneMetreAtRest) {
-    VehicleRig rig;
-    TractorParts a = rig.Tractor("Sinker", {5.0f, 0.0f, 5.0f});
-    rig.Frame(3);
-    auto* body = a.root->GetComponent<engine::Rigidbody>();
-    a.root->transform().SetPosition({5.0f, -6.0f, 5.0f});
-    body->SetVelocity({0.0f, -20.0f, 3.0f});
-    body->SetAngularVelocity({1.0f, 0.0f, 0.0f});
-    a.entry->transform().SetPosition({5.0f, -6.0f, 5.0f});
-    // The recovery runs in the late step, after this frame's physics.
-    rig.world.Frame(0.0f);
-    EXPECT_FLOAT_EQ(a.root->transform().position().y, 1.0f);
-    EXPECT_EQ(body->velocity(), engine::kVector3Zero);
-    EXPECT_EQ(body->angularVelocity(), engine::kVector3Zero);
-}
-
 // Closing while the door swings continues from where it stands; the close button goes when closing ends.
 TEST_F(EnterExit, DoorSwingInterruptedAndCloseButtonHiddenAtTheEnd) {
     EnterA();
