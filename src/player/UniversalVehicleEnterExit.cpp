@@ -79,10 +79,7 @@ void UniversalVehicleEnterExit::Start() {
     SetObjectActive(showBodyToggle, false);
     if (aiToggleButton) ReplaceHandlers(aiToggleButton->onClick, *this, &UniversalVehicleEnterExit::ToggleAIFromButton);
     isAIEnabled = aiEnabledByDefault;
-    if (isAIEnabled && ivc && !isPlayerInside) {
-        ivc->SetAIControl(true);
-        StartDrivingItself();
-    }
+    if (isAIEnabled && !isPlayerInside) HandToAI(true);
 }
 
 void UniversalVehicleEnterExit::FillPlayerReferences() {
@@ -311,10 +308,14 @@ void UniversalVehicleEnterExit::LeaveRoster() {
     if (VehicleManager* roster = Roster()) roster->currentVehicle.Reset();
 }
 
+// The exit already stopped the engine and switched everything off: a vehicle without its AI flag only keeps
+// its driver flag clear.
 void UniversalVehicleEnterExit::HandBackToAI() {
-    if (!ivc) return;
-    ivc->SetAIControl(isAIEnabled);
-    if (isAIEnabled) StartDrivingItself();
+    if (isAIEnabled) {
+        HandToAI(true);
+    } else if (ivc) {
+        ivc->SetAIControl(false);
+    }
 }
 
 // ---- switches ----
@@ -327,18 +328,21 @@ void UniversalVehicleEnterExit::SetEngineSwitchedControllerEnabled(bool enabled)
     if (engineSwitchedController) engineSwitchedController->SetEnabled(enabled);
 }
 
-void UniversalVehicleEnterExit::StartDrivingItself() {
-    if (ivc) ivc->StartEngine();
-    SetControllerEnabled(true);
-    SetEngineSwitchedControllerEnabled(true);
-    StartSoundSystem(false);
-}
-
-void UniversalVehicleEnterExit::StopDrivingItself() {
-    if (ivc) ivc->StopEngine();
-    SetControllerEnabled(false);
-    SetEngineSwitchedControllerEnabled(false);
-    StopSoundSystem(false);
+void UniversalVehicleEnterExit::HandToAI(bool toAI) {
+    if (!ivc) return;
+    ivc->SetAIControl(toAI);
+    if (toAI) {
+        ivc->StartEngine();
+    } else {
+        ivc->StopEngine();
+    }
+    SetControllerEnabled(toAI);
+    SetEngineSwitchedControllerEnabled(toAI);
+    if (toAI) {
+        StartSoundSystem(false);
+    } else {
+        StopSoundSystem(false);
+    }
 }
 
 // ---- calls into components that later parts of the game bring ----
@@ -423,12 +427,10 @@ void UniversalVehicleEnterExit::ToggleAIFromButton() {
     for (UniversalVehicleEnterExit* vehicle : engine().FindObjectsOfType<UniversalVehicleEnterExit>()) {
         if (!vehicle->ivc) continue;
         vehicle->isAIEnabled = flag;
-        const bool drive = flag && !vehicle->isPlayerInside;
-        vehicle->ivc->SetAIControl(drive);
-        if (drive) {
-            vehicle->StartDrivingItself();
-        } else if (!vehicle->isPlayerInside) {
-            vehicle->StopDrivingItself();
+        if (vehicle->isPlayerInside) {
+            vehicle->ivc->SetAIControl(false);
+        } else {
+            vehicle->HandToAI(flag);
         }
     }
 }

@@ -79,6 +79,10 @@ class UniversalVehicleEnterExit final : public engine::Behaviour {
     float GetDistanceToPlayer() const;
     float GetActivationDistance() const { return activationDistance; }
     bool aiEnabled() const { return isAIEnabled; }
+    // The one hand-over of this vehicle to its AI driver and back, used by the AI buttons, AIVehicleManager and
+    // getting out. To AI: the contract's flag, then the engine started and the controllers and the sound system
+    // switched on, so the vehicle drives itself. Back: the flag cleared, the engine stopped and all of them off.
+    void HandToAI(bool toAI);
     IVehicleController* contract() const { return ivc.get(); }
 
     // ---- doors, body shell, AI button, other vehicles ----
@@ -122,10 +126,6 @@ private:
     // ---- switches ----
     void SetControllerEnabled(bool enabled);
     void SetEngineSwitchedControllerEnabled(bool enabled);
-    // The vehicle drives itself: engine on, controllers and sound on.
-    void StartDrivingItself();
-    // A parked vehicle: engine off, controllers and sound off.
-    void StopDrivingItself();
     bool HasAnimatedDoor() const { return hasDoor && carDoor; }
 
     // ---- calls into components that later parts of the game bring ----

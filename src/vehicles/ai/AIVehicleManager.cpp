@@ -4,15 +4,12 @@
 #include "platform/core/GameObject.h"
 #include "player/UniversalVehicleEnterExit.h"
 #include "vehicles/ai/UniversalAIToggleButton.h"
-#include "vehicles/tractor/AdvancedTractorController.h"
 
 namespace game {
 
 void AIVehicleManager::Awake() {
     enterExit.Reset(gameObject().GetComponent<UniversalVehicleEnterExit>());
     controller.Reset(gameObject().GetComponent<IVehicleController>());
-    atc.Reset(gameObject().GetComponent<AdvancedTractorController>());
-    sound.Reset(gameObject().GetComponent<IVehicleSoundSystem>());
     UniversalAIToggleButton::Register(this);
 }
 
@@ -20,15 +17,7 @@ void AIVehicleManager::OnDestroy() { UniversalAIToggleButton::Unregister(this); 
 
 void AIVehicleManager::SetAI(bool enable) {
     if (!enterExit || !controller || enterExit->IsPlayerInside()) return;
-    controller->SetAIControl(enable);
-    if (enable) {
-        controller->StartEngine();
-        if (atc) atc->SetEnabled(true);
-    } else {
-        controller->StopEngine();
-        if (atc) atc->SetEnabled(false);
-    }
-    SwitchSound(sound.get(), enable);
+    enterExit->HandToAI(enable);
 }
 
 void AIVehicleManager::SwitchSound(IVehicleSoundSystem* sound, bool on) {

@@ -1,6 +1,7 @@
-// One per AI-capable vehicle (tractor, car, truck): hands its own vehicle to AI and back through the vehicle
-// contract, starting or stopping the engine and switching the tractor drive component (and the sound system)
-// on or off. It registers with the global AI switch when created and leaves its list when destroyed.
+// One per AI-capable vehicle (tractor, car, truck): hands its own vehicle to AI and back through the vehicle's
+// entry component, whose hand-over is the one every switch uses (the contract's flag, the engine, the drive
+// controllers and the sound system). It registers with the global AI switch when created and leaves its list
+// when destroyed.
 #pragma once
 
 #include "core/IVehicleController.h"
@@ -9,7 +10,6 @@
 
 namespace game {
 
-class AdvancedTractorController;
 class UniversalVehicleEnterExit;
 
 class AIVehicleManager final : public engine::Behaviour {
@@ -34,8 +34,6 @@ protected:
 private:
     engine::Ref<UniversalVehicleEnterExit> enterExit;
     engine::Ref<IVehicleController> controller;
-    engine::Ref<AdvancedTractorController> atc;
-    engine::Ref<IVehicleSoundSystem> sound;
 };
 
 }  // namespace game
