@@ -50,6 +50,7 @@ protected:
     void FixedUpdate() override { throttle_ = driverInput().throttle; }
     int WheelCount() const override { return 0; }
     engine::WheelCollider* WheelAt(int) const override { return nullptr; }
+    engine::Transform* WheelMeshAt(int) const override { return nullptr; }
 
 private:
     float throttle_ = 0.0f;

@@ -12,7 +12,6 @@
 #include "vehicles/car/DriveModeManager.h"
 #include "vehicles/common/GaugeNeedle.h"
 #include "vehicles/common/TyreFriction.h"
-#include "vehicles/common/WheelVisuals.h"
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/constants.hpp>
@@ -54,6 +53,11 @@ engine::WheelCollider* AdvancedVehicleController::WheelAt(int index) const {
     return wheels[index]->get();
 }
 
+engine::Transform* AdvancedVehicleController::WheelMeshAt(int index) const {
+    const engine::Ref<engine::Transform>* meshes[] = {&frontLeftMesh, &frontRightMesh, &rearLeftMesh, &rearRightMesh};
+    return meshes[index]->get();
+}
+
 void AdvancedVehicleController::ToggleDriveMode() {
     is4WD = !is4WD;
     driveModeJustToggled_ = true;
@@ -78,7 +82,7 @@ void AdvancedVehicleController::StopImmediately() {
         rb_->SetVelocity(engine::kVector3Zero);
         rb_->SetAngularVelocity(engine::kVector3Zero);
     }
-    UpdateVisuals();
+    UpdateWheelVisuals();
 }
 
 // ============================================================================================================
@@ -116,7 +120,7 @@ void AdvancedVehicleController::FixedUpdate() {
         return;
     }
     const float dt = Dt();
-    UpdateVisuals();
+    UpdateWheelVisuals();
     UpdateSteeringWheel(dt);  // with the previous step's steering
     if (IsParked()) {
         // Motor torques keep their last values; engine speed, gear, drift and gauges stay as they were.
@@ -152,10 +156,9 @@ void AdvancedVehicleController::SampleInputs() {
     isBraking_ = input.brake;
 }
 
+// The rear wheels never steer.
 void AdvancedVehicleController::HandleSteering(float dt) {
-    currentSteerAngle_ = math::Smoothing(currentSteerAngle_, steerInput_ * steerAngle, steeringSmoothness, dt);
-    frontLeft->steerAngle = currentSteerAngle_;
-    frontRight->steerAngle = currentSteerAngle_;
+    SteerFrontWheels(currentSteerAngle_, steerInput_, steerAngle, steeringSmoothness, dt);
 }
 
 // At most one shift per step, decided by engine speed alone; there is no reverse gear and no neutral.
@@ -234,12 +237,7 @@ void AdvancedVehicleController::ApplyTorque(engine::WheelCollider& wheel, float 
 // in the car keeps them), and take the larger of themselves and the main brake rather than the sum.
 void AdvancedVehicleController::ApplyBraking(bool forceBrake) {
     const float main = forceBrake || isBraking_ ? brakeTorque : 0.0f;
-    const float left = driverInput().leftBrake ? brakeTorque : 0.0f;
-    const float right = driverInput().rightBrake ? brakeTorque : 0.0f;
-    frontLeft->brakeTorque = main;
-    frontRight->brakeTorque = main;
-    rearLeft->brakeTorque = std::max(main, left);
-    rearRight->brakeTorque = std::max(main, right);
+    ApplyFourWheelBrakes(main, driverInput().leftBrake, driverInput().rightBrake, brakeTorque);
 }
 
 // The limiter acts on the whole velocity, in any direction: the engine keeps pushing and the excess is taken
@@ -279,13 +277,6 @@ void AdvancedVehicleController::ResetFriction() {
 // ============================================================================================================
 // Stability and gauges
 // ============================================================================================================
-
-void AdvancedVehicleController::UpdateVisuals() {
-    WheelVisuals::UpdateWheelPose(frontLeft.get(), frontLeftMesh.get());
-    WheelVisuals::UpdateWheelPose(frontRight.get(), frontRightMesh.get());
-    WheelVisuals::UpdateWheelPose(rearLeft.get(), rearLeftMesh.get());
-    WheelVisuals::UpdateWheelPose(rearRight.get(), rearRightMesh.get());
-}
 
 // A quaternion turn shows at most half a revolution, so steeringWheelMaxRotation above 180 reads as the
 // shorter turn the other way (360 shows no turn at full lock); the car template uses a smaller value.
@@ -353,7 +344,7 @@ void AdvancedVehicleController::UpdateSpeedometer() {
 
 // Reverse throttle burns fuel like forward throttle; nothing refills the tank. At 0 the next step is parked.
 void AdvancedVehicleController::UpdateFuel(float dt) {
-    fuelPercentage = math::Clamp(fuelPercentage - std::abs(accelInput_) * fuelConsumptionRate * dt, 0.0f, 100.0f);
+    fuelPercentage = BurnFuel(fuelPercentage, accelInput_, fuelConsumptionRate, dt);
     GaugeNeedle::Point(fuelNeedle.get(), minFuelAngle, maxFuelAngle, fuelPercentage / 100.0f);
     if (fuelText) fuelText->text = DisplayText::Rounded(fuelPercentage, "%");
 }

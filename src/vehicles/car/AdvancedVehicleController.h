@@ -119,6 +119,7 @@ protected:
     void Update() override;
     int WheelCount() const override { return 4; }
     engine::WheelCollider* WheelAt(int index) const override;
+    engine::Transform* WheelMeshAt(int index) const override;
 
 private:
     bool HasParts() const;
@@ -134,7 +135,6 @@ private:
     void ModifyFriction(float factor);
     void ResetFriction();
     // ---- stability and gauges ----
-    void UpdateVisuals();
     void UpdateSteeringWheel(float dt);
     void SimulateWheelRotation(float dt);
     void SimulateBodyLean(float dt);

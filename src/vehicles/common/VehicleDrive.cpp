@@ -6,8 +6,12 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/math/MathUtil.h"
+#include "vehicles/common/WheelVisuals.h"
 
 #include <glm/geometric.hpp>
+
+#include <algorithm>
+#include <cmath>
 
 namespace game {
 
@@ -54,6 +58,33 @@ void VehicleDrive::ZeroMotorTorque() {
     for (int i = 0; i < WheelCount(); ++i) {
         if (engine::WheelCollider* wheel = WheelAt(i)) wheel->motorTorque = 0.0f;
     }
+}
+
+void VehicleDrive::SteerFrontWheels(float& currentAngle, float steerInput, float lockAngle, float rate, float dt) {
+    currentAngle = math::Smoothing(currentAngle, steerInput * lockAngle, rate, dt);
+    SetFrontSteerAngle(currentAngle);
+}
+
+void VehicleDrive::SetFrontSteerAngle(float angle) {
+    for (int i = 0; i < std::min(2, WheelCount()); ++i) {
+        if (engine::WheelCollider* wheel = WheelAt(i)) wheel->steerAngle = angle;
+    }
+}
+
+void VehicleDrive::ApplyFourWheelBrakes(float main, bool leftHeld, bool rightHeld, float torque) {
+    const float brakes[4] = {main, main, std::max(main, leftHeld ? torque : 0.0f),
+                             std::max(main, rightHeld ? torque : 0.0f)};
+    for (int i = 0; i < std::min(4, WheelCount()); ++i) {
+        if (engine::WheelCollider* wheel = WheelAt(i)) wheel->brakeTorque = brakes[i];
+    }
+}
+
+float VehicleDrive::BurnFuel(float percent, float throttle, float percentPerSecond, float dt) {
+    return math::Clamp(percent - std::abs(throttle) * percentPerSecond * dt, 0.0f, 100.0f);
+}
+
+void VehicleDrive::UpdateWheelVisuals() {
+    for (int i = 0; i < WheelCount(); ++i) WheelVisuals::UpdateWheelPose(WheelAt(i), WheelMeshAt(i));
 }
 
 float VehicleDrive::Dt() const { return engine().time().fixedDeltaTime; }

@@ -7,6 +7,7 @@
 #include "core/DriverInput.h"
 #include "core/IVehicleController.h"
 #include "platform/core/Component.h"
+#include "platform/core/Transform.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
 
@@ -47,6 +48,9 @@ public:
             .Method("SetAIControl", static_cast<void (T::*)(bool)>(&T::SetAIControl));
     }
 
+    // The wheel meshes follow the simulated wheels' world poses (a missing wheel or mesh is skipped).
+    void UpdateWheelVisuals();
+
     DriverInput& driverInput() override { return driverInput_; }
     const DriverInput& driverInput() const { return driverInput_; }
     bool TakesPlayerInput() const override { return !isAIControlled_; }
@@ -56,6 +60,8 @@ protected:
     // possibly missing (null).
     virtual int WheelCount() const = 0;
     virtual engine::WheelCollider* WheelAt(int index) const = 0;
+    // The visible wheel of wheel `index`, or null.
+    virtual engine::Transform* WheelMeshAt(int index) const = 0;
     // Called once the AI flag changed, after the driver input was handled.
     virtual void OnDriverChanged() {}
 
@@ -65,6 +71,18 @@ protected:
     void OnDisable() override { ZeroMotorTorque(); }
 
     void ZeroMotorTorque();
+    // Steering alike for every vehicle: the steer angle eases toward steerInput × lockAngle at `rate` per second
+    // (a += (b − a) × clamp01(rate × dt)) and is set on the two front wheels (the first two), degrees.
+    void SteerFrontWheels(float& currentAngle, float steerInput, float lockAngle, float rate, float dt);
+    // Sets `angle` on the two front wheels, degrees.
+    void SetFrontSteerAngle(float angle);
+    // A four-wheeled vehicle's brakes: `main` (N·m) on every wheel; each independent brake held puts `torque` on
+    // its rear wheel, taking the larger of it and the main brake, never the sum. Wheels in the order
+    // front-left, front-right, rear-left, rear-right; a missing one is skipped.
+    void ApplyFourWheelBrakes(float main, bool leftHeld, bool rightHeld, float torque);
+    // Fuel left after `dt` seconds at `throttle` (its size counts, reverse burns too): `percent` less
+    // |throttle| × `percentPerSecond` × dt, within 0 to 100.
+    static float BurnFuel(float percent, float throttle, float percentPerSecond, float dt);
     // Physics-step length, seconds.
     float Dt() const;
     // True when `present`; otherwise writes "⚠ <path>: <needs>" once and returns false, for a controller that

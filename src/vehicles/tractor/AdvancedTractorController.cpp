@@ -14,7 +14,6 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "vehicles/common/GaugeNeedle.h"
 #include "vehicles/common/TyreFriction.h"
-#include "vehicles/common/WheelVisuals.h"
 
 #include <glm/geometric.hpp>
 
@@ -93,6 +92,11 @@ engine::WheelCollider* AdvancedTractorController::WheelAt(int index) const {
     return wheels[index]->get();
 }
 
+engine::Transform* AdvancedTractorController::WheelMeshAt(int index) const {
+    const engine::Ref<engine::Transform>* meshes[] = {&frontLeftMesh, &frontRightMesh, &rearLeftMesh, &rearRightMesh};
+    return meshes[index]->get();
+}
+
 void AdvancedTractorController::OnDriverChanged() {
     if (!isAIControlled_ || isPlayerInside_) {
         // Handed back (or the player sits inside): hold the tractor until the player's controls are taken again.
@@ -155,14 +159,14 @@ void AdvancedTractorController::FixedUpdate() {
     if (IsBeingDragged()) {
         ZeroMotorTorque();
         ApplyBrakes(false, false, false);
-        UpdateAllWheelVisuals();
+        UpdateWheelVisuals();
         return;
     }
     if (!engineOn_ || fuelPercentage_ <= 0.0f) {
         // Parked: engine speed, gauges and steering stay as they were.
         ZeroMotorTorque();
         ApplyBrakes(true, true, true);
-        UpdateAllWheelVisuals();
+        UpdateWheelVisuals();
         return;
     }
     // The stunt lift sees the inputs of the previous step.
@@ -186,7 +190,7 @@ void AdvancedTractorController::FixedUpdate() {
     UpdateFuelMeter();
     UpdateBrakeVisuals();
     PreventWheelClipping();
-    UpdateAllWheelVisuals();
+    UpdateWheelVisuals();
 }
 
 // ============================================================================================================
@@ -219,8 +223,7 @@ WanderDriver::Settings AdvancedTractorController::WanderSettings() const {
 // ============================================================================================================
 
 void AdvancedTractorController::Drive(float dt) {
-    currentSteerAngle_ = math::Smoothing(currentSteerAngle_, inputSteer_ * steerAngle, steeringSmoothness, dt);
-    ApplySteering(currentSteerAngle_);
+    SteerFrontWheels(currentSteerAngle_, inputSteer_, steerAngle, steeringSmoothness, dt);
 
     const Vector3 velocity = rb_->velocity();
     const float power = is4WD ? powerMultiplier4WD : powerMultiplierRWD;
@@ -235,7 +238,7 @@ void AdvancedTractorController::Drive(float dt) {
         const float driftTorque = baseTorque * driftTorqueMultiplier;
         rearLeft->motorTorque = driftTorque;
         rearRight->motorTorque = -driftTorque;
-        ApplySteering(steerAngle * inputSteer_);
+        SetFrontSteerAngle(steerAngle * inputSteer_);
         const Quaternion yaw = math::AngleAxis(inputSteer_ * 30.0f * dt, engine::kVector3Up);
         rb_->MoveRotation(rb_->rotation() * yaw);
         return;
@@ -256,11 +259,6 @@ void AdvancedTractorController::Drive(float dt) {
     ApplyBrakes(inputBrake_, inputLeftBrake_, inputRightBrake_);
 }
 
-void AdvancedTractorController::ApplySteering(float angle) {
-    frontLeft->steerAngle = angle;
-    frontRight->steerAngle = angle;
-}
-
 void AdvancedTractorController::ApplyDrive(float torque) {
     const float front = is4WD ? torque * 0.4f : 0.0f;
     const float rear = is4WD ? torque * 0.6f : torque;
@@ -270,14 +268,10 @@ void AdvancedTractorController::ApplyDrive(float torque) {
     rearRight->motorTorque = rear;
 }
 
+// The independent brakes act on the rear wheels only, and never add to the main brake.
 void AdvancedTractorController::ApplyBrakes(bool brake, bool leftBrake, bool rightBrake) {
     if (!HasWheels()) return;
-    const float b = brake ? brakeTorque : 0.0f;
-    frontLeft->brakeTorque = b;
-    frontRight->brakeTorque = b;
-    // The independent brakes act on the rear wheels only, and never add to the main brake.
-    rearLeft->brakeTorque = std::max(b, leftBrake ? brakeTorque : 0.0f);
-    rearRight->brakeTorque = std::max(b, rightBrake ? brakeTorque : 0.0f);
+    ApplyFourWheelBrakes(brake ? brakeTorque : 0.0f, leftBrake, rightBrake, brakeTorque);
 }
 
 void AdvancedTractorController::SetupFriction(engine::WheelCollider& wheel) const {
@@ -302,7 +296,7 @@ void AdvancedTractorController::UpdateRPM(float dt) {
 }
 
 void AdvancedTractorController::ConsumeFuel(float dt) {
-    fuelPercentage_ = math::Clamp(fuelPercentage_ - std::abs(inputAccel_) * fuelConsumptionRate * dt, 0.0f, 100.0f);
+    fuelPercentage_ = BurnFuel(fuelPercentage_, inputAccel_, fuelConsumptionRate, dt);
 }
 
 // ============================================================================================================
@@ -417,13 +411,6 @@ void AdvancedTractorController::PushWheelOutOfGround(const engine::WheelCollider
 // ============================================================================================================
 // Cockpit visuals
 // ============================================================================================================
-
-void AdvancedTractorController::UpdateAllWheelVisuals() {
-    WheelVisuals::UpdateWheelPose(frontLeft.get(), frontLeftMesh.get());
-    WheelVisuals::UpdateWheelPose(frontRight.get(), frontRightMesh.get());
-    WheelVisuals::UpdateWheelPose(rearLeft.get(), rearLeftMesh.get());
-    WheelVisuals::UpdateWheelPose(rearRight.get(), rearRightMesh.get());
-}
 
 void AdvancedTractorController::UpdateSteeringWheel() {
     if (!steeringWheel) return;

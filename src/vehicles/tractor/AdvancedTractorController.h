@@ -123,7 +123,6 @@ class AdvancedTractorController final : public VehicleDrive, public ISwitchedWit
     void UpdateSpeedometer();
     void UpdateFuelMeter();
     void UpdateBrakeVisuals();
-    void UpdateAllWheelVisuals();
     static void UpdateBrakePart(engine::Transform* part, bool engaged, float minAngle, float maxAngle);
 
     // ---- run-time state, read-only ----
@@ -152,6 +151,7 @@ protected:
     void FixedUpdate() override;
     int WheelCount() const override { return 4; }
     engine::WheelCollider* WheelAt(int index) const override;
+    engine::Transform* WheelMeshAt(int index) const override;
     // SetAIControl's input and brake changes: held braked for the player, or the wander driver starts at once.
     void OnDriverChanged() override;
 
@@ -164,7 +164,6 @@ private:
     void TakeInputs(float dt);
     WanderDriver::Settings WanderSettings() const;
     void Drive(float dt);
-    void ApplySteering(float angle);
     void ApplyDrive(float torque);
     void ApplyBrakes(bool brake, bool leftBrake, bool rightBrake);
     void UpdateRPM(float dt);

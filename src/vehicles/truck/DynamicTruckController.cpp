@@ -7,7 +7,6 @@
 #include "platform/math/MathUtil.h"
 #include "platform/math/Rotations.h"
 #include "vehicles/common/TyreFriction.h"
-#include "vehicles/common/WheelVisuals.h"
 
 #include <glm/geometric.hpp>
 
@@ -46,6 +45,12 @@ void DynamicTruckController::StopEngine() {
 
 engine::WheelCollider* DynamicTruckController::WheelAt(int index) const {
     return wheelColliders[static_cast<size_t>(index)].get();
+}
+
+// The visuals cover the shorter of the two lists.
+engine::Transform* DynamicTruckController::WheelMeshAt(int index) const {
+    const auto i = static_cast<size_t>(index);
+    return i < wheelMeshes.size() ? wheelMeshes[i].get() : nullptr;
 }
 
 void DynamicTruckController::ToggleDriveMode() {
@@ -107,11 +112,9 @@ void DynamicTruckController::ReadInputs() {
     braking_ = input.brake;
 }
 
+// Entries 0 and 1 steer; all other wheels never do.
 void DynamicTruckController::HandleSteering(float dt) {
-    currentSteerAngle_ = math::Smoothing(currentSteerAngle_, steerInput_ * maxSteerAngle, steeringSmoothness, dt);
-    for (size_t i = 0; i < std::min<size_t>(2, wheelColliders.size()); ++i) {
-        wheelColliders[i]->steerAngle = currentSteerAngle_;
-    }
+    SteerFrontWheels(currentSteerAngle_, steerInput_, maxSteerAngle, steeringSmoothness, dt);
 }
 
 // The front axle is never driven; in four-wheel drive every wheel from entry 2 on gets half the torque, in
@@ -144,11 +147,6 @@ void DynamicTruckController::ApplyBrakes() {
 // ============================================================================================================
 // Visuals
 // ============================================================================================================
-
-void DynamicTruckController::UpdateWheelVisuals() {
-    const size_t count = std::min(wheelColliders.size(), wheelMeshes.size());
-    for (size_t i = 0; i < count; ++i) WheelVisuals::UpdateWheelPose(wheelColliders[i].get(), wheelMeshes[i].get());
-}
 
 // Follows the smoothed steer angle, so it needs no smoothing of its own.
 void DynamicTruckController::UpdateSteeringWheel() {

@@ -60,6 +60,7 @@ protected:
     void FixedUpdate() override;
     int WheelCount() const override { return static_cast<int>(wheelColliders.size()); }
     engine::WheelCollider* WheelAt(int index) const override;
+    engine::Transform* WheelMeshAt(int index) const override;
 
 private:
     void SetupSuspension(engine::WheelCollider& wheel) const;
@@ -67,7 +68,6 @@ private:
     void HandleSteering(float dt);
     void ApplyDrive();
     void ApplyBrakes();
-    void UpdateWheelVisuals();
     void UpdateSteeringWheel();
 
     bool is4WD_ = true;  // middle and rear axles driven; false: rear axle only (set in the scene as "is4WD")
