@@ -1,8 +1,9 @@
 // The entry component on every enterable vehicle's root: it hands the player over between walking and
 // driving. The entry sequence hides the player at the entry point, starts the vehicle and switches camera and
 // controls to driving; the exit sequence stops the vehicle and sets the player down on the ground beside it
-// with the on-foot camera and controls. It also owns the door swing, the body-shell toggle, the global AI
-// button and the quieting of the other vehicles.
+// with the on-foot camera and controls. It holds the scene's settings of the door (VehicleDoor), the body shell
+// (VehicleBodyShell) and the global AI button (VehicleAIButton), whose helpers do that work, and quiets the
+// other vehicles on entry (OtherVehicles); it is the one place a vehicle is handed to its AI driver and back.
 #pragma once
 
 #include "core/ITowRodManager.h"
@@ -16,6 +17,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Toggle.h"
 #include "player/FPSMobileController.h"
+#include "player/VehicleDoor.h"
 
 namespace game {
 
@@ -85,7 +87,12 @@ class UniversalVehicleEnterExit final : public engine::Behaviour {
     void HandToAI(bool toAI);
     IVehicleController* contract() const { return ivc.get(); }
 
-    // ---- doors, body shell, AI button, other vehicles ----
+    // The vehicle's AI flag: it drives itself when the player gets out (and the AI button hands it over).
+    void SetAIEnabled(bool enabled) { isAIEnabled = enabled; }
+    // Switches the vehicle's drive controller (`vehicleController`) on or off.
+    void SetControllerEnabled(bool enabled);
+
+    // ---- the scene's calls into the helpers: doors, body shell, AI button, other vehicles ----
     void DisableAllOtherVehicles();
     void RotateDoorSmooth(float targetZ);
     void SetDoorRotationInstant(float targetZ);
@@ -99,7 +106,6 @@ protected:
     void Update() override;
 
 private:
-    engine::Sequence SmoothRotateDoor(float targetZ);
     void FillPlayerReferences();
 
     // ---- the entry's steps, in their order ----
@@ -124,9 +130,7 @@ private:
     void HandBackToAI();
 
     // ---- switches ----
-    void SetControllerEnabled(bool enabled);
     void SetEngineSwitchedControllerEnabled(bool enabled);
-    bool HasAnimatedDoor() const { return hasDoor && carDoor; }
 
     // ---- calls into components that later parts of the game bring ----
     // Each is the one call its step makes. Until the component named is built and wired in here, no vehicle
@@ -145,7 +149,7 @@ private:
 
     bool isPlayerInside = false;
     bool isAIEnabled = false;
-    engine::SequenceHandle doorRoutine;
+    VehicleDoor door_{*this};
     engine::SequenceHandle exitRoutine;
     engine::Ref<IVehicleController> ivc;
     // The drive controller switched on and off with the engine (the tractor's: see ISwitchedWithEngine).
