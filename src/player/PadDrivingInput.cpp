@@ -1,4 +1,4 @@
-// Gamepad sticks and triggers into the global driving input.
+// Gamepad sticks and triggers into the player's driving wish.
 #include "player/PadDrivingInput.h"
 
 #include "core/MobileInput.h"

@@ -3,6 +3,7 @@
 #include "VehicleRig.h"
 
 #include "core/IVehicleController.h"
+#include "core/MobileInput.h"
 #include "player/ToggleDriveButton.h"
 
 #include <gtest/gtest.h>
@@ -84,6 +85,26 @@ TEST_F(EnterExit, FirstFrameSetsTheVehicleUpParked) {
     EXPECT_EQ(a.entry->player.get(), rig.player);
     EXPECT_EQ(a.entry->playerController.get(), rig.walker);
     EXPECT_EQ(rig.exit->onClick.RuntimeListenerCount(), 1u);  // one shared handler for both vehicles
+}
+
+// The player's controls drive only the vehicle the player is getting into or sits in: a throttle held on foot
+// reaches it from the start of getting in, the parked one beside it never hears it, and getting out releases
+// the controls of the vehicle left behind.
+TEST_F(EnterExit, ThePlayersControlsReachOnlyTheVehicleThePlayerIsIn) {
+    MobileInput::player->throttle = 1.0f;
+    MobileInput::player->steer = -1.0f;
+    rig.Seconds(0.2f);
+    EXPECT_EQ(a.controller->driverInput(), DriverInput{}) << "on foot no vehicle is driven";
+    a.entry->TriggerEnterViaManager();
+    rig.Seconds(0.1f);
+    EXPECT_EQ(a.controller->driverInput(), *MobileInput::player) << "during the door's half second already";
+    rig.Seconds(1.0f);
+    EXPECT_EQ(b.controller->driverInput(), DriverInput{});
+    a.entry->BeginExit();
+    rig.Seconds(2.0f);
+    ASSERT_FALSE(a.entry->IsPlayerInside());
+    EXPECT_EQ(a.controller->driverInput(), DriverInput{}) << "released when the player is out";
+    MobileInput::player.Set(DriverInput{});
 }
 
 TEST_F(EnterExit, EntryEffectsAtOnceAndAfterHalfASecond) {
