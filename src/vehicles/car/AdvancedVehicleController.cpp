@@ -60,7 +60,7 @@ engine::Transform* AdvancedVehicleController::WheelMeshAt(int index) const {
 
 void AdvancedVehicleController::ToggleDriveMode() {
     is4WD = !is4WD;
-    driveModeJustToggled_ = true;
+    MarkDriveModeSwitched();
     engine::log::Info("Drive Mode: {}", is4WD ? "4WD" : "RWD");
 }
 
@@ -129,10 +129,7 @@ void AdvancedVehicleController::FixedUpdate() {
         return;
     }
     SampleInputs();
-    if (driveModeJustToggled_) {
-        ZeroMotorTorque();
-        driveModeJustToggled_ = false;
-    }
+    ZeroTorqueAfterDriveModeSwitch();
     HandleSteering(dt);
     HandleGears();  // sees the previous step's engine speed
     ApplyDrive(dt);

@@ -153,7 +153,6 @@ private:
     float currentRPM_ = 0.0f;
     bool isBraking_ = false;
     bool engineOn_ = true;
-    bool driveModeJustToggled_ = false;
     bool isPlayerInside_ = true;
 };
 

@@ -60,6 +60,12 @@ void VehicleDrive::ZeroMotorTorque() {
     }
 }
 
+void VehicleDrive::ZeroTorqueAfterDriveModeSwitch() {
+    if (!driveModeJustToggled_) return;
+    ZeroMotorTorque();
+    driveModeJustToggled_ = false;
+}
+
 void VehicleDrive::SteerFrontWheels(float& currentAngle, float steerInput, float lockAngle, float rate, float dt) {
     currentAngle = math::Smoothing(currentAngle, steerInput * lockAngle, rate, dt);
     SetFrontSteerAngle(currentAngle);

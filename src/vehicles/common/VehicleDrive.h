@@ -71,6 +71,10 @@ protected:
     void OnDisable() override { ZeroMotorTorque(); }
 
     void ZeroMotorTorque();
+    // After a drive-mode switch the next driven step first zeroes every motor torque, before the new split
+    // applies (ToggleDriveMode marks it; the drive step calls ZeroTorqueAfterDriveModeSwitch).
+    void MarkDriveModeSwitched() { driveModeJustToggled_ = true; }
+    void ZeroTorqueAfterDriveModeSwitch();
     // Steering alike for every vehicle: the steer angle eases toward steerInput × lockAngle at `rate` per second
     // (a += (b − a) × clamp01(rate × dt)) and is set on the two front wheels (the first two), degrees.
     void SteerFrontWheels(float& currentAngle, float steerInput, float lockAngle, float rate, float dt);
@@ -94,6 +98,7 @@ protected:
 
 private:
     DriverInput driverInput_;
+    bool driveModeJustToggled_ = false;
     bool missingPartsReported_ = false;
 };
 

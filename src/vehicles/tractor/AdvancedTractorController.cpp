@@ -122,7 +122,7 @@ void AdvancedTractorController::OnDriverChanged() {
 
 void AdvancedTractorController::ToggleDriveMode() {
     is4WD = !is4WD;
-    driveModeJustToggled_ = true;
+    MarkDriveModeSwitched();
 }
 
 bool AdvancedTractorController::IsBeingDragged() const {
@@ -177,10 +177,7 @@ void AdvancedTractorController::FixedUpdate() {
     if (isAIControlled_ && !is4WD && glm::length(rb_->velocity()) < 1.0f && std::abs(inputAccel_) > 0.6f) {
         is4WD = true;
     }
-    if (driveModeJustToggled_) {
-        ZeroMotorTorque();
-        driveModeJustToggled_ = false;
-    }
+    ZeroTorqueAfterDriveModeSwitch();
     Drive(dt);
     UpdateRPM(dt);
     UpdateFrontAxleTilt();

@@ -187,7 +187,6 @@ private:
     bool inputReverse_ = false;
     bool inputLeftBrake_ = false;
     bool inputRightBrake_ = false;
-    bool driveModeJustToggled_ = false;
     int currentGear_ = 1;
 };
 
