@@ -62,7 +62,7 @@ class AdvancedVehicleController final : public VehicleDrive {
     float tcsSlipLimit = 0.3f;                // forward slip above which a wheel's torque is cut to 80 %
     engine::Ref<engine::Transform> speedNeedle;
     float needleMinAngle = -135.0f;  // needle angle term at 0 km/h, degrees
-    float needleMaxAngle = 135.0f;   // needle angle term at maxSpeedKPH, degrees
+    float needleMaxAngle = 135.0f;   // needle angle term at maxSpeedKmh, degrees
     engine::Ref<engine::Text> speedText;
     engine::Ref<engine::Transform> fuelNeedle;
     engine::Ref<engine::Text> fuelText;
