@@ -27,7 +27,7 @@ void ExhaustSmokeController::Reflect(engine::TypeBuilder<ExhaustSmokeController>
         .Method("EmitColdStartBurst", &ExhaustSmokeController::EmitColdStartBurst);
 }
 
-ENGINE_REGISTER(ExhaustSmokeController)
+ENGINE_REGISTER_AS(ExhaustSmokeController, "ExhaustSmokeController")
 
 // Each emitter sits exactly at its outlet with the outlet's orientation, silent and empty until the engine runs.
 void ExhaustSmokeController::Start() {

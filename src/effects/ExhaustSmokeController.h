@@ -4,8 +4,8 @@
 // closes.
 #pragma once
 
-#include "core/IExhaustSmoke.h"
-#include "core/IVehicleController.h"
+#include "driving/IExhaustSmoke.h"
+#include "driving/IVehicleController.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
@@ -25,6 +25,7 @@ struct ExhaustPoint {
 };
 
 class ExhaustSmokeController final : public engine::Behaviour, public IExhaustSmoke {
+public:
     ENGINE_COMPONENT(ExhaustSmokeController, engine::Behaviour)
     static void Reflect(engine::TypeBuilder<ExhaustSmokeController>& type);
 

@@ -1,7 +1,7 @@
 // Putting the player's controls on the driven vehicle, once per physics step.
 #include "player/PlayerDriving.h"
 
-#include "core/MobileInput.h"
+#include "driving/MobileInput.h"
 #include "player/UniversalVehicleEnterExit.h"
 #include "player/VehicleManager.h"
 
@@ -16,7 +16,7 @@ constexpr int kExecutionOrder = -100;
 
 IVehicleController* PlayerDriving::DrivenVehicle() const {
     if (vehicle) return vehicle.get();
-    const VehicleManager* roster = VehicleManager::Instance->get();
+    const VehicleManager* roster = VehicleManager::Instance(engine()).get();
     const UniversalVehicleEnterExit* current = roster ? roster->currentVehicle.get() : nullptr;
     return current ? current->contract() : nullptr;
 }
@@ -52,6 +52,6 @@ void PlayerDriving::Reflect(engine::TypeBuilder<PlayerDriving>& type) {
     type.ExecutionOrder(kExecutionOrder).Field("vehicle", &PlayerDriving::vehicle);
 }
 
-ENGINE_REGISTER(PlayerDriving)
+ENGINE_REGISTER_AS(PlayerDriving, "PlayerDriving")
 
 }  // namespace game

@@ -4,12 +4,13 @@
 // stay the player's while they sit in it. A vehicle the player has left gets its controls released.
 #pragma once
 
-#include "core/IVehicleController.h"
+#include "driving/IVehicleController.h"
 #include "platform/core/Component.h"
 
 namespace game {
 
 class PlayerDriving final : public engine::Behaviour {
+public:
     ENGINE_COMPONENT(PlayerDriving, engine::Behaviour)
 
     // The vehicle these controls drive in a scene without getting in and out (a yard with one tractor to drive).

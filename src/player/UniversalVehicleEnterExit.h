@@ -6,9 +6,9 @@
 // other vehicles on entry (OtherVehicles); it is the one place a vehicle is handed to its AI driver and back.
 #pragma once
 
-#include "core/ITowRodManager.h"
-#include "core/IVehicleController.h"
-#include "core/IVehicleSoundSystem.h"
+#include "driving/ITowRodManager.h"
+#include "driving/IVehicleController.h"
+#include "driving/IVehicleSoundSystem.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
@@ -22,6 +22,7 @@
 namespace game {
 
 class UniversalVehicleEnterExit final : public engine::Behaviour {
+public:
     ENGINE_COMPONENT(UniversalVehicleEnterExit, engine::Behaviour)
 
     // ---- Player Setup ----
@@ -135,9 +136,9 @@ private:
     // ---- switches ----
     void SetEngineSwitchedControllerEnabled(bool enabled);
 
-    // ---- calls into components that later parts of the game bring ----
-    // Each is the one call its step makes. Until the component named is built and wired in here, no vehicle
-    // carries one and the call finds nothing to do.
+    // ---- calls into the components of other areas ----
+    // Each is the one call its step makes; a vehicle that carries no such component (a cart without sound or
+    // exhaust) skips it.
     // The vehicle sound system, taken at the first frame: switched on and its engine sound started. With
     // `forPlayer` the audio registry then hears that the player drives it (and silences the other engines).
     void StartSoundSystem(bool forPlayer);

@@ -1,7 +1,7 @@
 // The global "AI after exit" switch.
 #include "player/VehicleAIButton.h"
 
-#include "core/ReplaceHandlers.h"
+#include "driving/ReplaceHandlers.h"
 #include "platform/core/Engine.h"
 #include "player/UniversalVehicleEnterExit.h"
 

@@ -1,7 +1,7 @@
 // Showing and hiding an enterable vehicle's body shell.
 #include "player/VehicleBodyShell.h"
 
-#include "core/ReplaceHandlers.h"
+#include "driving/ReplaceHandlers.h"
 #include "player/UniversalVehicleEnterExit.h"
 
 namespace game {

@@ -1,7 +1,7 @@
 // Watching bodies and movers against the floor of the world, and putting the fallen back.
 #include "world/FallRecovery.h"
 
-#include "core/IVehicleController.h"
+#include "driving/IVehicleController.h"
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -24,7 +24,7 @@ void FallRecovery::Reflect(engine::TypeBuilder<FallRecovery>& type) {
         .Method("RecoverVehicles", &FallRecovery::RecoverVehicles);
 }
 
-ENGINE_REGISTER(FallRecovery)
+ENGINE_REGISTER_AS(FallRecovery, "FallRecovery")
 
 void FallRecovery::Update() {
     sinceCheck_ += engine().time().deltaTime;

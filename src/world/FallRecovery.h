@@ -25,6 +25,7 @@ namespace game {
 class IVehicleController;
 
 class FallRecovery final : public engine::Behaviour {
+public:
     ENGINE_COMPONENT(FallRecovery, engine::Behaviour)
     static void Reflect(engine::TypeBuilder<FallRecovery>& type);
 

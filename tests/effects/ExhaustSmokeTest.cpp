@@ -29,9 +29,9 @@ engine::GameObject& SmokeTemplate(engine::Engine& world) {
 
 // A drive controller whose applied throttle is its driver's pedal, with nothing else to drive.
 class PedalDrive final : public VehicleDrive {
+public:
     ENGINE_COMPONENT(PedalDrive, VehicleDrive)
 
-public:
     static void Reflect(engine::TypeBuilder<PedalDrive>&) {}
     void StartEngine() override {}
     void StopEngine() override {}
@@ -55,7 +55,7 @@ protected:
 private:
     float throttle_ = 0.0f;
 };
-ENGINE_REGISTER(PedalDrive)
+ENGINE_REGISTER_AS(PedalDrive, "PedalDrive")
 
 struct ExhaustRig {
     ExhaustRig() {

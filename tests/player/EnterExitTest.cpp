@@ -2,8 +2,8 @@
 // vehicle, vehicles without a door, the fall recovery, the door swing and the global AI button.
 #include "VehicleRig.h"
 
-#include "core/IVehicleController.h"
-#include "core/MobileInput.h"
+#include "driving/IVehicleController.h"
+#include "driving/MobileInput.h"
 #include "player/ToggleDriveButton.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +14,7 @@ namespace game::testing {
 // A drive controller that offers the vehicle contract and nothing else, as a car's or a truck's does: the
 // entry must reach it through the contract alone.
 class ContractOnlyController final : public engine::Behaviour, public IVehicleController {
+public:
     ENGINE_COMPONENT(ContractOnlyController, engine::Behaviour)
 
 public:
@@ -48,7 +49,7 @@ public:
     bool ai = false;
     bool fourWheel = false;
 };
-ENGINE_REGISTER(ContractOnlyController)
+ENGINE_REGISTER_AS(ContractOnlyController, "ContractOnlyController")
 
 namespace {
 

@@ -17,6 +17,7 @@
 namespace game {
 
 class AdvancedVehicleController final : public VehicleDrive {
+public:
     ENGINE_COMPONENT(AdvancedVehicleController, VehicleDrive)
 
     // ---- engine and gearbox ----

@@ -1,7 +1,7 @@
 // The drive controllers' shared part: the driver input, the contract's AI calls, speed and ground contact.
 #include "vehicles/common/VehicleDrive.h"
 
-#include "core/SpeedUnits.h"
+#include "driving/SpeedUnits.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"

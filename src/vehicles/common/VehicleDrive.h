@@ -4,8 +4,8 @@
 // only its own drivetrain and runs it in its own physics-step order.
 #pragma once
 
-#include "core/DriverInput.h"
-#include "core/IVehicleController.h"
+#include "driving/DriverInput.h"
+#include "driving/IVehicleController.h"
 #include "platform/core/Component.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/Rigidbody.h"

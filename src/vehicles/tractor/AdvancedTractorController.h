@@ -6,7 +6,7 @@
 // torque scaled by throttle, drive mode and load, cut off above a speed limit; engine speed follows the throttle.
 #pragma once
 
-#include "core/ISwitchedWithEngine.h"
+#include "driving/ISwitchedWithEngine.h"
 #include "platform/core/Transform.h"
 #include "platform/ui/Text.h"
 #include "vehicles/common/VehicleDrive.h"
@@ -15,6 +15,7 @@
 namespace game {
 
 class AdvancedTractorController final : public VehicleDrive, public ISwitchedWithEngine {
+public:
     ENGINE_COMPONENT(AdvancedTractorController, VehicleDrive)
 
     // ---- drive ----

@@ -2,7 +2,7 @@
 // curves, with a fresh random steering and throttle target every few seconds and a guard against rolling back.
 #pragma once
 
-#include "core/DriverInput.h"
+#include "driving/DriverInput.h"
 #include "platform/math/Random.h"
 
 namespace game {

@@ -180,6 +180,6 @@ void DynamicTruckController::Reflect(engine::TypeBuilder<DynamicTruckController>
         .Method("ToggleDriveMode", &T::ToggleDriveMode);
 }
 
-ENGINE_REGISTER(DynamicTruckController)
+ENGINE_REGISTER_AS(DynamicTruckController, "DynamicTruckController")
 
 }  // namespace game

@@ -14,6 +14,7 @@
 namespace game {
 
 class DynamicTruckController final : public VehicleDrive {
+public:
     ENGINE_COMPONENT(DynamicTruckController, VehicleDrive)
 
     // Both lists in the order front-left, front-right, middle-left, middle-right, rear-left, rear-right:
