@@ -18,10 +18,12 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/scenes/SceneManager.h"
 #include "platform/ui/EventSystem.h"
+#include "player/PlayerDriving.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -67,7 +69,23 @@ void BM_SmokeFrame(benchmark::State& state) {
     for (game::ExhaustSmokeController* exhaust : world.FindObjectsOfType<game::ExhaustSmokeController>()) {
         exhaust->SetEngineOn(true);
     }
-    game::MobileInput::Acceleration.Set(1.0f);
+    // Every vehicle's pedal pressed to the floor: each controller takes the player's full throttle in one
+    // physics step (after the first frame, whose entry components park them) and is parked again, so every
+    // exhaust smokes at full throttle while the bodies move only as the bench moves them, as under the player.
+    world.Frame(kFrame);
+    game::MobileInput::player->throttle = 1.0f;
+    std::vector<GameObject*> pedals;
+    for (game::IVehicleController* vehicle : world.FindObjectsOfType<game::IVehicleController>()) {
+        if (auto* controller = dynamic_cast<Behaviour*>(vehicle)) controller->SetEnabled(true);
+        pedals.push_back(&world.CreateObject("PlayerDriving"));
+        pedals.back()->AddComponent<game::PlayerDriving>().vehicle.Reset(vehicle);
+    }
+    world.Frame(0.02f);  // Start of the pedals
+    world.Frame(0.02f);  // one physics step with the pedal down
+    for (game::IVehicleController* vehicle : world.FindObjectsOfType<game::IVehicleController>()) {
+        if (auto* controller = dynamic_cast<Behaviour*>(vehicle)) controller->SetEnabled(false);
+    }
+    for (GameObject* pedal : pedals) world.Destroy(*pedal);
     ParticleBatch batch;
     long long engineAllocations = 0;
     float time = 0.0f;

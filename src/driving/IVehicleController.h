@@ -2,6 +2,8 @@
 // starts, stops, hands over or observes a vehicle talks to it through this, so one code path serves them all.
 #pragma once
 
+#include "driving/DriverInput.h"
+
 namespace game {
 
 // Speeds are km/h (body speed in m/s × 3.6; 0 without a rigid body); inputs in [-1, 1]; engine speed in rpm;
@@ -56,6 +58,14 @@ public:
     virtual void ToggleDriveMode() = 0;
     // 23. Four-wheel drive engaged.
     virtual bool Is4WD() const = 0;
+
+    // ---- the driver's seat ----
+    // What the vehicle's driver asks for. Its drivers write it (the player's controls through PlayerDriving,
+    // the tractor's wander driver, Move, Steer and Brake); the drive controller reads it in its physics step.
+    virtual DriverInput& driverInput() = 0;
+    // The player's controls reach this vehicle whole; otherwise (under AI) only their hand brakes do, which
+    // stay with the player sitting in the vehicle.
+    virtual bool TakesPlayerInput() const = 0;
 };
 
 }  // namespace game

@@ -1,4 +1,4 @@
-// The global driving input and the handlers of the driving canvas's hold buttons.
+// The player's driving wish and the handlers of the driving canvas's hold buttons.
 #include "driving/MobileInput.h"
 
 #include "driving/ILiftRouter.h"
@@ -8,28 +8,23 @@
 
 namespace game {
 
-engine::ProcessValue<float> MobileInput::Steering{0.0f};
-engine::ProcessValue<float> MobileInput::Acceleration{0.0f};
-engine::ProcessValue<bool> MobileInput::Braking{false};
-engine::ProcessValue<bool> MobileInput::Reversing{false};
-engine::ProcessValue<bool> MobileInput::LeftBrake{false};
-engine::ProcessValue<bool> MobileInput::RightBrake{false};
+engine::ProcessValue<DriverInput> MobileInput::player{};
 
-void MobileInput::SetSteering(float value) { Steering.Set(engine::math::Clamp(value, -1.0f, 1.0f)); }
+void MobileInput::SetSteering(float value) { player->steer = engine::math::Clamp(value, -1.0f, 1.0f); }
 
-void MobileInput::OnSteerLeftDown() { Steering.Set(-1.0f); }
-void MobileInput::OnSteerRightDown() { Steering.Set(1.0f); }
-void MobileInput::OnSteerReleased() { Steering.Set(0.0f); }
-void MobileInput::OnAccelerateDown() { Acceleration.Set(1.0f); }
-void MobileInput::OnAccelerateUp() { Acceleration.Set(0.0f); }
-void MobileInput::OnReverseDown() { Reversing.Set(true); }
-void MobileInput::OnReverseUp() { Reversing.Set(false); }
-void MobileInput::OnBrakeDown() { Braking.Set(true); }
-void MobileInput::OnBrakeUp() { Braking.Set(false); }
-void MobileInput::OnLeftBrakeDown() { LeftBrake.Set(true); }
-void MobileInput::OnLeftBrakeUp() { LeftBrake.Set(false); }
-void MobileInput::OnRightBrakeDown() { RightBrake.Set(true); }
-void MobileInput::OnRightBrakeUp() { RightBrake.Set(false); }
+void MobileInput::OnSteerLeftDown() { player->steer = -1.0f; }
+void MobileInput::OnSteerRightDown() { player->steer = 1.0f; }
+void MobileInput::OnSteerReleased() { player->steer = 0.0f; }
+void MobileInput::OnAccelerateDown() { player->throttle = 1.0f; }
+void MobileInput::OnAccelerateUp() { player->throttle = 0.0f; }
+void MobileInput::OnReverseDown() { player->reverse = true; }
+void MobileInput::OnReverseUp() { player->reverse = false; }
+void MobileInput::OnBrakeDown() { player->brake = true; }
+void MobileInput::OnBrakeUp() { player->brake = false; }
+void MobileInput::OnLeftBrakeDown() { player->leftBrake = true; }
+void MobileInput::OnLeftBrakeUp() { player->leftBrake = false; }
+void MobileInput::OnRightBrakeDown() { player->rightBrake = true; }
+void MobileInput::OnRightBrakeUp() { player->rightBrake = false; }
 void MobileInput::OnLiftUpDown() { SendLift(1.0f); }
 void MobileInput::OnLiftDownDown() { SendLift(-1.0f); }
 void MobileInput::OnLiftReleased() { SendLift(0.0f); }

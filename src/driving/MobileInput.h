@@ -1,7 +1,9 @@
-// The global driving input: six values that the on-screen buttons and the steering wheel write and every
-// player-driven controller samples in its physics step. One state for the whole game, not tied to a vehicle.
+// The player's hands on the driving controls: what the on-screen buttons, the steering wheel, the keys (which
+// press the same buttons) and the gamepad ask for, one state for the whole game. PlayerDriving puts it on the
+// controls of the vehicle the player drives, in every physics step; no vehicle reads it directly.
 #pragma once
 
+#include "driving/DriverInput.h"
 #include "platform/core/Component.h"
 #include "platform/core/ProcessState.h"
 
@@ -11,21 +13,12 @@ class MobileInput final : public engine::Behaviour {
 public:
     ENGINE_COMPONENT(MobileInput, engine::Behaviour)
 
-    // ---- the six global values (plain Get/Set); they start at 0 / false and only the handlers change them ----
-    // Steering demand: negative left, positive right; -1, 0, +1 from the buttons, [-1, 1] from the wheel.
-    static engine::ProcessValue<float> Steering;
-    // Throttle demand, 0 or 1.
-    static engine::ProcessValue<float> Acceleration;
-    // Main (service) brake held.
-    static engine::ProcessValue<bool> Braking;
-    // Reverse button held.
-    static engine::ProcessValue<bool> Reversing;
-    // Left independent brake held.
-    static engine::ProcessValue<bool> LeftBrake;
-    // Right independent brake held.
-    static engine::ProcessValue<bool> RightBrake;
+    // ---- the player's driving wish; it starts released and only the controls change it ----
+    // Steering -1, 0, +1 from the buttons and [-1, 1] from the wheel and the stick; throttle 0 or 1 from the
+    // button, 0 to 1 from the trigger; brake, reverse and the two independent brakes held or not.
+    static engine::ProcessValue<DriverInput> player;
 
-    // Steering = value clamped to [-1, 1]; the steering wheel writes only through this.
+    // Steering = value clamped to [-1, 1]; the steering wheel and the stick write only through this.
     static void SetSteering(float value);
 
     // ---- handlers bound to the press (…Down) and release (…Up, …Released) of the on-screen buttons ----

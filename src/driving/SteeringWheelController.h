@@ -1,5 +1,5 @@
 // The on-screen steering wheel: the player turns it by dragging around its centre; released, it returns to
-// centre at a fixed speed. It writes the global steering through MobileInput::SetSteering only.
+// centre at a fixed speed. It writes the player's steering wish through MobileInput::SetSteering only.
 #pragma once
 
 #include "platform/core/Component.h"

@@ -1,7 +1,6 @@
 // The exhaust emitters are made once at the first frame; from then on only their switches and start values change.
 #include "effects/ExhaustSmokeController.h"
 
-#include "driving/MobileInput.h"
 #include "platform/core/Engine.h"
 #include "platform/math/Vectors.h"
 
@@ -32,6 +31,7 @@ ENGINE_REGISTER_AS(ExhaustSmokeController, "ExhaustSmokeController")
 
 // Each emitter sits exactly at its outlet with the outlet's orientation, silent and empty until the engine runs.
 void ExhaustSmokeController::Start() {
+    vehicle_.Reset(gameObject().GetComponentInParent<IVehicleController>());
     for (ExhaustPoint& point : exhaustPoints) {
         if (!exhaustPrefab || !point.exhaustTransform) continue;
         engine::GameObject& smoke = engine().Instantiate(*exhaustPrefab, point.exhaustTransform.get());
@@ -47,7 +47,7 @@ void ExhaustSmokeController::Start() {
 
 void ExhaustSmokeController::Update() {
     if (!engineOn || exhaustPoints.empty()) return;
-    const float throttle = std::min(std::abs(MobileInput::Acceleration.Get()), 1.0f);
+    const float throttle = Throttle();
     const float speed = InitialSpeed(throttle);
     const float size = InitialSize(throttle);
     const bool active = throttle > throttleThreshold;
@@ -60,6 +60,11 @@ void ExhaustSmokeController::Update() {
         if (active && !emitter->isPlaying()) emitter->Play();
         if (!active && emitter->isPlaying()) emitter->Stop(ParticleSystemStopBehavior::StopEmitting);
     }
+}
+
+float ExhaustSmokeController::Throttle() const {
+    const IVehicleController* vehicle = vehicle_.get();
+    return vehicle ? std::min(std::abs(vehicle->GetAccelerationInput()), 1.0f) : 0.0f;
 }
 
 // Switching off clears every puff still in the air, also those left fading by a released throttle (the emitter

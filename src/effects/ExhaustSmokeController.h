@@ -1,9 +1,11 @@
 // Smoke on a vehicle's exhaust pipes. Getting in switches it on (with a cold-start puff) and getting out off;
-// while on, the smoke follows the player's throttle from the global driving input: none at idle, faster and
-// larger puffs as the throttle opens, and the last puffs drift away when it closes.
+// while on, the smoke follows the vehicle's own throttle (what its drive controller applied in the last physics
+// step): none at idle, faster and larger puffs as the throttle opens, and the last puffs drift away when it
+// closes.
 #pragma once
 
 #include "driving/IExhaustSmoke.h"
+#include "driving/IVehicleController.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
@@ -39,6 +41,9 @@ public:
     static float InitialSpeed(float throttle) { return 0.5f + 2.5f * throttle; }
     static float InitialSize(float throttle) { return 0.2f + 0.3f * throttle; }
 
+    // The vehicle's throttle in 0..1 (reverse throttle counts by its size); 0 without a drive controller.
+    float Throttle() const;
+
     void SetEngineOn(bool on) override { engineOn = on; }
     void UpdateEmissionState() override;
     void EmitColdStartBurst(int count) override;
@@ -46,6 +51,10 @@ public:
 protected:
     void Start() override;
     void Update() override;
+
+private:
+    // The drive controller on this object or the nearest parent, taken at the first frame.
+    engine::Ref<IVehicleController> vehicle_;
 };
 
 }  // namespace game

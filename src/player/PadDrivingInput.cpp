@@ -1,4 +1,4 @@
-// Gamepad sticks and triggers into the global driving input.
+// Gamepad sticks and triggers into the player's driving wish.
 #include "player/PadDrivingInput.h"
 
 #include "driving/MobileInput.h"
@@ -51,10 +51,10 @@ void PadDrivingInput::Steer(float stick) {
 
 void PadDrivingInput::Throttle(float trigger) {
     if (trigger > 0.0f) {
-        MobileInput::Acceleration.Set(trigger);
+        MobileInput::player->throttle = trigger;
         throttling_ = true;
     } else if (throttling_) {
-        MobileInput::Acceleration.Set(0.0f);
+        MobileInput::player->throttle = 0.0f;
         throttling_ = false;
     }
 }
@@ -63,8 +63,8 @@ void PadDrivingInput::Throttle(float trigger) {
 // pedal pressed. Held on from rolling forward it brakes to a stop and then reverses, as desktop driving games do.
 void PadDrivingInput::BrakeOrReverse(float trigger) {
     if (trigger <= 0.0f) {
-        if (leftTrigger_ == LeftTrigger::Braking) MobileInput::Braking.Set(false);
-        if (leftTrigger_ == LeftTrigger::Reversing) MobileInput::Reversing.Set(false);
+        if (leftTrigger_ == LeftTrigger::Braking) MobileInput::player->brake = false;
+        if (leftTrigger_ == LeftTrigger::Reversing) MobileInput::player->reverse = false;
         leftTrigger_ = LeftTrigger::Released;
         return;
     }
@@ -72,11 +72,11 @@ void PadDrivingInput::BrakeOrReverse(float trigger) {
     if (leftTrigger_ == LeftTrigger::Released) {
         leftTrigger_ = speed > brakeAboveSpeed ? LeftTrigger::Braking : LeftTrigger::Reversing;
     } else if (leftTrigger_ == LeftTrigger::Braking && speed <= brakeAboveSpeed * 0.5f) {
-        MobileInput::Braking.Set(false);
+        MobileInput::player->brake = false;
         leftTrigger_ = LeftTrigger::Reversing;
     }
-    if (leftTrigger_ == LeftTrigger::Braking) MobileInput::Braking.Set(true);
-    if (leftTrigger_ == LeftTrigger::Reversing) MobileInput::Reversing.Set(true);
+    if (leftTrigger_ == LeftTrigger::Braking) MobileInput::player->brake = true;
+    if (leftTrigger_ == LeftTrigger::Reversing) MobileInput::player->reverse = true;
 }
 
 // Speed along the driven vehicle's heading, m/s (negative rolling back); 0 on foot or without a body.

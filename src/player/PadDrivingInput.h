@@ -1,8 +1,9 @@
 // Driving from a gamepad with its analog values: the left stick steers and the right trigger opens the throttle
 // by how far they are pushed (past a dead zone, then linear); the left trigger brakes while the vehicle rolls
-// forward and reverses once it has stopped. Everything is written into the global driving input, so each
-// vehicle's controller smooths it exactly as it smooths the on-screen buttons. It writes only while the pad is
-// in use and gives each value back (0 / off) once when the pad lets go, so the buttons and keys keep working.
+// forward and reverses once it has stopped. Everything is written into the player's driving wish
+// (MobileInput::player), so each vehicle's controller smooths it exactly as it smooths the on-screen buttons. It
+// writes only while the pad is in use and gives each value back (0 / off) once when the pad lets go, so the
+// buttons and keys keep working.
 #pragma once
 
 #include "platform/core/Component.h"

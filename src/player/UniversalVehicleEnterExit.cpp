@@ -1,4 +1,4 @@
-// Getting into and out of a vehicle, its door and body shell, the AI button and the fall recovery.
+// Getting into and out of a vehicle, as the entry and exit sequences' steps, and the hand-over to AI.
 #include "player/UniversalVehicleEnterExit.h"
 
 #include "cameras/CameraManager.h"
@@ -16,9 +16,11 @@
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/physics/TerrainCollider.h"
+#include "player/OtherVehicles.h"
 #include "player/SwipeCameraLook.h"
 #include "player/ToggleDriveButton.h"
+#include "player/VehicleAIButton.h"
+#include "player/VehicleBodyShell.h"
 #include "player/VehicleManager.h"
 
 #include <glm/geometric.hpp>
@@ -76,14 +78,11 @@ void UniversalVehicleEnterExit::Start() {
     SetObjectActive(closeDoorButton, false);
     SetControllerEnabled(false);
     SetObjectActive(vehicleCanvas, false);
-    if (HasAnimatedDoor()) SetDoorRotationInstant(doorCloseZ);
-    SetObjectActive(showBodyToggle, false);
-    if (aiToggleButton) ReplaceHandlers(aiToggleButton->onClick, *this, &UniversalVehicleEnterExit::ToggleAIFromButton);
+    if (door_.IsAnimated()) door_.SetAt(doorCloseZ);
+    VehicleBodyShell::HideToggle(*this);
+    VehicleAIButton::Bind(*this);
     isAIEnabled = aiEnabledByDefault;
-    if (isAIEnabled && ivc && !isPlayerInside) {
-        ivc->SetAIControl(true);
-        StartDrivingItself();
-    }
+    if (isAIEnabled && !isPlayerInside) HandToAI(true);
 }
 
 void UniversalVehicleEnterExit::FillPlayerReferences() {
@@ -97,27 +96,6 @@ void UniversalVehicleEnterExit::Update() {
     VehicleManager* roster = Roster(engine());
     if (isPlayerInside || !roster || roster->currentVehicle) return;
     if (engine::Input::keyboardPresent() && engine::Input::GetKeyDown(engine::Key::E)) TryEnterNearestVehicle();
-}
-
-// 1 m up, as on the flat village ground; where the terrain stands higher (a hillside), 1 m above it, so that the
-// vehicle is not put back inside the hill to fall through it again.
-float UniversalVehicleEnterExit::RecoveryHeight(const engine::Vector3& position) const {
-    float height = 1.0f;
-    for (const engine::TerrainCollider* terrain : engine().FindObjectsOfType<engine::TerrainCollider>()) {
-        float ground = 0.0f;
-        if (terrain->SampleHeight(position, ground)) height = std::max(height, ground + 1.0f);
-    }
-    return height;
-}
-
-void UniversalVehicleEnterExit::LateUpdate() {
-    const engine::Vector3 position = transform().position();
-    if (position.y >= -5.0f) return;
-    transform().SetPosition({position.x, RecoveryHeight(position), position.z});
-    if (auto* body = gameObject().GetComponent<engine::Rigidbody>()) {
-        body->SetVelocity(engine::kVector3Zero);
-        body->SetAngularVelocity(engine::kVector3Zero);
-    }
 }
 
 // ---- requests ----
@@ -178,13 +156,13 @@ float UniversalVehicleEnterExit::GetDistanceToPlayer() const {
 engine::Sequence UniversalVehicleEnterExit::HandleEnterVehicle() {
     isPlayerInside = true;
     BecomeCurrentVehicle();
-    DisableAllOtherVehicles();
+    OtherVehicles::Quiet(*this);
     TellTowRodManager(true);
     HandLiftToRouter();
     StartEngineForPlayer();
     LiftAboveGround();
-    if (HasAnimatedDoor()) {
-        RotateDoorSmooth(doorOpenZ);
+    if (door_.IsAnimated()) {
+        door_.SwingTo(doorOpenZ);
         co_await engine::WaitSeconds(0.5f);
     }
     HidePlayerAtEnterPoint();
@@ -252,13 +230,8 @@ void UniversalVehicleEnterExit::ShowDrivingControls() {
                         [](UniversalVehicleEnterExit& vehicle) { vehicle.RotateDoorSmooth(vehicle.doorCloseZ); });
         closeDoorButton->gameObject().SetActive(true);
     }
-    if (showBodyToggle) {
-        ReplaceHandlers(showBodyToggle->onValueChanged, *this, &UniversalVehicleEnterExit::OnBodyToggleChanged);
-        showBodyToggle->SetIsOn(true);
-        showBodyToggle->gameObject().SetActive(true);
-    }
-    SetObjectActive(tractorBody, true);
-    SetObjectActive(aiToggleButton, false);
+    VehicleBodyShell::ShowToggleForDriving(*this);
+    VehicleAIButton::Show(*this, false);
     // The scene's interface manager shows the steering panel of the stored scheme.
     if (auto* ui = engine().registry().Single<IVehicleInterfaceSwitch>().get()) ui->EnterVehicle();
 }
@@ -269,8 +242,8 @@ engine::Sequence UniversalVehicleEnterExit::HandleExitVehicle() {
     isPlayerInside = false;
     if (ILiftRouter* lifts = LiftRouter(engine())) lifts->ClearCurrentLift();
     StopEngineForPlayer();
-    if (HasAnimatedDoor()) {
-        RotateDoorSmooth(doorOpenZ);
+    if (door_.IsAnimated()) {
+        door_.SwingTo(doorOpenZ);
         co_await engine::WaitSeconds(0.5f);
     }
     PlacePlayer(ExitSpot());
@@ -280,14 +253,14 @@ engine::Sequence UniversalVehicleEnterExit::HandleExitVehicle() {
     RestoreOnFootControls();
     HideDrivingControls();
     if (auto* ui = engine().registry().Single<IVehicleInterfaceSwitch>().get()) ui->ExitVehicle();
-    if (HasAnimatedDoor()) {
+    if (door_.IsAnimated()) {
         co_await engine::WaitSeconds(0.5f);
-        RotateDoorSmooth(doorCloseZ);
+        door_.SwingTo(doorCloseZ);
     }
     LeaveRoster();
     TellTowRodManager(false);
     HandBackToAI();
-    SetObjectActive(aiToggleButton, true);
+    VehicleAIButton::Show(*this, true);
 }
 
 void UniversalVehicleEnterExit::StopEngineForPlayer() {
@@ -337,7 +310,7 @@ void UniversalVehicleEnterExit::HideDrivingControls() {
     SetObjectActive(attachDetachButtonUI, false);
     SetObjectActive(exitButton, false);
     SetObjectActive(closeDoorButton, false);
-    SetObjectActive(showBodyToggle, false);
+    VehicleBodyShell::HideToggle(*this);
 }
 
 // Only while the roster still names this vehicle: by the end of an exit it may name another one the player has
@@ -347,10 +320,14 @@ void UniversalVehicleEnterExit::LeaveRoster() {
     if (roster && roster->currentVehicle.get() == this) roster->currentVehicle.Reset();
 }
 
+// The exit already stopped the engine and switched everything off: a vehicle without its AI flag only keeps
+// its driver flag clear.
 void UniversalVehicleEnterExit::HandBackToAI() {
-    if (!ivc) return;
-    ivc->SetAIControl(isAIEnabled);
-    if (isAIEnabled) StartDrivingItself();
+    if (isAIEnabled) {
+        HandToAI(true);
+    } else if (ivc) {
+        ivc->SetAIControl(false);
+    }
 }
 
 // ---- switches ----
@@ -363,18 +340,21 @@ void UniversalVehicleEnterExit::SetEngineSwitchedControllerEnabled(bool enabled)
     if (engineSwitchedController) engineSwitchedController->SetEnabled(enabled);
 }
 
-void UniversalVehicleEnterExit::StartDrivingItself() {
-    if (ivc) ivc->StartEngine();
-    SetControllerEnabled(true);
-    SetEngineSwitchedControllerEnabled(true);
-    StartSoundSystem(false);
-}
-
-void UniversalVehicleEnterExit::StopDrivingItself() {
-    if (ivc) ivc->StopEngine();
-    SetControllerEnabled(false);
-    SetEngineSwitchedControllerEnabled(false);
-    StopSoundSystem(false);
+void UniversalVehicleEnterExit::HandToAI(bool toAI) {
+    if (!ivc) return;
+    ivc->SetAIControl(toAI);
+    if (toAI) {
+        ivc->StartEngine();
+    } else {
+        ivc->StopEngine();
+    }
+    SetControllerEnabled(toAI);
+    SetEngineSwitchedControllerEnabled(toAI);
+    if (toAI) {
+        StartSoundSystem(false);
+    } else {
+        StopSoundSystem(false);
+    }
 }
 
 // ---- calls into the components of other areas ----
@@ -417,69 +397,15 @@ void UniversalVehicleEnterExit::TellTowRodManager(bool entered) {
     }
 }
 
-// ---- doors ----
+// ---- the scene's calls into the helpers ----
 
-void UniversalVehicleEnterExit::RotateDoorSmooth(float targetZ) {
-    doorRoutine.Stop();
-    doorRoutine = StartSequence(SmoothRotateDoor(targetZ));
-}
-
-// A new swing starts from wherever the door stands, so one that interrupts another carries on smoothly.
-engine::Sequence UniversalVehicleEnterExit::SmoothRotateDoor(float targetZ) {
-    if (!carDoor) co_return;
-    const engine::Quaternion start = carDoor->localRotation();
-    const engine::Quaternion end = engine::math::Euler(-90.0f, 0.0f, targetZ);
-    float t = 0.0f;
-    while (t < 1.0f) {
-        t += engine().time().deltaTime * doorSmoothSpeed;
-        if (!carDoor) co_return;
-        carDoor->SetLocalRotation(engine::math::Nlerp(start, end, engine::math::Clamp01(t)));
-        co_await engine::NextFrame();
-    }
-    if (carDoor) carDoor->SetLocalRotation(end);
-    doorRoutine.Reset();
-    if (targetZ == doorCloseZ && closeDoorButton) closeDoorButton->gameObject().SetActive(false);
-}
-
-void UniversalVehicleEnterExit::SetDoorRotationInstant(float targetZ) {
-    if (carDoor) carDoor->SetLocalRotation(engine::math::Euler(-90.0f, 0.0f, targetZ));
-}
-
-// ---- body shell, AI button, other vehicles ----
-
+void UniversalVehicleEnterExit::RotateDoorSmooth(float targetZ) { door_.SwingTo(targetZ); }
+void UniversalVehicleEnterExit::SetDoorRotationInstant(float targetZ) { door_.SetAt(targetZ); }
 void UniversalVehicleEnterExit::OnBodyToggleChanged(bool isVisible) {
-    if (tractorBody) tractorBody->SetActive(isVisible);
+    VehicleBodyShell::SetShellVisible(*this, isVisible);
 }
-
-// One global switch: every vehicle takes the pressed vehicle's flipped flag; parked ones start or stop
-// driving themselves together; the one the player is in only leaves AI control.
-void UniversalVehicleEnterExit::ToggleAIFromButton() {
-    isAIEnabled = !isAIEnabled;
-    const bool flag = isAIEnabled;
-    for (UniversalVehicleEnterExit* vehicle : engine().FindObjectsOfType<UniversalVehicleEnterExit>()) {
-        if (!vehicle->ivc) continue;
-        vehicle->isAIEnabled = flag;
-        const bool drive = flag && !vehicle->isPlayerInside;
-        vehicle->ivc->SetAIControl(drive);
-        if (drive) {
-            vehicle->StartDrivingItself();
-        } else if (!vehicle->isPlayerInside) {
-            vehicle->StopDrivingItself();
-        }
-    }
-}
-
-void UniversalVehicleEnterExit::DisableAllOtherVehicles() {
-    for (UniversalVehicleEnterExit* vehicle : engine().FindObjectsOfType<UniversalVehicleEnterExit>()) {
-        if (vehicle == this || vehicle->isPlayerInside) continue;
-        vehicle->SetControllerEnabled(false);
-        SetObjectActive(vehicle->vehicleCanvas, false);
-        SetObjectActive(vehicle->exitButton, false);
-        SetObjectActive(vehicle->closeDoorButton, false);
-        SetObjectActive(vehicle->showBodyToggle, false);
-        if (vehicle->ivc) vehicle->ivc->SetAIControl(vehicle->isAIEnabled);
-    }
-}
+void UniversalVehicleEnterExit::ToggleAIFromButton() { VehicleAIButton::ToggleAll(*this); }
+void UniversalVehicleEnterExit::DisableAllOtherVehicles() { OtherVehicles::Quiet(*this); }
 
 void UniversalVehicleEnterExit::Reflect(engine::TypeBuilder<UniversalVehicleEnterExit>& type) {
     using U = UniversalVehicleEnterExit;

@@ -1,8 +1,9 @@
 // The entry component on every enterable vehicle's root: it hands the player over between walking and
 // driving. The entry sequence hides the player at the entry point, starts the vehicle and switches camera and
 // controls to driving; the exit sequence stops the vehicle and sets the player down on the ground beside it
-// with the on-foot camera and controls. It also owns the door swing, the body-shell toggle, the global AI
-// button and the quieting of the other vehicles, and puts a vehicle that fell through the world back on top.
+// with the on-foot camera and controls. It holds the scene's settings of the door (VehicleDoor), the body shell
+// (VehicleBodyShell) and the global AI button (VehicleAIButton), whose helpers do that work, and quiets the
+// other vehicles on entry (OtherVehicles); it is the one place a vehicle is handed to its AI driver and back.
 #pragma once
 
 #include "driving/ITowRodManager.h"
@@ -16,6 +17,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Toggle.h"
 #include "player/FPSMobileController.h"
+#include "player/VehicleDoor.h"
 
 namespace game {
 
@@ -83,9 +85,18 @@ public:
     float GetDistanceToPlayer() const;
     float GetActivationDistance() const { return activationDistance; }
     bool aiEnabled() const { return isAIEnabled; }
+    // The one hand-over of this vehicle to its AI driver and back, used by the AI buttons, AIVehicleManager and
+    // getting out. To AI: the contract's flag, then the engine started and the controllers and the sound system
+    // switched on, so the vehicle drives itself. Back: the flag cleared, the engine stopped and all of them off.
+    void HandToAI(bool toAI);
     IVehicleController* contract() const { return ivc.get(); }
 
-    // ---- doors, body shell, AI button, other vehicles ----
+    // The vehicle's AI flag: it drives itself when the player gets out (and the AI button hands it over).
+    void SetAIEnabled(bool enabled) { isAIEnabled = enabled; }
+    // Switches the vehicle's drive controller (`vehicleController`) on or off.
+    void SetControllerEnabled(bool enabled);
+
+    // ---- the scene's calls into the helpers: doors, body shell, AI button, other vehicles ----
     void DisableAllOtherVehicles();
     void RotateDoorSmooth(float targetZ);
     void SetDoorRotationInstant(float targetZ);
@@ -97,12 +108,8 @@ public:
 protected:
     void Start() override;
     void Update() override;
-    void LateUpdate() override;
 
 private:
-    engine::Sequence SmoothRotateDoor(float targetZ);
-    // Height, metres, at which a vehicle that fell below the world is put back at its x and z.
-    float RecoveryHeight(const engine::Vector3& position) const;
     void FillPlayerReferences();
 
     // ---- the entry's steps, in their order ----
@@ -127,13 +134,7 @@ private:
     void HandBackToAI();
 
     // ---- switches ----
-    void SetControllerEnabled(bool enabled);
     void SetEngineSwitchedControllerEnabled(bool enabled);
-    // The vehicle drives itself: engine on, controllers and sound on.
-    void StartDrivingItself();
-    // A parked vehicle: engine off, controllers and sound off.
-    void StopDrivingItself();
-    bool HasAnimatedDoor() const { return hasDoor && carDoor; }
 
     // ---- calls into the components of other areas ----
     // Each is the one call its step makes; a vehicle that carries no such component (a cart without sound or
@@ -152,7 +153,7 @@ private:
 
     bool isPlayerInside = false;
     bool isAIEnabled = false;
-    engine::SequenceHandle doorRoutine;
+    VehicleDoor door_{*this};
     engine::SequenceHandle enterRoutine;
     engine::SequenceHandle exitRoutine;
     engine::Ref<IVehicleController> ivc;

@@ -1,20 +1,27 @@
 // Watching bodies and movers against the floor of the world, and putting the fallen back.
 #include "world/FallRecovery.h"
 
+#include "driving/IVehicleController.h"
+
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/TerrainCollider.h"
+
+#include <algorithm>
 
 namespace game {
 
 void FallRecovery::Reflect(engine::TypeBuilder<FallRecovery>& type) {
-    type.Field("floorHeight", &FallRecovery::floorHeight)
+    type.Field("vehicleFloorHeight", &FallRecovery::vehicleFloorHeight)
+        .Field("floorHeight", &FallRecovery::floorHeight)
         .Field("returnLift", &FallRecovery::returnLift)
         .Field("checkInterval", &FallRecovery::checkInterval)
-        .Method("CheckNow", &FallRecovery::CheckNow);
+        .Method("CheckNow", &FallRecovery::CheckNow)
+        .Method("RecoverVehicles", &FallRecovery::RecoverVehicles);
 }
 
 ENGINE_REGISTER_AS(FallRecovery, "FallRecovery")
@@ -63,6 +70,37 @@ void FallRecovery::BringBack(engine::GameObject& object, const Home& home) {
     if (moverOn) mover->SetEnabled(true);
     engine::log::Info("'{0}' fell below the world (y = {1:.0f} m); brought back to ({2:.1f}, {3:.1f}, {4:.1f})",
                       object.Path(), fellTo.y, back.x, back.y, back.z);
+}
+
+}  // namespace game
+
+namespace game {
+
+void FallRecovery::RecoverVehicles() {
+    engine().FindObjectsOfType(vehicles_);
+    for (IVehicleController* vehicle : vehicles_) {
+        auto* component = dynamic_cast<engine::Component*>(vehicle);
+        if (!component) continue;
+        engine::Transform& root = component->transform();
+        const engine::Vector3 position = root.position();
+        if (position.y >= vehicleFloorHeight) continue;
+        root.SetPosition({position.x, SurfaceHeight(position), position.z});
+        if (auto* body = component->gameObject().GetComponent<engine::Rigidbody>()) {
+            body->SetVelocity(engine::Vector3{0.0f});
+            body->SetAngularVelocity(engine::Vector3{0.0f});
+        }
+    }
+}
+
+// 1 m up, as on the flat village ground; where the terrain stands higher (a hillside), 1 m above it, so that the
+// vehicle is not put back inside the hill to fall through it again.
+float FallRecovery::SurfaceHeight(const engine::Vector3& position) const {
+    float height = 1.0f;
+    for (const engine::TerrainCollider* terrain : engine().FindObjectsOfType<engine::TerrainCollider>()) {
+        float ground = 0.0f;
+        if (terrain->SampleHeight(position, ground)) height = std::max(height, ground + 1.0f);
+    }
+    return height;
 }
 
 }  // namespace game

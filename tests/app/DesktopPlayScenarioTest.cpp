@@ -115,7 +115,7 @@ TEST(DesktopPlayScenario, AGamepadPlaysTheMainRoad) {
     bool reversed = false;
     game.Seconds(6.0f, [&] {
         if (road.Speed() < 0.5f) stopped = true;
-        if (stopped && game::MobileInput::Reversing.Get()) reversed = true;
+        if (stopped && game::MobileInput::player->reverse) reversed = true;
     });
     EXPECT_TRUE(stopped) << "the left trigger did not brake the tractor to a stop";
     EXPECT_TRUE(reversed) << "held on, the left trigger did not reverse";
@@ -124,7 +124,7 @@ TEST(DesktopPlayScenario, AGamepadPlaysTheMainRoad) {
     press(GamepadButton::North);
     game.Seconds(2.0f);
     EXPECT_FALSE(road.inside());
-    EXPECT_FALSE(game::MobileInput::Reversing.Get());
+    EXPECT_FALSE(game::MobileInput::player->reverse);
 }
 
 }  // namespace

@@ -103,7 +103,7 @@ TEST(FleetScenarioTest, TheCarFromRestPassesAHundredOnTheAsphaltLoop) {
             lowestUp = std::min(lowestUp, car->transform().up().y);
         });
         EXPECT_GT(highest, 100.0f) << "frame " << frame;
-        EXPECT_LT(highest, car->maxSpeedKPH + 20.0f) << "frame " << frame;
+        EXPECT_LT(highest, car->maxSpeedKmh + 20.0f) << "frame " << frame;
         EXPECT_GT(lowestUp, 0.95f) << "frame " << frame;  // upright all the way
         EXPECT_EQ(car->GetCurrentGear(), 5);
         // Where it passed 100: still on the south straight, which runs from x -150 to 0 and z -130 to -150.

@@ -33,12 +33,12 @@ protected:
 };
 
 TEST_F(MobileInputTest, EveryValueStartsClearedInAFreshGame) {
-    EXPECT_EQ(MobileInput::Steering.Get(), 0.0f);
-    EXPECT_EQ(MobileInput::Acceleration.Get(), 0.0f);
-    EXPECT_FALSE(MobileInput::Braking.Get());
-    EXPECT_FALSE(MobileInput::Reversing.Get());
-    EXPECT_FALSE(MobileInput::LeftBrake.Get());
-    EXPECT_FALSE(MobileInput::RightBrake.Get());
+    EXPECT_EQ(MobileInput::player->steer, 0.0f);
+    EXPECT_EQ(MobileInput::player->throttle, 0.0f);
+    EXPECT_FALSE(MobileInput::player->brake);
+    EXPECT_FALSE(MobileInput::player->reverse);
+    EXPECT_FALSE(MobileInput::player->leftBrake);
+    EXPECT_FALSE(MobileInput::player->rightBrake);
 }
 
 TEST_F(MobileInputTest, HoldButtonsSetAndClearTheirValueThroughTheSceneMethodTable) {
@@ -48,12 +48,12 @@ TEST_F(MobileInputTest, HoldButtonsSetAndClearTheirValueThroughTheSceneMethodTab
         std::function<bool()> isSet;
     };
     const Case cases[] = {
-        {"OnAccelerateDown", "OnAccelerateUp", [] { return MobileInput::Acceleration.Get() == 1.0f; }},
-        {"OnReverseDown", "OnReverseUp", [] { return MobileInput::Reversing.Get(); }},
-        {"OnBrakeDown", "OnBrakeUp", [] { return MobileInput::Braking.Get(); }},
-        {"OnLeftBrakeDown", "OnLeftBrakeUp", [] { return MobileInput::LeftBrake.Get(); }},
-        {"OnRightBrakeDown", "OnRightBrakeUp", [] { return MobileInput::RightBrake.Get(); }},
-        {"OnSteerRightDown", "OnSteerReleased", [] { return MobileInput::Steering.Get() == 1.0f; }},
+        {"OnAccelerateDown", "OnAccelerateUp", [] { return MobileInput::player->throttle == 1.0f; }},
+        {"OnReverseDown", "OnReverseUp", [] { return MobileInput::player->reverse; }},
+        {"OnBrakeDown", "OnBrakeUp", [] { return MobileInput::player->brake; }},
+        {"OnLeftBrakeDown", "OnLeftBrakeUp", [] { return MobileInput::player->leftBrake; }},
+        {"OnRightBrakeDown", "OnRightBrakeUp", [] { return MobileInput::player->rightBrake; }},
+        {"OnSteerRightDown", "OnSteerReleased", [] { return MobileInput::player->steer == 1.0f; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.down);
@@ -66,25 +66,25 @@ TEST_F(MobileInputTest, HoldButtonsSetAndClearTheirValueThroughTheSceneMethodTab
 
 TEST_F(MobileInputTest, OneSharedSteeringReleaseClearsSteeringWhileTheOtherButtonIsStillHeld) {
     input.OnSteerLeftDown();
-    EXPECT_EQ(MobileInput::Steering.Get(), -1.0f);
+    EXPECT_EQ(MobileInput::player->steer, -1.0f);
     input.OnSteerRightDown();
-    EXPECT_EQ(MobileInput::Steering.Get(), 1.0f);
+    EXPECT_EQ(MobileInput::player->steer, 1.0f);
     input.OnSteerReleased();
-    EXPECT_EQ(MobileInput::Steering.Get(), 0.0f);
+    EXPECT_EQ(MobileInput::player->steer, 0.0f);
 }
 
 TEST_F(MobileInputTest, AccelerateAndReverseHeldTogetherStayBothSet) {
     input.OnAccelerateDown();
     input.OnReverseDown();
-    EXPECT_EQ(MobileInput::Acceleration.Get(), 1.0f);
-    EXPECT_TRUE(MobileInput::Reversing.Get());
+    EXPECT_EQ(MobileInput::player->throttle, 1.0f);
+    EXPECT_TRUE(MobileInput::player->reverse);
 }
 
 TEST_F(MobileInputTest, SetSteeringClampsToTheUnitRange) {
     const std::pair<float, float> cases[] = {{3.0f, 1.0f}, {-7.0f, -1.0f}, {0.25f, 0.25f}, {-1.0f, -1.0f}};
     for (auto [given, stored] : cases) {
         MobileInput::SetSteering(given);
-        EXPECT_EQ(MobileInput::Steering.Get(), stored) << given;
+        EXPECT_EQ(MobileInput::player->steer, stored) << given;
     }
 }
 

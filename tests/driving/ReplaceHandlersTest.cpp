@@ -35,7 +35,7 @@ TEST(ReplaceHandlers, KeepsSceneCallsDropsEarlierCodeHandlersAndOutlivesItsOwner
     EXPECT_EQ(replaced, 0);
     EXPECT_EQ(calls, 1);
     EXPECT_TRUE(seen);
-    EXPECT_TRUE(MobileInput::Braking.Get());
+    EXPECT_TRUE(MobileInput::player->brake);
     EXPECT_EQ(event.PersistentCallCount(), 1u);
 
     engine.Destroy(owner);

@@ -57,7 +57,7 @@ protected:
 TEST_F(SteeringWheelTest, ClockwiseDragTurnsRightAndTheRectangleTurnsClockwise) {
     Drag(0.0f, -90.0f, false);
     EXPECT_NEAR(wheel->currentRotation(), 90.0f, 1e-3f);
-    EXPECT_NEAR(MobileInput::Steering.Get(), 0.5f, 1e-5f);
+    EXPECT_NEAR(MobileInput::player->steer, 0.5f, 1e-5f);
     EXPECT_NEAR(ShownTurn(), -90.0f, 1e-3f);
     engine.Frame(0.02f);  // no self-centring while dragging
     EXPECT_NEAR(wheel->currentRotation(), 90.0f, 1e-3f);
@@ -66,11 +66,11 @@ TEST_F(SteeringWheelTest, ClockwiseDragTurnsRightAndTheRectangleTurnsClockwise) 
 TEST_F(SteeringWheelTest, AFullClockwiseCircleStopsAtTheLimitAndTheExcessIsNotRemembered) {
     Drag(90.0f, 90.0f - 360.0f, false);
     EXPECT_FLOAT_EQ(wheel->currentRotation(), 180.0f);
-    EXPECT_FLOAT_EQ(MobileInput::Steering.Get(), 1.0f);
+    EXPECT_FLOAT_EQ(MobileInput::player->steer, 1.0f);
     // Back counter-clockwise by 30 degrees: the wheel turns back at once from the stop.
     wheel->OnDrag(At(90.0f - 330.0f));
     EXPECT_NEAR(wheel->currentRotation(), 150.0f, 1e-3f);
-    EXPECT_NEAR(MobileInput::Steering.Get(), 150.0f / 180.0f, 1e-5f);
+    EXPECT_NEAR(MobileInput::player->steer, 150.0f / 180.0f, 1e-5f);
 }
 
 TEST_F(SteeringWheelTest, CrossingTheLeftOfTheCentreDoesNotJump) {
@@ -87,7 +87,7 @@ TEST_F(SteeringWheelTest, ReleasedAtNinetyDegreesItReturnsToExactlyZeroInAboutFo
     std::vector<float> written;
     for (int frame = 0; frame < 30; ++frame) {
         engine.Frame(0.02f);
-        written.push_back(MobileInput::Steering.Get());
+        written.push_back(MobileInput::player->steer);
     }
     EXPECT_LT(written[0], 0.5f);
     EXPECT_NEAR(written[0], 86.0f / 180.0f, 1e-4f);  // 200 degrees/s for one 0.02 s frame
@@ -100,9 +100,9 @@ TEST_F(SteeringWheelTest, ReleasedAtNinetyDegreesItReturnsToExactlyZeroInAboutFo
 }
 
 TEST_F(SteeringWheelTest, AnIdleCentredWheelOverridesTheSteeringButtonsEveryFrame) {
-    MobileInput::Steering.Set(-1.0f);  // a steering button pressed while the wheel is shown
+    MobileInput::player->steer = -1.0f;  // a steering button pressed while the wheel is shown
     engine.Frame(0.02f);
-    EXPECT_EQ(MobileInput::Steering.Get(), 0.0f);
+    EXPECT_EQ(MobileInput::player->steer, 0.0f);
 }
 
 }  // namespace

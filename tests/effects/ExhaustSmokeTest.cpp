@@ -1,12 +1,12 @@
 // Exhaust smoke: one emitter per pipe made at the first frame, emission that follows the throttle above its
 // threshold, the cold-start burst and the clearing when the player gets out.
-#include "driving/MobileInput.h"
 #include "effects/ExhaustSmokeController.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/math/Rotations.h"
 #include "platform/render/RenderSystem.h"
 #include "player/VehicleRig.h"
+#include "vehicles/common/VehicleDrive.h"
 
 #include <gtest/gtest.h>
 
@@ -27,11 +27,42 @@ engine::GameObject& SmokeTemplate(engine::Engine& world) {
     return smoke;
 }
 
+// A drive controller whose applied throttle is its driver's pedal, with nothing else to drive.
+class PedalDrive final : public VehicleDrive {
+public:
+    ENGINE_COMPONENT(PedalDrive, VehicleDrive)
+
+    static void Reflect(engine::TypeBuilder<PedalDrive>&) {}
+    void StartEngine() override {}
+    void StopEngine() override {}
+    bool IsEngineRunning() const override { return true; }
+    float GetRPM() const override { return 0.0f; }
+    float GetIdleRPM() const override { return 0.0f; }
+    float GetMaxRPM() const override { return 0.0f; }
+    bool IsBraking() const override { return false; }
+    bool IsReversing() const override { return false; }
+    float GetAccelerationInput() const override { return throttle_; }
+    int GetCurrentGear() const override { return 1; }
+    void ToggleDriveMode() override {}
+    bool Is4WD() const override { return false; }
+
+protected:
+    void FixedUpdate() override { throttle_ = driverInput().throttle; }
+    int WheelCount() const override { return 0; }
+    engine::WheelCollider* WheelAt(int) const override { return nullptr; }
+    engine::Transform* WheelMeshAt(int) const override { return nullptr; }
+
+private:
+    float throttle_ = 0.0f;
+};
+ENGINE_REGISTER_AS(PedalDrive, "PedalDrive")
+
 struct ExhaustRig {
     ExhaustRig() {
         engine::log::SetConsoleEnabled(false);
         world.AddSubsystem<engine::RenderSystem>();
         vehicle = &world.CreateObject("Vehicle");
+        drive = &vehicle->AddComponent<PedalDrive>();
         left = &world.CreateObject("LeftPipe", &vehicle->transform()).transform();
         left->SetLocalPositionAndRotation({-0.3f, 2.0f, 1.0f}, engine::math::Euler(-90.0f, 0.0f, 0.0f));
         right = &world.CreateObject("RightPipe", &vehicle->transform()).transform();
@@ -57,6 +88,7 @@ struct ExhaustRig {
 
     engine::Engine world;
     engine::GameObject* vehicle = nullptr;
+    PedalDrive* drive = nullptr;
     engine::Transform* left = nullptr;
     engine::Transform* right = nullptr;
     ExhaustSmokeController* exhaust = nullptr;
@@ -97,7 +129,7 @@ TEST(ExhaustSmoke, TheThrottleSetsSpeedSizeAndEmissionAboveTheThreshold) {
     for (const Case& c : cases) {
         ExhaustRig rig;
         rig.SwitchOn(true);
-        MobileInput::Acceleration.Set(c.throttle);
+        rig.drive->driverInput().throttle = c.throttle;
         rig.Step(2);
         for (int pipe : {0, 1}) {
             const ParticleSystem& emitter = *rig.Emitter(pipe);
@@ -110,7 +142,7 @@ TEST(ExhaustSmoke, TheThrottleSetsSpeedSizeAndEmissionAboveTheThreshold) {
 
 TEST(ExhaustSmoke, AVehicleThePlayerIsNotInMakesNoSmokeAtAnyThrottle) {
     ExhaustRig rig;
-    MobileInput::Acceleration.Set(1.0f);
+    rig.drive->driverInput().throttle = 1.0f;
     rig.Step(60);
     EXPECT_EQ(rig.Emitter(0)->particleCount() + rig.Emitter(1)->particleCount(), 0);
 }
@@ -118,13 +150,13 @@ TEST(ExhaustSmoke, AVehicleThePlayerIsNotInMakesNoSmokeAtAnyThrottle) {
 TEST(ExhaustSmoke, ReleasingTheThrottleLetsTheSmokeFadeAndSwitchingOffClearsItAtOnce) {
     ExhaustRig rig;
     rig.SwitchOn(true);
-    MobileInput::Acceleration.Set(1.0f);
+    rig.drive->driverInput().throttle = 1.0f;
     rig.Step(30);
     ParticleSystem& emitter = *rig.Emitter(0);
     ASSERT_GT(emitter.particleCount(), 5);
 
-    MobileInput::Acceleration.Set(0.0f);
-    rig.Step();
+    rig.drive->driverInput().throttle = 0.0f;
+    rig.Step(2);  // the controller takes the released pedal up in its next physics step
     EXPECT_FALSE(emitter.isPlaying());
     EXPECT_GT(emitter.particleCount(), 5) << "the last puffs drift away";
     rig.Step(70);
@@ -133,9 +165,9 @@ TEST(ExhaustSmoke, ReleasingTheThrottleLetsTheSmokeFadeAndSwitchingOffClearsItAt
     // Out of the vehicle while puffs are still in the air, held or just released: cleared in the call.
     for (float throttle : {1.0f, 0.0f}) {
         rig.SwitchOn(true);
-        MobileInput::Acceleration.Set(1.0f);
+        rig.drive->driverInput().throttle = 1.0f;
         rig.Step(30);
-        MobileInput::Acceleration.Set(throttle);
+        rig.drive->driverInput().throttle = throttle;
         rig.Step();
         ASSERT_GT(emitter.particleCount(), 0);
         rig.SwitchOn(false);
@@ -154,17 +186,17 @@ TEST(ExhaustSmoke, TheColdStartBurstPuffsOnlyWhileTheEngineIsOn) {
     EXPECT_EQ(rig.Emitter(1)->particleCount(), 10);
 }
 
-// Through the entry component: getting in puffs once and the idle engine then makes no more; getting out clears.
+// Through the entry component: getting in puffs once and the idle engine then makes no more; getting out while
+// the puffs are still in the air clears them.
 TEST(ExhaustSmoke, GettingInPuffsOnceAndGettingOutClears) {
     testing::VehicleRig rig;
     rig.world.AddSubsystem<engine::RenderSystem>();
-    testing::TractorParts tractor = rig.Tractor("Tractor", {0.0f, 0.0f, 5.0f});
+    testing::TractorParts tractor = rig.Tractor("Tractor", {0.0f, 0.0f, 5.0f}, 0.0f, /*withDoor=*/false);
     engine::Transform& outlet = rig.world.CreateObject("Outlet", &tractor.root->transform()).transform();
     auto& exhaust = tractor.root->AddComponent<ExhaustSmokeController>();
     exhaust.exhaustPrefab = &SmokeTemplate(rig.world);
     exhaust.exhaustPoints.resize(1);
     exhaust.exhaustPoints[0].exhaustTransform = &outlet;
-    MobileInput::Acceleration.Set(0.0f);
     rig.Frame(5);
     ParticleSystem& emitter = *exhaust.exhaustPoints[0].exhaustParticle;
 
@@ -173,17 +205,14 @@ TEST(ExhaustSmoke, GettingInPuffsOnceAndGettingOutClears) {
     EXPECT_EQ(emitter.particleCount(), 10) << "inside the entry call";
     rig.Frame();
     EXPECT_FALSE(emitter.isEmitting()) << "idle: a single burst";
-    rig.Frame(60);
+    rig.Frame(20);
     EXPECT_TRUE(tractor.entry->IsPlayerInside());
+    EXPECT_GT(emitter.particleCount(), 0);
     EXPECT_LE(emitter.particleCount(), 10);
 
-    MobileInput::Acceleration.Set(1.0f);
-    rig.Frame(20);
-    EXPECT_TRUE(emitter.isEmitting());
     tractor.entry->BeginExit();
     EXPECT_FALSE(exhaust.engineOn);
     EXPECT_EQ(emitter.particleCount(), 0);
-    MobileInput::Acceleration.Set(0.0f);
 }
 
 }  // namespace

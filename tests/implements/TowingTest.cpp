@@ -39,7 +39,8 @@ const char* kScene = R"({
      "components": [{"type": "BoxCollider", "size": [400, 1, 400], "center": [0, -0.5, 0]}]},
     {"template": "Tractor", "name": "Leader", "position": [0, 0.05, 0]},
     {"template": "Tractor", "name": "Follower", "position": [0, 0.05, -7.4]},
-    {"template": "TowRod", "position": [0, 0.6, -3.85]}
+    {"template": "TowRod", "position": [0, 0.6, -3.85]},
+    {"name": "PlayerDriving", "components": [{"type": "PlayerDriving", "vehicle": "Leader"}]}
   ]})";
 
 class TowingTest : public ::testing::Test {
@@ -146,18 +147,18 @@ TEST_F(TowingTest, ALeaderTowsAFollowerThroughABendAndAHardStopAndTheRodNeitherF
     // onto the brake before the pair has lined up again.
     auto atTowingPace = [&] {
         watch();
-        MobileInput::Acceleration.Set(drive->GetSpeed() < 10.0f ? 0.6f : 0.0f);
+        MobileInput::player->throttle = drive->GetSpeed() < 10.0f ? 0.6f : 0.0f;
     };
     Seconds(5.0f, atTowingPace);
     EXPECT_GT(engine::math::Distance(followerBody->position(), followerStart), 5.0f);  // broke away and rolls
-    MobileInput::Steering.Set(0.3f);
+    MobileInput::player->steer = 0.3f;
     Seconds(5.0f, atTowingPace);
-    MobileInput::Steering.Set(0.0f);
+    MobileInput::player->steer = 0.0f;
     // It steered after the rod round the bend: the rod meets it nearly straight on.
     EXPECT_GT(Heading(followerBody->rotation()), 15.0f);
     EXPECT_LT(AngleBetween(Heading(followerBody->rotation()), Heading(rodBody->rotation())), 15.0f);
-    MobileInput::Acceleration.Set(0.0f);
-    MobileInput::Braking.Set(true);
+    MobileInput::player->throttle = 0.0f;
+    MobileInput::player->brake = true;
     Seconds(4.0f, watch);
     EXPECT_TRUE(rod->IsFrontAttached() && rod->IsRearAttached());
     EXPECT_LT(worstGap, 0.05f);
@@ -181,7 +182,7 @@ TEST_F(TowingTest, ALeaderTowsAFollowerThroughABendAndAHardStopAndTheRodNeitherF
     EXPECT_LT(fastestSpin, 0.1f);
     EXPECT_LT(worstGap, 0.05f);
     EXPECT_EQ(followerDrive->frontLeft->brakeTorque, followerDrive->brakeTorque);
-    MobileInput::Braking.Set(false);
+    MobileInput::player->brake = false;
 
     // Driven by the player again, the tractor's own controller has its wheels; let off the rod, it is parked.
     followerDrive->SetEnabled(true);

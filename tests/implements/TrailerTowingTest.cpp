@@ -68,9 +68,9 @@ struct TrailerTowingRig {
         fastest = 0.0f;
     }
     ~TrailerTowingRig() {
-        MobileInput::Acceleration.Set(0.0f);
-        MobileInput::Steering.Set(0.0f);
-        MobileInput::Braking.Set(false);
+        MobileInput::player->throttle = 0.0f;
+        MobileInput::player->steer = 0.0f;
+        MobileInput::player->brake = false;
         std::error_code error;
         std::filesystem::remove_all(root, error);
         engine::log::SetConsoleEnabled(true);
@@ -138,14 +138,14 @@ TEST(TrailerTowingTest, AUTurnAtFullLockKeepsTheHitchTogetherAndTheParkedPairSti
     for (float dt : {1.0f / 144.0f, 1.0f / 60.0f, 1.0f / 30.0f}) {
         SCOPED_TRACE(dt);
         TrailerTowingRig rig(dt);
-        MobileInput::Acceleration.Set(1.0f);
+        MobileInput::player->throttle = 1.0f;
         rig.Seconds(3.0f);
         EXPECT_GT(rig.TractorKmh(), 10.0f);
-        MobileInput::Steering.Set(1.0f);
+        MobileInput::player->steer = 1.0f;
         rig.Seconds(5.0f);
-        MobileInput::Steering.Set(0.0f);
-        MobileInput::Acceleration.Set(0.0f);
-        MobileInput::Braking.Set(true);
+        MobileInput::player->steer = 0.0f;
+        MobileInput::player->throttle = 0.0f;
+        MobileInput::player->brake = true;
         // The hitch's angular drives pull a trailer left at an angle back toward straight behind the tractor;
         // give it time to get there.
         rig.Seconds(8.0f);
@@ -180,10 +180,10 @@ TEST(TrailerTowingTest, OverTheRampAndDownASlopeTheHitchHolds) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TrailerTowingRig rig(1.0f / 60.0f, c.start, c.pitch);
-        MobileInput::Acceleration.Set(1.0f);
+        MobileInput::player->throttle = 1.0f;
         rig.Seconds(c.seconds);
-        MobileInput::Acceleration.Set(0.0f);
-        MobileInput::Braking.Set(true);
+        MobileInput::player->throttle = 0.0f;
+        MobileInput::player->brake = true;
         rig.Seconds(3.0f);
         EXPECT_TRUE(rig.finite);
         EXPECT_LT(rig.worstGap, 0.05f);  // measured 1 cm

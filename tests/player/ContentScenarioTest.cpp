@@ -166,12 +166,12 @@ TEST_F(ContentScenario, WalkEnterDriveExit) {
 
     // Drive for 5 s.
     const engine::Vector3 parked = tractor.transform().position();
-    MobileInput::Acceleration.Set(1.0f);
+    MobileInput::player->throttle = 1.0f;
     Frames(300);
-    MobileInput::Acceleration.Set(0.0f);
-    MobileInput::Braking.Set(true);
+    MobileInput::player->throttle = 0.0f;
+    MobileInput::player->brake = true;
     Frames(120);
-    MobileInput::Braking.Set(false);
+    MobileInput::player->brake = false;
     EXPECT_GT(glm::distance(tractor.transform().position(), parked), 5.0f);
 
     // Tap the exit button.

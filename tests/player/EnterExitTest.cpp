@@ -3,6 +3,7 @@
 #include "VehicleRig.h"
 
 #include "driving/IVehicleController.h"
+#include "driving/MobileInput.h"
 #include "player/ToggleDriveButton.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,10 @@ class ContractOnlyController final : public engine::Behaviour, public IVehicleCo
 public:
     ENGINE_COMPONENT(ContractOnlyController, engine::Behaviour)
 
+public:
+    DriverInput& driverInput() override { return driver_; }
+    bool TakesPlayerInput() const override { return true; }
+    DriverInput driver_;
     void Move(float) override { ai = true; }
     void Steer(float) override { ai = true; }
     void Brake(bool) override { ai = true; }
@@ -81,6 +86,26 @@ TEST_F(EnterExit, FirstFrameSetsTheVehicleUpParked) {
     EXPECT_EQ(a.entry->player.get(), rig.player);
     EXPECT_EQ(a.entry->playerController.get(), rig.walker);
     EXPECT_EQ(rig.exit->onClick.RuntimeListenerCount(), 1u);  // one shared handler for both vehicles
+}
+
+// The player's controls drive only the vehicle the player is getting into or sits in: a throttle held on foot
+// reaches it from the start of getting in, the parked one beside it never hears it, and getting out releases
+// the controls of the vehicle left behind.
+TEST_F(EnterExit, ThePlayersControlsReachOnlyTheVehicleThePlayerIsIn) {
+    MobileInput::player->throttle = 1.0f;
+    MobileInput::player->steer = -1.0f;
+    rig.Seconds(0.2f);
+    EXPECT_EQ(a.controller->driverInput(), DriverInput{}) << "on foot no vehicle is driven";
+    a.entry->TriggerEnterViaManager();
+    rig.Seconds(0.1f);
+    EXPECT_EQ(a.controller->driverInput(), *MobileInput::player) << "during the door's half second already";
+    rig.Seconds(1.0f);
+    EXPECT_EQ(b.controller->driverInput(), DriverInput{});
+    a.entry->BeginExit();
+    rig.Seconds(2.0f);
+    ASSERT_FALSE(a.entry->IsPlayerInside());
+    EXPECT_EQ(a.controller->driverInput(), DriverInput{}) << "released when the player is out";
+    MobileInput::player.Set(DriverInput{});
 }
 
 TEST_F(EnterExit, EntryEffectsAtOnceAndAfterHalfASecond) {
@@ -292,22 +317,6 @@ TEST(EnterExitNoDoor, NoWaitsInAndTwoFramesOut) {
     rig.Frame();
     EXPECT_TRUE(rig.camera->activeSelf());
     EXPECT_TRUE(rig.roster->currentVehicle.IsMissing());
-}
-
-TEST(EnterExitFall, AVehicleBelowTheWorldComesBackAtOneMetreAtRest) {
-    VehicleRig rig;
-    TractorParts a = rig.Tractor("Sinker", {5.0f, 0.0f, 5.0f});
-    rig.Frame(3);
-    auto* body = a.root->GetComponent<engine::Rigidbody>();
-    a.root->transform().SetPosition({5.0f, -6.0f, 5.0f});
-    body->SetVelocity({0.0f, -20.0f, 3.0f});
-    body->SetAngularVelocity({1.0f, 0.0f, 0.0f});
-    a.entry->transform().SetPosition({5.0f, -6.0f, 5.0f});
-    // The recovery runs in the late step, after this frame's physics.
-    rig.world.Frame(0.0f);
-    EXPECT_FLOAT_EQ(a.root->transform().position().y, 1.0f);
-    EXPECT_EQ(body->velocity(), engine::kVector3Zero);
-    EXPECT_EQ(body->angularVelocity(), engine::kVector3Zero);
 }
 
 // Closing while the door swings continues from where it stands; the close button goes when closing ends.

@@ -47,7 +47,7 @@ TEST(PadDriving, TriggersAndStickPastTheDeadZoneThenLinear) {
         PadRig rig;
         rig.Axis(c.axis, c.value);
         const float read =
-            c.axis == GamepadAxis::RightTrigger ? MobileInput::Acceleration.Get() : MobileInput::Steering.Get();
+            c.axis == GamepadAxis::RightTrigger ? MobileInput::player->throttle : MobileInput::player->steer;
         EXPECT_NEAR(read, c.expected, 1e-5f) << "axis " << static_cast<int>(c.axis) << " at " << c.value;
     }
 }
@@ -59,20 +59,20 @@ TEST(PadDriving, ThePadGivesBackWhatItHeld) {
     rig.Axis(GamepadAxis::LeftX, 0.9f);
     rig.Axis(GamepadAxis::RightTrigger, 0.0f);
     rig.Axis(GamepadAxis::LeftX, 0.0f);
-    EXPECT_EQ(MobileInput::Acceleration.Get(), 0.0f);
-    EXPECT_EQ(MobileInput::Steering.Get(), 0.0f);
+    EXPECT_EQ(MobileInput::player->throttle, 0.0f);
+    EXPECT_EQ(MobileInput::player->steer, 0.0f);
     MobileInput& buttons = rig.world.CreateObject("Buttons").AddComponent<MobileInput>();
     buttons.OnAccelerateDown();
     buttons.OnSteerLeftDown();
     rig.world.Frame(0.02f);
-    EXPECT_EQ(MobileInput::Acceleration.Get(), 1.0f);
-    EXPECT_EQ(MobileInput::Steering.Get(), -1.0f);
+    EXPECT_EQ(MobileInput::player->throttle, 1.0f);
+    EXPECT_EQ(MobileInput::player->steer, -1.0f);
 
     // Switched off (the driving controls hidden) while held: released as a lifted finger would be.
     rig.Axis(GamepadAxis::LeftTrigger, 1.0f);
-    EXPECT_TRUE(MobileInput::Reversing.Get()) << "standing still: the left trigger reverses";
+    EXPECT_TRUE(MobileInput::player->reverse) << "standing still: the left trigger reverses";
     rig.pad->SetEnabled(false);
-    EXPECT_FALSE(MobileInput::Reversing.Get());
+    EXPECT_FALSE(MobileInput::player->reverse);
 }
 
 }  // namespace

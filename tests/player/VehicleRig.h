@@ -10,6 +10,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Toggle.h"
+#include "player/PlayerDriving.h"
 #include "player/UniversalVehicleEnterExit.h"
 #include "player/VehicleManager.h"
 #include "vehicles/tractor/AdvancedTractorController.h"
@@ -29,6 +30,7 @@ struct TractorParts {
 struct VehicleRig : OnFootRig {
     VehicleRig() {
         roster = &world.CreateObject("VehicleManager").AddComponent<VehicleManager>();
+        world.CreateObject("PlayerDriving").AddComponent<PlayerDriving>();
         lifts = &world.CreateObject("PlayerVehicleManager").AddComponent<PlayerVehicleManager>();
         cameras = &world.CreateObject("CameraManager").AddComponent<CameraManager>();
         thirdCamera = &world.CreateObject("VehicleCameraThirdPerson");

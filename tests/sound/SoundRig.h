@@ -34,6 +34,9 @@ public:
     bool engineOn = false;
     bool ai = false;
 
+    DriverInput& driverInput() override { return driver_; }
+    bool TakesPlayerInput() const override { return true; }
+    DriverInput driver_;
     void Move(float) override {}
     void Steer(float) override {}
     void Brake(bool) override {}

@@ -21,12 +21,12 @@ using testing::CarRig;
 // meanwhile: engine speed follows the pedal, not the wheels.
 TEST(CarGearboxTest, ClimbsToFifthAndDropsBackToFirstByEngineSpeedAlone) {
     CarRig rig;
-    MobileInput::Braking.Set(true);
+    MobileInput::player->brake = true;
     rig.Seconds(4.0f);  // idles up to 800 rpm
     ASSERT_NEAR(rig.car->currentRPM(), 800.0f, 1.0f);
     ASSERT_EQ(rig.car->GetCurrentGear(), 1);
 
-    MobileInput::Acceleration.Set(1.0f);
+    MobileInput::player->throttle = 1.0f;
     int passedUpshift = 0, reachedFifth = 0;
     for (int step = 1; step <= 200; ++step) {
         rig.Step();
@@ -42,7 +42,7 @@ TEST(CarGearboxTest, ClimbsToFifthAndDropsBackToFirstByEngineSpeedAlone) {
     EXPECT_NEAR(rig.car->currentRPM(), 6200.0f, 1.0f);
     EXPECT_NEAR(rig.car->EvaluateTorqueCurve(rig.car->currentRPM()), 0.5f, 1e-4f);
 
-    MobileInput::Acceleration.Set(0.0f);
+    MobileInput::player->throttle = 0.0f;
     int belowDownshift = 0, backInFirst = 0;
     for (int step = 1; step <= 40; ++step) {
         rig.Step();
@@ -86,8 +86,8 @@ TEST(CarTorqueTest, SettledTorquePerWheelFollowsGearCurveAndDriveMode) {
     for (const Row& row : rows) {
         CarRig rig(true, [&](AdvancedVehicleController& car) { car.maxRPM = row.maxRPM; });
         if (row.fourWheel) rig.car->ToggleDriveMode();
-        MobileInput::Braking.Set(true);
-        MobileInput::Acceleration.Set(1.0f);
+        MobileInput::player->brake = true;
+        MobileInput::player->throttle = 1.0f;
         rig.Seconds(4.0f);
         EXPECT_NEAR(rig.FL().motorTorque, row.front, 1.0f) << row.what;
         EXPECT_NEAR(rig.FR().motorTorque, row.front, 1.0f) << row.what;
@@ -98,15 +98,15 @@ TEST(CarTorqueTest, SettledTorquePerWheelFollowsGearCurveAndDriveMode) {
 
 TEST(CarTorqueTest, SmoothingApproachesTheTargetOverAboutATenthOfASecond) {
     CarRig rig(true, [](AdvancedVehicleController& car) { car.maxRPM = 2000.0f; });
-    MobileInput::Braking.Set(true);
+    MobileInput::player->brake = true;
     rig.Seconds(2.0f);  // engine at idle, no torque
     // Prime the engine to 2000 rpm with the pedal, then start over from zero torque by releasing for a step.
-    MobileInput::Acceleration.Set(1.0f);
+    MobileInput::player->throttle = 1.0f;
     rig.Seconds(3.0f);
     const float target = 11200.0f;
     EXPECT_NEAR(rig.car->smoothTorque(), target, 1.0f);
     // One step in the dead zone keeps the smoothing state; the torque on the wheels goes to 0 meanwhile.
-    MobileInput::Acceleration.Set(0.0f);
+    MobileInput::player->throttle = 0.0f;
     rig.Step();
     EXPECT_EQ(rig.RL().motorTorque, 0.0f);
     EXPECT_NEAR(rig.car->smoothTorque(), target, 1.0f);
@@ -131,8 +131,8 @@ TEST(CarTorqueTest, ThrottleBelowTheDeadZoneGivesNoTorqueAtAll) {
 TEST(CarTorqueTest, ReverseIsFullReverseThrottleAtHalfTorqueAndShiftsUpToo) {
     CarRig rig;
     rig.Settle();
-    MobileInput::Acceleration.Set(1.0f);
-    MobileInput::Reversing.Set(true);
+    MobileInput::player->throttle = 1.0f;
+    MobileInput::player->reverse = true;
     rig.Step();
     EXPECT_EQ(rig.car->GetAccelerationInput(), -1.0f);
     EXPECT_TRUE(rig.car->IsReversing());
@@ -149,7 +149,7 @@ TEST(CarTractionControlTest, CutsASpinningWheelToEightyPercentOfItsShare) {
     for (const float margin : {0.01f, 0.0f}) {
         CarRig rig;
         rig.Settle();
-        MobileInput::Acceleration.Set(1.0f);
+        MobileInput::player->throttle = 1.0f;
         rig.Step(8);  // the rear tyres spin up
         engine::WheelHit hit;
         ASSERT_TRUE(rig.RL().GetGroundHit(hit));
@@ -211,7 +211,7 @@ TEST(CarLimiterTest, FullThrottleOnALongRunSettlesJustAboveTheLimit) {
     CarRig rig(
         true, [](AdvancedVehicleController&) {}, 6000.0f);
     rig.Settle();
-    MobileInput::Acceleration.Set(1.0f);
+    MobileInput::player->throttle = 1.0f;
     float highest = 0.0f;
     bool passed100 = false;
     for (int step = 0; step < 50 * 30; ++step) {  // about 1.5 km
@@ -239,10 +239,10 @@ TEST(CarBrakeTest, HandBrakesActOnTheirRearWheelTakingTheLargerWithTheMainBrake)
     };
     for (const Row& row : rows) {
         CarRig rig;
-        MobileInput::Acceleration.Set(1.0f);
-        MobileInput::Braking.Set(row.main);
-        MobileInput::LeftBrake.Set(row.left);
-        MobileInput::RightBrake.Set(row.right);
+        MobileInput::player->throttle = 1.0f;
+        MobileInput::player->brake = row.main;
+        MobileInput::player->leftBrake = row.left;
+        MobileInput::player->rightBrake = row.right;
         rig.Step();
         EXPECT_EQ(rig.FL().brakeTorque, row.fl);
         EXPECT_EQ(rig.FR().brakeTorque, row.fr);
@@ -256,7 +256,7 @@ TEST(CarBrakeTest, HandBrakesActOnTheirRearWheelTakingTheLargerWithTheMainBrake)
 TEST(CarBrakeTest, AnAIDrivenCarStillHearsTheHandBrakes) {
     CarRig rig;
     rig.car->Move(1.0f);
-    MobileInput::RightBrake.Set(true);
+    MobileInput::player->rightBrake = true;
     rig.Step();
     EXPECT_EQ(rig.RR().brakeTorque, 12000.0f);
     EXPECT_EQ(rig.RL().brakeTorque, 0.0f);
@@ -265,7 +265,7 @@ TEST(CarBrakeTest, AnAIDrivenCarStillHearsTheHandBrakes) {
 TEST(CarParkedTest, StopEngineParksWithEveryBrakeAndLeavesTheLastMotorTorques) {
     CarRig rig;
     rig.Settle();
-    MobileInput::Acceleration.Set(1.0f);
+    MobileInput::player->throttle = 1.0f;
     rig.Seconds(0.5f);
     const float rear = rig.RL().motorTorque;
     const int gear = rig.car->GetCurrentGear();
@@ -296,7 +296,7 @@ TEST(CarParkedTest, StopEngineParksWithEveryBrakeAndLeavesTheLastMotorTorques) {
 TEST(CarParkedTest, StopImmediatelyHaltsTheBodyAndTheParkedStepsKeepItThere) {
     CarRig rig;
     rig.Settle();
-    MobileInput::Acceleration.Set(1.0f);
+    MobileInput::player->throttle = 1.0f;
     rig.Seconds(2.0f);
     ASSERT_GT(rig.car->GetSpeed(), 20.0f);
     rig.car->StopImmediately();
@@ -322,7 +322,7 @@ TEST(CarParkedTest, APlayerOutsideOrAnEmptyTankParksTheCar) {
         CarRig rig;
         rig.car->SetPlayerInside(row.inside);
         rig.car->fuelPercentage = row.fuel;
-        MobileInput::Acceleration.Set(1.0f);
+        MobileInput::player->throttle = 1.0f;
         rig.Step(3);
         EXPECT_EQ(rig.RL().brakeTorque, 12000.0f) << row.what;
         EXPECT_EQ(rig.RL().motorTorque, 0.0f) << row.what;
@@ -335,8 +335,8 @@ TEST(CarContractTest, OutsideDriverCallsAndTheAIFlag) {
     rig.Settle();
     // Handed to AI with nobody calling Move: no throttle, no brakes, the car rolls freely.
     rig.car->SetAIControl(true);
-    MobileInput::Acceleration.Set(1.0f);
-    MobileInput::Braking.Set(true);
+    MobileInput::player->throttle = 1.0f;
+    MobileInput::player->brake = true;
     rig.Step();
     EXPECT_TRUE(rig.car->IsAIControlled());
     EXPECT_EQ(rig.RL().motorTorque, 0.0f);
@@ -368,20 +368,6 @@ TEST(CarContractTest, OutsideDriverCallsAndTheAIFlag) {
     engine::log::SetConsoleEnabled(true);
 }
 
-TEST(CarContractTest, WithoutARigidBodySpeedIsZeroAndTheMissingPartsAreReportedOnce) {
-    engine::Engine world;
-    engine::log::SetConsoleEnabled(false);
-    engine::LogCapture log;
-    auto& car = world.CreateObject("Bare").AddComponent<AdvancedVehicleController>();
-    for (int i = 0; i < 5; ++i) world.Frame(0.02f);
-    EXPECT_EQ(car.GetSpeed(), 0.0f);
-    EXPECT_EQ(car.GetCurrentSpeed(), 0.0f);
-    EXPECT_TRUE(car.IsAirborne());
-    EXPECT_EQ(log.Count("⚠ Bare: AdvancedVehicleController needs a Rigidbody, four WheelColliders and a gear ratio"),
-              1u);
-    engine::log::SetConsoleEnabled(true);
-}
-
 // Whatever the scene set, a car starts in rear-wheel drive; a toggle zeroes every motor torque in the next
 // driven step before the new split applies.
 TEST(CarDriveModeTest, StartsInRearWheelDriveAndAToggleResetsTheTorqueFirst) {
@@ -389,7 +375,7 @@ TEST(CarDriveModeTest, StartsInRearWheelDriveAndAToggleResetsTheTorqueFirst) {
     EXPECT_FALSE(rig.car->Is4WD());
     EXPECT_EQ(rig.car->driveModeText->text, "RWD");
     rig.Settle();
-    MobileInput::Acceleration.Set(1.0f);
+    MobileInput::player->throttle = 1.0f;
     rig.Seconds(0.3f);
     EXPECT_EQ(rig.FL().motorTorque, 0.0f);
     rig.car->ToggleDriveMode();

@@ -29,6 +29,7 @@ struct CarRig : WheeledRig {
         car->speedText = &Part("SpeedText").gameObject().AddComponent<engine::Text>();
         car->fuelText = &Part("FuelText").gameObject().AddComponent<engine::Text>();
         car->driveModeText = &Part("DriveModeText").gameObject().AddComponent<engine::Text>();
+        DriveWithPlayerControls(*car);
         configure(*car);
         engine.Frame(kStep);  // first frame: the controller takes its body and sets up the wheels
     }

@@ -58,7 +58,7 @@ TEST_F(TractorGaugesTest, SpeedLabelRoundsHalvesToEvenAndIsNotCappedWhileTheNeed
 
 TEST_F(TractorGaugesTest, FuelLabelAndNeedleFollowTheTank) {
     rig.tractor->fuelConsumptionRate = 25.0f;  // 0.5 % in one step of full throttle
-    MobileInput::Acceleration.Set(1.0f);
+    MobileInput::player->throttle = 1.0f;
     rig.Step();
     EXPECT_NEAR(rig.tractor->fuelPercentage(), 99.5f, 1e-4f);
     EXPECT_EQ(rig.tractor->fuelText->text, "100%");
@@ -72,19 +72,19 @@ TEST_F(TractorGaugesTest, FuelLabelAndNeedleFollowTheTank) {
 
 TEST_F(TractorGaugesTest, PedalsShowWhichBrakesAreHeld) {
     auto pedalX = [](const engine::Ref<engine::Transform>& pedal) { return pedal->localEulerAngles().x; };
-    MobileInput::Braking.Set(true);
-    MobileInput::RightBrake.Set(true);
+    MobileInput::player->brake = true;
+    MobileInput::player->rightBrake = true;
     rig.Step();
     EXPECT_NEAR(pedalX(rig.tractor->mainBrakePart), 45.0f, 1e-3f);
     EXPECT_NEAR(pedalX(rig.tractor->leftBrakePart), 0.0f, 1e-3f);
     EXPECT_NEAR(pedalX(rig.tractor->rightBrakePart), 45.0f, 1e-3f);
-    MobileInput::Braking.Set(false);
+    MobileInput::player->brake = false;
     rig.Step();
     EXPECT_NEAR(pedalX(rig.tractor->mainBrakePart), 0.0f, 1e-3f);
 }
 
 TEST_F(TractorGaugesTest, FullLockTurnsTheCabWheel270Degrees) {
-    MobileInput::Steering.Set(1.0f);
+    MobileInput::player->steer = 1.0f;
     rig.Seconds(4.0f);
     EXPECT_NEAR(rig.tractor->currentSteerAngle(), 30.0f, 1e-3f);
     EXPECT_NEAR(rig.FL().steerAngle, 30.0f, 1e-3f);
@@ -95,7 +95,7 @@ TEST_F(TractorGaugesTest, ParkedTheGaugesAndCabWheelFreezeWhileTheWheelMeshesFol
     StepAtKmh(12.5f);
     rig.tractor->StopEngine();
     rig.tractor->SetPlayerInside(true);  // not being dragged: parked
-    MobileInput::Steering.Set(1.0f);
+    MobileInput::player->steer = 1.0f;
     // The meshes take the wheels' poses inside the step, before the world moves the tractor (and the meshes
     // under it) on: compare in the tractor's own frame.
     engine::Vector3 position{0.0f};
@@ -199,6 +199,9 @@ TEST(FuelMeterTest, FuelBurnsWithDistanceAndARefillJumpsTheNeedleBackNextFrame) 
 class OtherVehicleController final : public engine::Behaviour, public IVehicleController {
 public:
     ENGINE_COMPONENT(OtherVehicleController, engine::Behaviour)
+    DriverInput& driverInput() override { return driver_; }
+    bool TakesPlayerInput() const override { return true; }
+    DriverInput driver_;
     void Move(float) override {}
     void Steer(float) override {}
     void Brake(bool) override {}

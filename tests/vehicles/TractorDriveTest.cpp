@@ -82,8 +82,8 @@ TEST_F(TractorDriveTest, TorqueFollowsThrottleDriveModeLoadAndTheSpeedCutOffs) {
         rig.tractor->is4WD = c.fourWheel;
         rig.tractor->isTowingHeavyLoad = c.heavy;
         rig.tractor->enableDriftMode = c.drift;
-        MobileInput::Acceleration.Set(c.throttle);
-        MobileInput::Reversing.Set(c.reverse);
+        MobileInput::player->throttle = c.throttle;
+        MobileInput::player->reverse = c.reverse;
         StepAt(c.kmh);
         EXPECT_TORQUES(MotorTorques(rig), c.expected.fl, c.expected.fr, c.expected.rl, c.expected.rr);
         EXPECT_FALSE(rig.tractor->isDrifting());
@@ -91,16 +91,16 @@ TEST_F(TractorDriveTest, TorqueFollowsThrottleDriveModeLoadAndTheSpeedCutOffs) {
 }
 
 TEST_F(TractorDriveTest, ReverseIsReportedWhileHeldEvenAtAStandstill) {
-    MobileInput::Reversing.Set(true);
+    MobileInput::player->reverse = true;
     StepAt(0.0f);
     EXPECT_TRUE(rig.tractor->IsReversing());
     EXPECT_EQ(rig.tractor->GetCurrentGear(), 1);
 }
 
 TEST_F(TractorDriveTest, AccelerateAndReverseTogetherDriftOnSlipperyRearTyresAndFrictionComesBack) {
-    MobileInput::Acceleration.Set(1.0f);
-    MobileInput::Reversing.Set(true);
-    MobileInput::Steering.Set(0.5f);
+    MobileInput::player->throttle = 1.0f;
+    MobileInput::player->reverse = true;
+    MobileInput::player->steer = 0.5f;
     const engine::Quaternion before = rig.body->rotation();
     StepAt(0.0f);
     EXPECT_TRUE(rig.tractor->isDrifting());
@@ -112,7 +112,7 @@ TEST_F(TractorDriveTest, AccelerateAndReverseTogetherDriftOnSlipperyRearTyresAnd
     rig.Step();                                   // the yaw is a move-rotation, applied in the next step
     EXPECT_GT(engine::math::Angle(before, rig.body->rotation()), 0.2f);
 
-    MobileInput::Reversing.Set(false);
+    MobileInput::player->reverse = false;
     StepAt(0.0f);
     EXPECT_FALSE(rig.tractor->isDrifting());
     EXPECT_FLOAT_EQ(rig.RL().forwardFriction.stiffness, 2.8f);
@@ -125,8 +125,8 @@ TEST_F(TractorDriveTest, AnAIControlledTractorReversesInsteadOfDrifting) {
     // With the player inside, an AI-controlled tractor still takes the touch input, but never drifts.
     rig.tractor->SetPlayerInside(true);
     rig.tractor->Move(1.0f);
-    MobileInput::Acceleration.Set(1.0f);
-    MobileInput::Reversing.Set(true);
+    MobileInput::player->throttle = 1.0f;
+    MobileInput::player->reverse = true;
     StepAt(0.0f);
     EXPECT_FALSE(rig.tractor->isDrifting());
     // Standing under full throttle, the AI rule has also engaged four-wheel drive.
@@ -135,7 +135,7 @@ TEST_F(TractorDriveTest, AnAIControlledTractorReversesInsteadOfDrifting) {
 }
 
 TEST_F(TractorDriveTest, ToggleDriveModeFlipsTheSplitOnTheNextStepAndTwiceRestoresIt) {
-    MobileInput::Acceleration.Set(1.0f);
+    MobileInput::player->throttle = 1.0f;
     StepAt(0.0f);
     EXPECT_TORQUES(MotorTorques(rig), 0, 0, 3250, 3250);
     rig.tractor->ToggleDriveMode();
@@ -152,10 +152,10 @@ TEST_F(TractorDriveTest, TheToggleResetZeroesTheFrontTorqueThatADriftStepWouldOt
     // A drift step leaves the front torques as the previous step wrote them; after a toggle the reset has
     // zeroed them first.
     rig.tractor->is4WD = true;
-    MobileInput::Acceleration.Set(1.0f);
+    MobileInput::player->throttle = 1.0f;
     StepAt(0.0f);
     EXPECT_NEAR(rig.FL().motorTorque, 2600.0f, 0.01f);
-    MobileInput::Reversing.Set(true);
+    MobileInput::player->reverse = true;
     StepAt(0.0f);
     EXPECT_TRUE(rig.tractor->isDrifting());
     EXPECT_NEAR(rig.FL().motorTorque, 2600.0f, 0.01f);  // kept from the step before
@@ -168,15 +168,15 @@ TEST_F(TractorDriveTest, TheToggleResetZeroesTheFrontTorqueThatADriftStepWouldOt
 }
 
 TEST_F(TractorDriveTest, IndependentBrakesActOnTheirRearWheelOnlyAndNeverAddToTheMainBrake) {
-    MobileInput::LeftBrake.Set(true);
+    MobileInput::player->leftBrake = true;
     StepAt(0.0f);
     EXPECT_TORQUES(BrakeTorques(rig), 0, 0, 12000, 0);
-    MobileInput::LeftBrake.Set(false);
-    MobileInput::RightBrake.Set(true);
+    MobileInput::player->leftBrake = false;
+    MobileInput::player->rightBrake = true;
     StepAt(0.0f);
     EXPECT_TORQUES(BrakeTorques(rig), 0, 0, 0, 12000);
-    MobileInput::Braking.Set(true);
-    MobileInput::LeftBrake.Set(true);
+    MobileInput::player->brake = true;
+    MobileInput::player->leftBrake = true;
     StepAt(0.0f);
     EXPECT_TORQUES(BrakeTorques(rig), 12000, 12000, 12000, 12000);
     EXPECT_TRUE(rig.tractor->IsBraking());
@@ -189,12 +189,12 @@ TEST(TractorEngineSpeedTest, IdlesUpAt250PerSecondAndRevsAt1500PerSecond) {
     EXPECT_NEAR(fresh.tractor->GetRPM(), 250.0f, 0.5f);
     fresh.Seconds(2.3f);
     EXPECT_FLOAT_EQ(fresh.tractor->GetRPM(), 800.0f);
-    MobileInput::Acceleration.Set(1.0f);
+    MobileInput::player->throttle = 1.0f;
     fresh.Seconds(1.0f);
     EXPECT_NEAR(fresh.tractor->GetEngineRPM(), 2300.0f, 0.5f);
     fresh.Seconds(1.5f);
     EXPECT_FLOAT_EQ(fresh.tractor->GetRPM(), 4200.0f);
-    MobileInput::Acceleration.Set(0.0f);
+    MobileInput::player->throttle = 0.0f;
     fresh.Seconds(1.0f);
     EXPECT_NEAR(fresh.tractor->GetRPM(), 3950.0f, 0.5f);
     EXPECT_EQ(fresh.tractor->GetIdleRPM(), 800.0f);
@@ -202,17 +202,17 @@ TEST(TractorEngineSpeedTest, IdlesUpAt250PerSecondAndRevsAt1500PerSecond) {
 }
 
 TEST_F(TractorDriveTest, FuelDrainsWithTheThrottleAndAnEmptyTankParksTheTractorWithAllBrakes) {
-    MobileInput::Acceleration.Set(1.0f);
+    MobileInput::player->throttle = 1.0f;
     rig.Seconds(10.0f);
     EXPECT_NEAR(rig.tractor->fuelPercentage(), 99.0f, 1e-3f);  // 1000 s for a full tank
-    MobileInput::Acceleration.Set(0.5f);
+    MobileInput::player->throttle = 0.5f;
     rig.Seconds(10.0f);
     EXPECT_NEAR(rig.tractor->fuelPercentage(), 98.5f, 1e-3f);  // half throttle lasts twice as long
 
     rig.tractor->fuelConsumptionRate = 1e6f;
     rig.Step();
     EXPECT_EQ(rig.tractor->fuelPercentage(), 0.0f);
-    MobileInput::Acceleration.Set(1.0f);
+    MobileInput::player->throttle = 1.0f;
     rig.Step();
     EXPECT_TORQUES(MotorTorques(rig), 0, 0, 0, 0);
     EXPECT_TORQUES(BrakeTorques(rig), 12000, 12000, 12000, 12000);
@@ -220,7 +220,7 @@ TEST_F(TractorDriveTest, FuelDrainsWithTheThrottleAndAnEmptyTankParksTheTractorW
 }
 
 TEST_F(TractorDriveTest, EngineOffHoldsAllBrakesBelowTheDragSpeedAndRollsFreelyAboveIt) {
-    MobileInput::Acceleration.Set(1.0f);
+    MobileInput::player->throttle = 1.0f;
     rig.tractor->StopEngine();
     EXPECT_EQ(rig.tractor->GetAccelerationInput(), 0.0f);
     StepAt(0.1f * 3.6f);
@@ -255,7 +255,7 @@ TEST_F(TractorDriveTest, HandingToAIStartsTheWanderDriverAtOnceAndASecondCallLea
     EXPECT_EQ(rig.tractor->aiTimer(), 2.0f);
 
     // The wander driver ignores the touch input.
-    MobileInput::Reversing.Set(true);
+    MobileInput::player->reverse = true;
     rig.Step();
     EXPECT_FALSE(rig.tractor->IsReversing());
     EXPECT_NEAR(rig.tractor->aiTimer(), 1.98f, 1e-5f);

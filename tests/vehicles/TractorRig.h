@@ -34,6 +34,7 @@ struct TractorRig : WheeledRig {
         tractor->rightBrakePart = &Part("RightBrakePedal");
         tractor->speedText = &Part("SpeedText").gameObject().AddComponent<engine::Text>();
         tractor->fuelText = &Part("FuelText").gameObject().AddComponent<engine::Text>();
+        DriveWithPlayerControls(*tractor);
         engine.Frame(kStep);  // first frame: the controller takes its body and sets up the wheels
     }
 

@@ -19,7 +19,7 @@ float ForwardKmh(const TractorRig& rig) {
 TEST(TractorScenarioTest, HoldingAccelerateFromRestGainsSpeedToTheCutOffAndStaysUpright) {
     TractorRig rig({0.0f, 0.9f, 0.0f}, true, 1000.0f);
     rig.Settle();
-    MobileInput::Acceleration.Set(1.0f);
+    MobileInput::player->throttle = 1.0f;
     float previous = 0.0f;
     rig.Seconds(1.0f);
     EXPECT_GT(ForwardKmh(rig), 3.0f);  // pulling away
@@ -47,7 +47,7 @@ TEST(TractorScenarioTest, HoldingAccelerateFromRestGainsSpeedToTheCutOffAndStays
 TEST(TractorScenarioTest, HoldingReverseFromRestBacksUpToAboutTwelveKmh) {
     TractorRig rig({0.0f, 0.9f, 0.0f}, true, 1000.0f);
     rig.Settle();
-    MobileInput::Reversing.Set(true);
+    MobileInput::player->reverse = true;
     rig.Seconds(10.0f);
     float lowest = 1e9f, highest = -1e9f;
     for (int step = 0; step < 250; ++step) {

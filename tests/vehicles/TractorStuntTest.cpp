@@ -35,7 +35,7 @@ TEST(TractorStuntTest, ReverseLiftNeedsTheMainBrakeAndMoreThanTheThresholdSpeedB
         SCOPED_TRACE(c.what);
         TractorRig rig;
         rig.Settle();
-        MobileInput::Braking.Set(c.brake);
+        MobileInput::player->brake = c.brake;
         EXPECT_EQ(LiftsAfterTwoSteps(rig, -c.kmhBackward / 3.6f), c.lifts);
         if (c.lifts) {
             EXPECT_FLOAT_EQ(rig.body->angularDrag, 3.0f);
@@ -50,13 +50,13 @@ TEST(TractorStuntTest, ReverseLiftNeedsTheMainBrakeAndMoreThanTheThresholdSpeedB
 TEST(TractorStuntTest, OneTriggerGivesThirteenLiftStepsThenRestoresDragAndCentreOfMass) {
     TractorRig rig;
     rig.Settle();
-    MobileInput::Braking.Set(true);
+    MobileInput::player->brake = true;
     rig.SetForwardSpeed(-15.0f / 3.6f);
     rig.Step();
     rig.SetForwardSpeed(-15.0f / 3.6f);
     rig.Step();  // the trigger step
     ASSERT_NEAR(rig.tractor->liftForceTimer(), 0.23f, 1e-5f);
-    MobileInput::Braking.Set(false);
+    MobileInput::player->brake = false;
     rig.SetForwardSpeed(0.0f);
 
     int activeSteps = 1;  // the trigger step
@@ -83,13 +83,13 @@ float FrontCompressionAfterReverseBrake(float mass, bool stunts, float liftPower
     rig.tractor->stuntSystemEnabled = stunts;
     rig.tractor->liftForcePower = liftPower;
     rig.Settle();
-    MobileInput::Braking.Set(true);
+    MobileInput::player->brake = true;
     for (int i = 0; i < 2; ++i) {
         rig.SetForwardSpeed(-15.0f / 3.6f);
         rig.Step();
     }
     EXPECT_EQ(rig.tractor->liftForceTimer() > 0.0f, stunts);
-    MobileInput::Braking.Set(false);
+    MobileInput::player->brake = false;
     rig.SetForwardSpeed(0.0f);
     rig.Step(5);
     return rig.FL().compression() + rig.FR().compression();
@@ -129,7 +129,7 @@ TEST(TractorStuntTest, TowingLiftNeedsHeavyLoadStrictlyAboveSixTenthsThrottleAnd
         rig.Settle();
         rig.tractor->isTowingHeavyLoad = c.heavy;
         rig.tractor->baseTorque = c.baseTorque;
-        MobileInput::Acceleration.Set(c.throttle);
+        MobileInput::player->throttle = c.throttle;
         EXPECT_EQ(LiftsAfterTwoSteps(rig, c.forwardMs), c.lifts);
     }
 }
@@ -139,7 +139,7 @@ TEST(TractorStuntTest, AtFourMetresPerSecondLowTorqueLiftsOnceTheEngineSpeedPass
     rig.Settle();
     rig.tractor->isTowingHeavyLoad = true;
     rig.tractor->baseTorque = 1000.0f;  // rear torque sum 3380 N·m, below the 5000 limit of a 2500 kg body
-    MobileInput::Acceleration.Set(1.0f);
+    MobileInput::player->throttle = 1.0f;
     bool lifted = false;
     float rpmAtLift = 0.0f;
     for (int i = 0; i < 200 && !lifted; ++i) {
@@ -160,7 +160,7 @@ TEST(TractorStuntTest, TheStuntSystemSwitchedOffNeverLifts) {
     TractorRig rig;
     rig.Settle();
     rig.tractor->stuntSystemEnabled = false;
-    MobileInput::Braking.Set(true);
+    MobileInput::player->brake = true;
     EXPECT_FALSE(LiftsAfterTwoSteps(rig, -15.0f / 3.6f));
 }
 

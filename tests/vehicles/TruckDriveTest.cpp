@@ -51,8 +51,8 @@ TEST(TruckDriveTest, TorqueSplitOverTheAxlesByDriveMode) {
         TruckRig rig(row.wheels);
         rig.Start();
         if (!row.fourWheel) rig.truck->ToggleDriveMode();
-        MobileInput::Acceleration.Set(row.throttle);
-        MobileInput::Reversing.Set(row.reverse);
+        MobileInput::player->throttle = row.throttle;
+        MobileInput::player->reverse = row.reverse;
         rig.Step();
         EXPECT_EQ(MotorTorques(rig), row.torques) << row.what;
         EXPECT_EQ(rig.truck->IsReversing(), row.reverse) << row.what;
@@ -75,9 +75,9 @@ TEST(TruckDriveTest, BrakesActFromTheSecondAxleOnAndHandBrakesAddToTheirSide) {
     for (const Row& row : rows) {
         TruckRig rig;
         rig.Start();
-        MobileInput::Braking.Set(row.main);
-        MobileInput::LeftBrake.Set(row.left);
-        MobileInput::RightBrake.Set(row.right);
+        MobileInput::player->brake = row.main;
+        MobileInput::player->leftBrake = row.left;
+        MobileInput::player->rightBrake = row.right;
         rig.Step();
         EXPECT_EQ(BrakeTorques(rig), row.torques);
         EXPECT_EQ(rig.truck->IsBraking(), row.main);
@@ -91,7 +91,7 @@ TEST(TruckDriveTest, SteeringClosesTwelvePercentOfTheGapPerStepAndTheCabWheelFol
     const engine::Quaternion initial = engine::math::Euler(60.0f, 0.0f, 0.0f);
     rig.truck->steeringWheel->SetLocalRotation(initial);
     rig.Start();
-    MobileInput::Steering.Set(1.0f);
+    MobileInput::player->steer = 1.0f;
     float expected = 0.0f;
     for (int step = 0; step < 5; ++step) {
         rig.Step();
@@ -148,13 +148,13 @@ TEST(TruckContractTest, AnOutsideDriverAndTheEngineOperations) {
     rig.Step();
     EXPECT_EQ(MotorTorques(rig), (std::vector<float>{0, 0, -1250, -1250, -1250, -1250}));
     // Under AI the touch input is not read, but the hand brakes still are.
-    MobileInput::Acceleration.Set(1.0f);
-    MobileInput::LeftBrake.Set(true);
+    MobileInput::player->throttle = 1.0f;
+    MobileInput::player->leftBrake = true;
     rig.Step();
     EXPECT_TRUE(rig.truck->IsReversing());
     EXPECT_EQ(rig.Wheel(2).brakeTorque, 15000.0f);
     EXPECT_EQ(rig.Wheel(3).brakeTorque, 0.0f);
-    MobileInput::LeftBrake.Set(false);
+    MobileInput::player->leftBrake = false;
     rig.truck->Move(2.0f);
     rig.truck->Steer(-3.0f);
     rig.Step();

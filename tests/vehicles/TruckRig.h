@@ -25,6 +25,7 @@ struct TruckRig : WheeledRig {
             truck->wheelMeshes.emplace_back(mesh);
         }
         truck->steeringWheel = &Part("CabSteeringWheel");
+        DriveWithPlayerControls(*truck);
     }
     // First frame: the controller takes its body and sets up the wheels.
     void Start() { engine.Frame(kStep); }

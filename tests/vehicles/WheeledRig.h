@@ -10,6 +10,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
+#include "player/PlayerDriving.h"
 
 #include <cmath>
 #include <string>
@@ -45,6 +46,11 @@ struct WheeledRig {
         if (suspensionDistance >= 0.0f) wheel.suspensionDistance = suspensionDistance;
         mesh = &engine.CreateObject(std::string(name) + "Mesh", &root->transform()).transform();
         return &wheel;
+    }
+    // The player's controls (MobileInput) drive `vehicle` from the next physics step on, as in a scene without
+    // getting in and out.
+    void DriveWithPlayerControls(IVehicleController& vehicle) {
+        engine.CreateObject("PlayerDriving").AddComponent<PlayerDriving>().vehicle.Reset(&vehicle);
     }
     engine::Transform& Part(const char* name) { return engine.CreateObject(name, &root->transform()).transform(); }
 

@@ -63,7 +63,7 @@ TEST_F(VillageBoundaryTest, PlayerWalkingAtTheEdgeStopsAtTheWall) {
 }
 
 TEST_F(VillageBoundaryTest, AnythingBelowTheWorldIsBroughtBackWhereItStoodAtRest) {
-    // The tractor's entry component sets a vehicle below -5 m back on its own; the net catches the rest.
+    // A vehicle below -5 m is set back at once where it fell, without a log line; the net catches the rest.
     struct Case {
         const char* name;
         bool caughtByTheNet;

@@ -69,9 +69,9 @@ TEST_F(VillageBuildingsTest, ATractorAt30KmhIsStoppedByEveryClosedSideOfEveryBui
                                                         engine::math::LookRotation(heading, engine::kVector3Up));
             body->SetVelocity(heading * (30.0f / 3.6f));
             body->SetAngularVelocity(engine::Vector3{0.0f});
-            MobileInput::Acceleration.Set(1.0f);
+            MobileInput::player->throttle = 1.0f;
             Run(3.0f);
-            MobileInput::Acceleration.Set(0.0f);
+            MobileInput::player->throttle = 0.0f;
             // Where the tractor ended up, in the building's frame along the side's outward direction.
             const engine::Vector3 local = frame.InverseTransformPoint(tractor->transform().position());
             const float out = glm::dot(local, side.outward);

@@ -68,7 +68,8 @@ void AITractorController::SimulateRealisticMovement() {
     const float steer = std::sin(0.5f * time) * turnSpeed;
     const engine::Vector3 velocity = rb->velocity();
     const float speed = glm::length(velocity);
-    const float torque = acceleration + 1.5f * acceleration * engine::math::Clamp01(1.0f - speed / maxSpeed);
+    const float torque =
+        acceleration + 1.5f * acceleration * engine::math::Clamp01(1.0f - speed / maxSpeedMetresPerSecond);
 
     for (size_t i = 0; i < wheelColliders.size(); ++i) {
         engine::WheelCollider* wheel = wheelColliders[i].get();
@@ -77,7 +78,7 @@ void AITractorController::SimulateRealisticMovement() {
         wheel->motorTorque = torque;
         wheel->brakeTorque = 0.0f;
     }
-    if (speed > maxSpeed) rb->SetVelocity(velocity / speed * maxSpeed);
+    if (speed > maxSpeedMetresPerSecond) rb->SetVelocity(velocity / speed * maxSpeedMetresPerSecond);
     if (speed < kPushBelowSpeed && rb->drag < 1.0f) rb->AddForce(transform().forward() * (torque * 0.5f));
 }
 
@@ -87,7 +88,8 @@ void AITractorController::FreeIfStuck() {
     const float dt = engine().time().fixedDeltaTime;
     if (!recovery.Step(*rb, Facility<engine::PhysicsWorld>(), true, dt)) return;
     const float speed = glm::length(rb->velocity());
-    const float torque = acceleration + 1.5f * acceleration * engine::math::Clamp01(1.0f - speed / maxSpeed);
+    const float torque =
+        acceleration + 1.5f * acceleration * engine::math::Clamp01(1.0f - speed / maxSpeedMetresPerSecond);
     for (size_t i = 0; i < wheelColliders.size(); ++i) {
         engine::WheelCollider* wheel = wheelColliders[i].get();
         if (!wheel) continue;
@@ -142,7 +144,7 @@ void AITractorController::Reflect(engine::TypeBuilder<AITractorController>& type
         .Field("playerInside", &A::playerInside)
         .Field("wheelColliders", &A::wheelColliders)
         .Field("wheelMeshes", &A::wheelMeshes)
-        .Field("maxSpeed", &A::maxSpeed)
+        .Field("maxSpeed", &A::maxSpeedMetresPerSecond)  // the scene key the scene files have always used
         .Field("acceleration", &A::acceleration)
         .Field("turnSpeed", &A::turnSpeed)
         .Field("stopDistanceFromPlayer", &A::stopDistanceFromPlayer)

@@ -24,11 +24,11 @@ public:
     std::vector<engine::Ref<engine::WheelCollider>> wheelColliders;
     // Visible wheels in the same order; may be shorter or hold gaps.
     std::vector<engine::Ref<engine::Transform>> wheelMeshes;
-    float maxSpeed = 8.0f;                // speed limit, m/s (> 0)
-    float acceleration = 800.0f;          // motor torque per wheel at the speed limit, N·m; 2.5× at standstill
-    float turnSpeed = 25.0f;              // largest steer angle of the swing, degrees
-    float stopDistanceFromPlayer = 5.0f;  // halt while the player on foot is closer than this, metres
-    float antiRollForce = 6000.0f;        // anti-roll bar stiffness, N per unit of travel difference
+    float maxSpeedMetresPerSecond = 8.0f;  // speed limit, m/s (> 0; scene key "maxSpeed")
+    float acceleration = 800.0f;           // motor torque per wheel at the speed limit, N·m; 2.5× at standstill
+    float turnSpeed = 25.0f;               // largest steer angle of the swing, degrees
+    float stopDistanceFromPlayer = 5.0f;   // halt while the player on foot is closer than this, metres
+    float antiRollForce = 6000.0f;         // anti-roll bar stiffness, N per unit of travel difference
     // Added to the body's own centre of mass at first frame, metres, body frame.
     engine::Vector3 centerOfMassOffset{0.0f, -0.6f, 0.0f};
     engine::Ref<engine::Transform> player;  // the player on foot; without one the tractor never halts

@@ -1,7 +1,7 @@
 // One per AI-capable vehicle (tractor, car, truck, field tractor): hands its own vehicle to AI and back through
-// the vehicle contract, starting or stopping the engine and switching the drive controller (and the sound
-// system) on or off; a self-driving field tractor is switched on or off. It registers with the global AI switch
-// when created and leaves its list when destroyed.
+// the vehicle's entry component, whose hand-over is the one every switch uses (the contract's flag, the engine,
+// the drive controllers and the sound system); a self-driving field tractor is switched on or off. It registers
+// with the global AI switch when created and leaves its list when destroyed.
 #pragma once
 
 #include "driving/IVehicleController.h"
@@ -11,7 +11,6 @@
 namespace game {
 
 class AITractorController;
-class AdvancedTractorController;
 class UniversalVehicleEnterExit;
 
 class AIVehicleManager final : public engine::Behaviour {
@@ -35,12 +34,8 @@ protected:
     void OnDestroy() override;
 
 private:
-    void SwitchDriveController(bool on);
-
     engine::Ref<UniversalVehicleEnterExit> enterExit;
     engine::Ref<IVehicleController> controller;
-    engine::Ref<AdvancedTractorController> atc;
-    engine::Ref<IVehicleSoundSystem> sound;
     engine::Ref<AITractorController> selfDriving;
 };
 

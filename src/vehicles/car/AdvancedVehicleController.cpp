@@ -4,7 +4,6 @@
 #include "vehicles/car/AdvancedVehicleController.h"
 
 #include "driving/DisplayText.h"
-#include "driving/MobileInput.h"
 #include "driving/SpeedUnits.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -13,7 +12,6 @@
 #include "vehicles/car/DriveModeManager.h"
 #include "vehicles/common/GaugeNeedle.h"
 #include "vehicles/common/TyreFriction.h"
-#include "vehicles/common/WheelVisuals.h"
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/constants.hpp>
@@ -44,53 +42,36 @@ constexpr TyreFriction::Shape kSidewaysTyre{0.2f, 0.5f, 3.0f};
 // Contract and public operations
 // ============================================================================================================
 
-void AdvancedVehicleController::Move(float accelerationInput) {
-    isAIControlled_ = true;
-    aiMoveInput_ = math::Clamp(accelerationInput, -1.0f, 1.0f);
-}
-
-void AdvancedVehicleController::Steer(float steerInput) {
-    isAIControlled_ = true;
-    aiSteerInput_ = math::Clamp(steerInput, -1.0f, 1.0f);
-}
-
-void AdvancedVehicleController::Brake(bool isBraking) {
-    isAIControlled_ = true;
-    aiBrakeInput_ = isBraking;
-}
-
 void AdvancedVehicleController::StopEngine() {
     engineOn_ = false;
     accelInput_ = 0.0f;
-    aiMoveInput_ = 0.0f;
+    driverInput().throttle = 0.0f;
 }
 
-float AdvancedVehicleController::GetSpeed() const {
-    if (!rb_) return 0.0f;
-    return glm::length(rb_->velocity()) * kKmhPerMetrePerSecond;
+engine::WheelCollider* AdvancedVehicleController::WheelAt(int index) const {
+    const engine::Ref<engine::WheelCollider>* wheels[] = {&frontLeft, &frontRight, &rearLeft, &rearRight};
+    return wheels[index]->get();
 }
 
-bool AdvancedVehicleController::IsGrounded() const {
-    for (const auto* wheel : {frontLeft.get(), frontRight.get(), rearLeft.get(), rearRight.get()}) {
-        if (wheel && wheel->isGrounded()) return true;
-    }
-    return false;
+engine::Transform* AdvancedVehicleController::WheelMeshAt(int index) const {
+    const engine::Ref<engine::Transform>* meshes[] = {&frontLeftMesh, &frontRightMesh, &rearLeftMesh, &rearRightMesh};
+    return meshes[index]->get();
 }
 
 void AdvancedVehicleController::ToggleDriveMode() {
     is4WD = !is4WD;
-    driveModeJustToggled_ = true;
+    MarkDriveModeSwitched();
     engine::log::Info("Drive Mode: {}", is4WD ? "4WD" : "RWD");
 }
 
 void AdvancedVehicleController::ToggleAIControl() {
-    isAIControlled_ = !isAIControlled_;
+    SetAIControl(!isAIControlled_);
     engine::log::Info("AI Control: {}", isAIControlled_ ? "Enabled" : "Disabled");
 }
 
 void AdvancedVehicleController::StopImmediately() {
     accelInput_ = 0.0f;
-    aiMoveInput_ = 0.0f;
+    driverInput().throttle = 0.0f;
     isBraking_ = true;
     for (auto* wheel : {frontLeft.get(), frontRight.get(), rearLeft.get(), rearRight.get()}) {
         if (!wheel) continue;
@@ -101,7 +82,7 @@ void AdvancedVehicleController::StopImmediately() {
         rb_->SetVelocity(engine::kVector3Zero);
         rb_->SetAngularVelocity(engine::kVector3Zero);
     }
-    UpdateVisuals();
+    UpdateWheelVisuals();
 }
 
 // ============================================================================================================
@@ -109,7 +90,7 @@ void AdvancedVehicleController::StopImmediately() {
 // ============================================================================================================
 
 void AdvancedVehicleController::Start() {
-    rb_.Reset(gameObject().GetComponent<engine::Rigidbody>());
+    VehicleDrive::Start();
     if (rb_) {
         rb_->mass = kCarMass;
         rb_->drag = 0.0f;
@@ -128,31 +109,18 @@ void AdvancedVehicleController::Start() {
 
 void AdvancedVehicleController::Update() { UpdateDriveModeLabel(); }
 
-void AdvancedVehicleController::OnDisable() {
-    for (auto* wheel : {frontLeft.get(), frontRight.get(), rearLeft.get(), rearRight.get()}) {
-        if (wheel) wheel->motorTorque = 0.0f;
-    }
-}
-
-float AdvancedVehicleController::Dt() const { return engine().time().fixedDeltaTime; }
-
 bool AdvancedVehicleController::HasParts() const {
     return rb_ && frontLeft && frontRight && rearLeft && rearRight && !gearRatios.empty();
 }
 
 void AdvancedVehicleController::FixedUpdate() {
     // The body, the four wheels and a gear ratio are required; without them the car cannot drive at all.
-    if (!HasParts()) {
-        if (!missingPartsReported_) {
-            engine::log::Warning(
-                "⚠ {}: AdvancedVehicleController needs a Rigidbody, four WheelColliders and a gear ratio",
-                gameObject().Path());
-            missingPartsReported_ = true;
-        }
+    if (!PartsPresent(HasParts(),
+                      "AdvancedVehicleController needs a Rigidbody, four WheelColliders and a gear ratio")) {
         return;
     }
     const float dt = Dt();
-    UpdateVisuals();
+    UpdateWheelVisuals();
     UpdateSteeringWheel(dt);  // with the previous step's steering
     if (IsParked()) {
         // Motor torques keep their last values; engine speed, gear, drift and gauges stay as they were.
@@ -161,10 +129,7 @@ void AdvancedVehicleController::FixedUpdate() {
         return;
     }
     SampleInputs();
-    if (driveModeJustToggled_) {
-        ResetTorque();
-        driveModeJustToggled_ = false;
-    }
+    ZeroTorqueAfterDriveModeSwitch();
     HandleSteering(dt);
     HandleGears();  // sees the previous step's engine speed
     ApplyDrive(dt);
@@ -181,22 +146,16 @@ void AdvancedVehicleController::FixedUpdate() {
 // ============================================================================================================
 
 void AdvancedVehicleController::SampleInputs() {
-    if (isAIControlled_) {
-        steerInput_ = aiSteerInput_;
-        accelInput_ = aiMoveInput_;
-        isBraking_ = aiBrakeInput_;
-        return;
-    }
-    steerInput_ = MobileInput::Steering.Get();
-    // Reverse always means full reverse throttle and overrides the accelerate button.
-    accelInput_ = MobileInput::Reversing.Get() ? -1.0f : MobileInput::Acceleration.Get();
-    isBraking_ = MobileInput::Braking.Get();
+    const DriverInput& input = driverInput();
+    steerInput_ = input.steer;
+    // Reverse always means full reverse throttle and overrides the accelerate pedal.
+    accelInput_ = input.reverse ? -1.0f : input.throttle;
+    isBraking_ = input.brake;
 }
 
+// The rear wheels never steer.
 void AdvancedVehicleController::HandleSteering(float dt) {
-    currentSteerAngle_ = math::Smoothing(currentSteerAngle_, steerInput_ * steerAngle, steeringSmoothness, dt);
-    frontLeft->steerAngle = currentSteerAngle_;
-    frontRight->steerAngle = currentSteerAngle_;
+    SteerFrontWheels(currentSteerAngle_, steerInput_, steerAngle, steeringSmoothness, dt);
 }
 
 // At most one shift per step, decided by engine speed alone; there is no reverse gear and no neutral.
@@ -225,7 +184,7 @@ void AdvancedVehicleController::ApplyDrive(float dt) {
     const float curve = EvaluateTorqueCurve(currentRPM_);
     if (std::abs(accelInput_) < 0.05f) {
         // Dead zone: the smoothing and a drift in progress keep their state.
-        ResetTorque();
+        ZeroMotorTorque();
         return;
     }
     const int last = static_cast<int>(gearRatios.size()) - 1;
@@ -271,16 +230,11 @@ void AdvancedVehicleController::ApplyTorque(engine::WheelCollider& wheel, float 
     wheel.motorTorque = torque;
 }
 
-// The hand brakes act on the rear wheels only, are read from the touch input even under AI, and take the
-// larger of themselves and the main brake rather than the sum.
+// The hand brakes act on the rear wheels only, are read from the driver input even under AI (the player sitting
+// in the car keeps them), and take the larger of themselves and the main brake rather than the sum.
 void AdvancedVehicleController::ApplyBraking(bool forceBrake) {
     const float main = forceBrake || isBraking_ ? brakeTorque : 0.0f;
-    const float left = MobileInput::LeftBrake.Get() ? brakeTorque : 0.0f;
-    const float right = MobileInput::RightBrake.Get() ? brakeTorque : 0.0f;
-    frontLeft->brakeTorque = main;
-    frontRight->brakeTorque = main;
-    rearLeft->brakeTorque = std::max(main, left);
-    rearRight->brakeTorque = std::max(main, right);
+    ApplyFourWheelBrakes(main, driverInput().leftBrake, driverInput().rightBrake, brakeTorque);
 }
 
 // The limiter acts on the whole velocity, in any direction: the engine keeps pushing and the excess is taken
@@ -290,18 +244,11 @@ void AdvancedVehicleController::LimitTopSpeed(float dt) {
     const Vector3 velocity = rb_->velocity();
     const float length = glm::length(velocity);
     const float speed = length * kKmhPerMetrePerSecond;
-    if (!(speed > maxSpeedKPH)) return;
+    if (!(speed > maxSpeedKmh)) return;
     const Vector3 direction = length > 0.00001f ? velocity / length : engine::kVector3Zero;
-    const Vector3 target = direction * (maxSpeedKPH / kKmhPerMetrePerSecond);
-    const float t = math::Clamp01(dt * (1.0f + (speed - maxSpeedKPH) / maxSpeedKPH * limiterDamping));
+    const Vector3 target = direction * (maxSpeedKmh / kKmhPerMetrePerSecond);
+    const float t = math::Clamp01(dt * (1.0f + (speed - maxSpeedKmh) / maxSpeedKmh * limiterDamping));
     rb_->SetVelocity(velocity + (target - velocity) * t);
-}
-
-void AdvancedVehicleController::ResetTorque() {
-    frontLeft->motorTorque = 0.0f;
-    frontRight->motorTorque = 0.0f;
-    rearLeft->motorTorque = 0.0f;
-    rearRight->motorTorque = 0.0f;
 }
 
 void AdvancedVehicleController::SetupFriction(engine::WheelCollider& wheel) const {
@@ -327,13 +274,6 @@ void AdvancedVehicleController::ResetFriction() {
 // ============================================================================================================
 // Stability and gauges
 // ============================================================================================================
-
-void AdvancedVehicleController::UpdateVisuals() {
-    WheelVisuals::UpdateWheelPose(frontLeft.get(), frontLeftMesh.get());
-    WheelVisuals::UpdateWheelPose(frontRight.get(), frontRightMesh.get());
-    WheelVisuals::UpdateWheelPose(rearLeft.get(), rearLeftMesh.get());
-    WheelVisuals::UpdateWheelPose(rearRight.get(), rearRightMesh.get());
-}
 
 // A quaternion turn shows at most half a revolution, so steeringWheelMaxRotation above 180 reads as the
 // shorter turn the other way (360 shows no turn at full lock); the car template uses a smaller value.
@@ -390,8 +330,8 @@ void AdvancedVehicleController::AntiRoll(engine::WheelCollider& left, engine::Wh
 }
 
 void AdvancedVehicleController::UpdateSpeedometer() {
-    const float speed = math::Clamp(GetSpeed(), 0.0f, std::max(maxSpeedKPH, 0.0f));
-    const float fraction = maxSpeedKPH == 0.0f ? 0.0f : math::Clamp01(speed / maxSpeedKPH);
+    const float speed = math::Clamp(GetSpeed(), 0.0f, std::max(maxSpeedKmh, 0.0f));
+    const float fraction = maxSpeedKmh == 0.0f ? 0.0f : math::Clamp01(speed / maxSpeedKmh);
     GaugeNeedle::Point(speedNeedle.get(), needleMinAngle, needleMaxAngle, fraction);
     if (speedText) {
         speedText->text = DisplayText::Rounded(speed, " km/h");
@@ -401,7 +341,7 @@ void AdvancedVehicleController::UpdateSpeedometer() {
 
 // Reverse throttle burns fuel like forward throttle; nothing refills the tank. At 0 the next step is parked.
 void AdvancedVehicleController::UpdateFuel(float dt) {
-    fuelPercentage = math::Clamp(fuelPercentage - std::abs(accelInput_) * fuelConsumptionRate * dt, 0.0f, 100.0f);
+    fuelPercentage = BurnFuel(fuelPercentage, accelInput_, fuelConsumptionRate, dt);
     GaugeNeedle::Point(fuelNeedle.get(), minFuelAngle, maxFuelAngle, fuelPercentage / 100.0f);
     if (fuelText) fuelText->text = DisplayText::Rounded(fuelPercentage, "%");
 }
@@ -416,6 +356,7 @@ void AdvancedVehicleController::UpdateDriveModeLabel() {
 
 void AdvancedVehicleController::Reflect(engine::TypeBuilder<AdvancedVehicleController>& type) {
     using T = AdvancedVehicleController;
+    ReflectDriverCalls(type);
     type.Field("torquePerRPM", &T::torquePerRPM)
         .Field("idleRPM", &T::idleRPM)
         .Field("maxRPM", &T::maxRPM)
@@ -425,7 +366,8 @@ void AdvancedVehicleController::Reflect(engine::TypeBuilder<AdvancedVehicleContr
         .Field("gearRatios", &T::gearRatios)
         .Field("upshiftRPM", &T::upshiftRPM)
         .Field("downshiftRPM", &T::downshiftRPM)
-        .Field("maxSpeedKPH", &T::maxSpeedKPH)
+        // The scene key keeps the name the scene files have always used.
+        .Field("maxSpeedKPH", &T::maxSpeedKmh)
         .Field("limiterDamping", &T::limiterDamping)
         .Field("brakeTorque", &T::brakeTorque)
         .Field("steerAngle", &T::steerAngle)
@@ -466,12 +408,8 @@ void AdvancedVehicleController::Reflect(engine::TypeBuilder<AdvancedVehicleContr
         .Field("frontRightMesh", &T::frontRightMesh)
         .Field("rearLeftMesh", &T::rearLeftMesh)
         .Field("rearRightMesh", &T::rearRightMesh)
-        .Method("Move", &T::Move)
-        .Method("Steer", &T::Steer)
-        .Method("Brake", &T::Brake)
         .Method("StartEngine", &T::StartEngine)
         .Method("StopEngine", &T::StopEngine)
-        .Method("SetAIControl", &T::SetAIControl)
         .Method("ToggleDriveMode", &T::ToggleDriveMode)
         .Method("ToggleAIControl", &T::ToggleAIControl)
         .Method("SetPlayerInside", &T::SetPlayerInside)

@@ -1,6 +1,6 @@
-// The car's drive controller: in every physics step it turns the driving inputs (the global touch input, or
-// the values last set through Move, Steer and Brake under AI) into steer angles, motor torques and brake
-// torques on its four wheels, and runs the car's stability and display steps.
+// The car's drive controller: in every physics step it turns its driver input (written by the player's
+// controls, or through Move, Steer and Brake under AI) into steer angles, motor torques and brake torques on its
+// four wheels, and runs the car's stability and display steps.
 //
 // Unlike the tractor the car has an engine speed that follows the throttle pedal (not the wheels), a torque
 // curve over engine speed, a five-speed automatic gearbox shifted by engine speed alone, per-wheel traction
@@ -8,20 +8,17 @@
 // pulls the body's velocity back toward the limit.
 #pragma once
 
-#include "driving/IVehicleController.h"
-#include "platform/core/Component.h"
 #include "platform/core/Transform.h"
-#include "platform/physics/Rigidbody.h"
-#include "platform/physics/WheelCollider.h"
 #include "platform/ui/Text.h"
+#include "vehicles/common/VehicleDrive.h"
 
 #include <vector>
 
 namespace game {
 
-class AdvancedVehicleController final : public engine::Behaviour, public IVehicleController {
+class AdvancedVehicleController final : public VehicleDrive {
 public:
-    ENGINE_COMPONENT(AdvancedVehicleController, engine::Behaviour)
+    ENGINE_COMPONENT(AdvancedVehicleController, VehicleDrive)
 
     // ---- engine and gearbox ----
     float torquePerRPM = 2500.0f;     // torque at a curve value of 1 and gear ratio 1, N·m
@@ -33,10 +30,10 @@ public:
     std::vector<float> gearRatios{3.2f, 2.3f, 1.6f, 1.2f, 1.0f};  // ratio of gear n at index n - 1 (at least one)
     float upshiftRPM = 4800.0f;                                   // rpm above which the gearbox shifts up
     float downshiftRPM = 1600.0f;                                 // rpm below which the gearbox shifts down
-    float maxSpeedKPH = 220.0f;                                   // top speed, km/h; also the speedometer's full scale
-    float limiterDamping = 0.3f;                                  // limiter pull per unit of relative overspeed
-    float brakeTorque = 12000.0f;                                 // fully applied brake, N·m per wheel
-    float steerAngle = 30.0f;                                     // largest front-wheel steer angle, degrees
+    float maxSpeedKmh = 220.0f;        // top speed, km/h; also the speedometer's full scale (scene key "maxSpeedKPH")
+    float limiterDamping = 0.3f;       // limiter pull per unit of relative overspeed
+    float brakeTorque = 12000.0f;      // fully applied brake, N·m per wheel
+    float steerAngle = 30.0f;          // largest front-wheel steer angle, degrees
     float steeringSmoothness = 10.0f;  // approach rate of the steer angle toward its target, 1/s
     // ---- drift ----
     bool enableDriftMode = true;
@@ -66,7 +63,7 @@ public:
     float tcsSlipLimit = 0.3f;                // forward slip above which a wheel's torque is cut to 80 %
     engine::Ref<engine::Transform> speedNeedle;
     float needleMinAngle = -135.0f;  // needle angle term at 0 km/h, degrees
-    float needleMaxAngle = 135.0f;   // needle angle term at maxSpeedKPH, degrees
+    float needleMaxAngle = 135.0f;   // needle angle term at maxSpeedKmh, degrees
     engine::Ref<engine::Text> speedText;
     engine::Ref<engine::Transform> fuelNeedle;
     engine::Ref<engine::Text> fuelText;
@@ -81,30 +78,18 @@ public:
     engine::Ref<engine::Transform> rearLeftMesh;
     engine::Ref<engine::Transform> rearRightMesh;
 
-    // ---- the vehicle contract ----
-    void Move(float accelerationInput) override;
-    void Steer(float steerInput) override;
-    void Brake(bool isBraking) override;
+    // ---- the vehicle contract (the rest is the drive base's) ----
     void StartEngine() override { engineOn_ = true; }
     void StopEngine() override;
     bool IsEngineRunning() const override { return engineOn_; }
-    float GetSpeed() const override;
-    float GetCurrentSpeed() const override { return GetSpeed(); }
     float GetRPM() const override { return currentRPM_; }
-    float GetEngineRPM() const override { return currentRPM_; }
     float GetIdleRPM() const override { return idleRPM; }
     float GetMaxRPM() const override { return maxRPM; }
-    bool IsGrounded() const override;
-    bool IsAirborne() const override { return !IsGrounded(); }
     bool IsBraking() const override { return isBraking_; }
-    bool IsAccelerating() const override { return accelInput_ > 0.1f; }
     // A throttle below -0.1 (the reverse button gives -1).
     bool IsReversing() const override { return accelInput_ < -0.1f; }
     float GetAccelerationInput() const override { return accelInput_; }
     int GetCurrentGear() const override { return currentGear; }
-    bool IsAIControlled() const override { return isAIControlled_; }
-    // Sets the flag only: no input or brake changes.
-    void SetAIControl(bool isAI) override { isAIControlled_ = isAI; }
     // Flips the mode; the next driven physics step first zeroes all motor torque.
     void ToggleDriveMode() override;
     bool Is4WD() const override { return is4WD; }
@@ -131,14 +116,13 @@ public:
 
 protected:
     void Start() override;
-    // A switched-off controller leaves no drive torque behind on its wheels (it may be switched off mid-drive,
-    // when the player gets into another vehicle).
-    void OnDisable() override;
     void FixedUpdate() override;
     void Update() override;
+    int WheelCount() const override { return 4; }
+    engine::WheelCollider* WheelAt(int index) const override;
+    engine::Transform* WheelMeshAt(int index) const override;
 
 private:
-    float Dt() const;
     bool HasParts() const;
     bool IsParked() const { return !engineOn_ || fuelPercentage <= 0.0f || !isPlayerInside_; }
     void SampleInputs();
@@ -148,12 +132,10 @@ private:
     void ApplyTorque(engine::WheelCollider& wheel, float torque) const;
     void ApplyBraking(bool forceBrake);
     void LimitTopSpeed(float dt);
-    void ResetTorque();
     void SetupFriction(engine::WheelCollider& wheel) const;
     void ModifyFriction(float factor);
     void ResetFriction();
     // ---- stability and gauges ----
-    void UpdateVisuals();
     void UpdateSteeringWheel(float dt);
     void SimulateWheelRotation(float dt);
     void SimulateBodyLean(float dt);
@@ -163,7 +145,6 @@ private:
     void UpdateFuel(float dt);
     void UpdateDriveModeLabel();
 
-    engine::Ref<engine::Rigidbody> rb_;
     bool isDrifting_ = false;
     float steerInput_ = 0.0f;
     float accelInput_ = 0.0f;
@@ -171,15 +152,9 @@ private:
     float torqueVelocity_ = 0.0f;
     float currentSteerAngle_ = 0.0f;
     float currentRPM_ = 0.0f;
-    bool isAIControlled_ = false;
-    float aiMoveInput_ = 0.0f;
-    float aiSteerInput_ = 0.0f;
-    bool aiBrakeInput_ = false;
     bool isBraking_ = false;
     bool engineOn_ = true;
-    bool driveModeJustToggled_ = false;
     bool isPlayerInside_ = true;
-    bool missingPartsReported_ = false;
 };
 
 }  // namespace game

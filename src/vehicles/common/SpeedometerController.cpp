@@ -23,8 +23,8 @@ void SpeedometerController::ResetNeedle() {
 
 void SpeedometerController::Update() {
     if (!vehicleRigidbody_) return;
-    currentSpeed_ = std::min(glm::length(vehicleRigidbody_->velocity()) * kKmhPerMetrePerSecond, maxSpeed);
-    const float target = Gauge::NeedleAngle(currentSpeed_, maxSpeed, minNeedleAngle, maxNeedleAngle);
+    currentSpeed_ = std::min(glm::length(vehicleRigidbody_->velocity()) * kKmhPerMetrePerSecond, maxSpeedKmh);
+    const float target = Gauge::NeedleAngle(currentSpeed_, maxSpeedKmh, minNeedleAngle, maxNeedleAngle);
     if (needle) {
         engine::Transform& t = needle->transform();
         const float z = t.localEulerAngles().z;
@@ -38,7 +38,7 @@ void SpeedometerController::Update() {
 void SpeedometerController::Reflect(engine::TypeBuilder<SpeedometerController>& type) {
     type.Field("needle", &SpeedometerController::needle)
         .Field("speedometerText", &SpeedometerController::speedometerText)
-        .Field("maxSpeed", &SpeedometerController::maxSpeed)
+        .Field("maxSpeed", &SpeedometerController::maxSpeedKmh)
         .Field("minNeedleAngle", &SpeedometerController::minNeedleAngle)
         .Field("maxNeedleAngle", &SpeedometerController::maxNeedleAngle)
         .Method("ResetNeedle", &SpeedometerController::ResetNeedle)

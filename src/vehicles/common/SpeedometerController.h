@@ -15,15 +15,15 @@ public:
 
     engine::Ref<engine::RectTransform> needle;  // the needle to rotate
     engine::Ref<engine::Text> speedometerText;  // digital read-out (optional)
-    float maxSpeed = 200.0f;                    // speed at full deflection, km/h
+    float maxSpeedKmh = 200.0f;                 // speed at full deflection, km/h (scene key "maxSpeed")
     float minNeedleAngle = 40.0f;               // needle angle at 0 km/h, degrees
-    float maxNeedleAngle = -220.0f;             // needle angle at maxSpeed, degrees
+    float maxNeedleAngle = -220.0f;             // needle angle at maxSpeedKmh, degrees
 
     // Chooses the vehicle to show; until then the speedometer does nothing.
     void SetTarget(engine::Rigidbody* body) { vehicleRigidbody_.Reset(body); }
     // Speed 0, needle at minNeedleAngle, read-out "000 km/h".
     void ResetNeedle();
-    // Last shown speed, km/h, capped at maxSpeed.
+    // Last shown speed, km/h, capped at maxSpeedKmh.
     float currentSpeed() const { return currentSpeed_; }
 
     static void Reflect(engine::TypeBuilder<SpeedometerController>& type);

@@ -6,7 +6,6 @@
 #include "driving/DisplayText.h"
 #include "driving/Gauge.h"
 #include "driving/IDriveModeButton.h"
-#include "driving/MobileInput.h"
 #include "driving/SpeedUnits.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -15,7 +14,6 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "vehicles/common/GaugeNeedle.h"
 #include "vehicles/common/TyreFriction.h"
-#include "vehicles/common/WheelVisuals.h"
 
 #include <glm/geometric.hpp>
 
@@ -72,21 +70,6 @@ constexpr float kLiftFinalPush = 3000.0f;
 // Contract
 // ============================================================================================================
 
-void AdvancedTractorController::Move(float accelerationInput) {
-    isAIControlled_ = true;
-    inputAccel_ = math::Clamp(accelerationInput, -1.0f, 1.0f);
-}
-
-void AdvancedTractorController::Steer(float steerInput) {
-    isAIControlled_ = true;
-    inputSteer_ = math::Clamp(steerInput, -1.0f, 1.0f);
-}
-
-void AdvancedTractorController::Brake(bool isBraking) {
-    isAIControlled_ = true;
-    inputBrake_ = isBraking;
-}
-
 void AdvancedTractorController::StartEngine() { engineOn_ = true; }
 
 // The wheels lose their drive torque at once: the controller may be switched off (the player getting out)
@@ -96,25 +79,28 @@ void AdvancedTractorController::StopEngine() {
     inputAccel_ = 0.0f;
     inputBrake_ = false;
     inputReverse_ = false;
+    // The wander driver, when the engine starts again, eases in from no throttle.
+    DriverInput& input = driverInput();
+    input.throttle = 0.0f;
+    input.brake = false;
+    input.reverse = false;
     ZeroMotorTorque();
 }
 
-float AdvancedTractorController::GetSpeed() const {
-    if (!rb_) return 0.0f;
-    return glm::length(rb_->velocity()) * kKmhPerMetrePerSecond;
+engine::WheelCollider* AdvancedTractorController::WheelAt(int index) const {
+    const engine::Ref<engine::WheelCollider>* wheels[] = {&frontLeft, &frontRight, &rearLeft, &rearRight};
+    return wheels[index]->get();
 }
 
-bool AdvancedTractorController::IsAirborne() const {
-    auto touches = [](const engine::Ref<engine::WheelCollider>& wheel) { return wheel && wheel->isGrounded(); };
-    return !touches(frontLeft) && !touches(frontRight) && !touches(rearLeft) && !touches(rearRight);
+engine::Transform* AdvancedTractorController::WheelMeshAt(int index) const {
+    const engine::Ref<engine::Transform>* meshes[] = {&frontLeftMesh, &frontRightMesh, &rearLeftMesh, &rearRightMesh};
+    return meshes[index]->get();
 }
 
-void AdvancedTractorController::SetAIControl(bool isAI) {
-    if (isAI == isAIControlled_) return;
-    isAIControlled_ = isAI;
+void AdvancedTractorController::OnDriverChanged() {
     wanderRecovery_.Reset();
-    if (!isAI || isPlayerInside_) {
-        // Handed back (or the player sits inside): hold the tractor until player inputs are sampled again.
+    if (!isAIControlled_ || isPlayerInside_) {
+        // Handed back (or the player sits inside): hold the tractor until the player's controls are taken again.
         inputAccel_ = 0.0f;
         inputSteer_ = 0.0f;
         inputBrake_ = true;
@@ -125,11 +111,10 @@ void AdvancedTractorController::SetAIControl(bool isAI) {
         ApplyBrakes(true, true, true);
         return;
     }
-    // The wander driver starts at once from fresh targets rather than ramping up from the old inputs.
-    DrawWanderTargets();
-    inputSteer_ = aiTargetSteer_;
-    inputAccel_ = aiTargetAccel_;
-    aiTimer_ = aiSteerChangeInterval;
+    DriverInput& input = driverInput();
+    wander_.Begin(input, WanderSettings(), engine().random());
+    inputSteer_ = input.steer;
+    inputAccel_ = input.throttle;
     inputBrake_ = false;
     inputReverse_ = false;
     inputLeftBrake_ = false;
@@ -138,7 +123,7 @@ void AdvancedTractorController::SetAIControl(bool isAI) {
 
 void AdvancedTractorController::ToggleDriveMode() {
     is4WD = !is4WD;
-    driveModeJustToggled_ = true;
+    MarkDriveModeSwitched();
 }
 
 bool AdvancedTractorController::IsBeingDragged() const {
@@ -150,7 +135,7 @@ bool AdvancedTractorController::IsBeingDragged() const {
 // ============================================================================================================
 
 void AdvancedTractorController::Start() {
-    rb_.Reset(gameObject().GetComponent<engine::Rigidbody>());
+    VehicleDrive::Start();
     if (rb_) {
         originalCOM_ = rb_->centerOfMass() + centerOfMassOffset;
         rb_->SetCenterOfMass(originalCOM_);
@@ -163,21 +148,11 @@ void AdvancedTractorController::Start() {
     if (auto* button = engine().registry().Single<IDriveModeButton>().get()) button->SetVehicle(this);
 }
 
-// A switched-off controller leaves no drive torque behind on its wheels.
-void AdvancedTractorController::OnDisable() { ZeroMotorTorque(); }
-
-float AdvancedTractorController::Dt() const { return engine().time().fixedDeltaTime; }
-
 bool AdvancedTractorController::HasWheels() const { return frontLeft && frontRight && rearLeft && rearRight; }
 
 void AdvancedTractorController::FixedUpdate() {
     // The body and the four wheels are required; without them the tractor cannot drive at all.
-    if (!rb_ || !HasWheels()) {
-        if (!missingPartsReported_) {
-            engine::log::Warning("⚠ {}: AdvancedTractorController needs a Rigidbody and four WheelColliders",
-                                 gameObject().Path());
-            missingPartsReported_ = true;
-        }
+    if (!PartsPresent(rb_ && HasWheels(), "AdvancedTractorController needs a Rigidbody and four WheelColliders")) {
         return;
     }
     const float dt = Dt();
@@ -185,33 +160,25 @@ void AdvancedTractorController::FixedUpdate() {
     if (IsBeingDragged()) {
         ZeroMotorTorque();
         ApplyBrakes(false, false, false);
-        UpdateAllWheelVisuals();
+        UpdateWheelVisuals();
         return;
     }
     if (!engineOn_ || fuelPercentage_ <= 0.0f) {
         // Parked: engine speed, gauges and steering stay as they were.
         ZeroMotorTorque();
         ApplyBrakes(true, true, true);
-        UpdateAllWheelVisuals();
+        UpdateWheelVisuals();
         return;
     }
     // The stunt lift sees the inputs of the previous step.
     if (stuntSystemEnabled && AreRearWheelsGrounded()) HandleStuntSystem();
 
-    if (!isAIControlled_ || isPlayerInside_) {
-        SamplePlayerInputs();
-    } else {
-        RunWanderDriver(dt);
-        FreeIfStuck(dt);
-    }
+    TakeInputs(dt);
     // An AI tractor stuck at low speed under heavy throttle engages four-wheel drive for good.
     if (isAIControlled_ && !is4WD && glm::length(rb_->velocity()) < 1.0f && std::abs(inputAccel_) > 0.6f) {
         is4WD = true;
     }
-    if (driveModeJustToggled_) {
-        ZeroMotorTorque();
-        driveModeJustToggled_ = false;
-    }
+    ZeroTorqueAfterDriveModeSwitch();
     Drive(dt);
     UpdateRPM(dt);
     UpdateFrontAxleTilt();
@@ -221,61 +188,44 @@ void AdvancedTractorController::FixedUpdate() {
     UpdateFuelMeter();
     UpdateBrakeVisuals();
     PreventWheelClipping();
-    UpdateAllWheelVisuals();
+    UpdateWheelVisuals();
 }
 
 // ============================================================================================================
 // Inputs
 // ============================================================================================================
 
-void AdvancedTractorController::SamplePlayerInputs() {
-    inputSteer_ = MobileInput::Steering.Get();
-    inputAccel_ = MobileInput::Acceleration.Get();
-    inputBrake_ = MobileInput::Braking.Get();
-    inputReverse_ = MobileInput::Reversing.Get();
-    inputLeftBrake_ = MobileInput::LeftBrake.Get();
-    inputRightBrake_ = MobileInput::RightBrake.Get();
-    aiReverseLock_ = false;
+// The player's controls come whole; the wander driver writes steering, throttle, brake and reverse, and the
+// independent brakes keep the values they had.
+void AdvancedTractorController::TakeInputs(float dt) {
+    DriverInput& input = driverInput();
+    if (TakesPlayerInput()) {
+        wander_.ReleaseReverseLock();
+        inputLeftBrake_ = input.leftBrake;
+        inputRightBrake_ = input.rightBrake;
+    } else {
+        wander_.Drive(input, WanderSettings(), rb_->velocity().z, dt, engine().random());
+        FreeIfStuck(input, dt);
+    }
+    inputSteer_ = input.steer;
+    inputAccel_ = input.throttle;
+    inputBrake_ = input.brake;
+    inputReverse_ = input.reverse;
 }
 
-void AdvancedTractorController::DrawWanderTargets() {
-    engine::Random& random = engine().random();
-    aiTargetSteer_ = random.Range(-aiMaxSteer, aiMaxSteer);
-    aiTargetAccel_ = random.Range(0.5f, aiMaxAccel);
-}
-
-void AdvancedTractorController::RunWanderDriver(float dt) {
-    aiTimer_ -= dt;
-    if (aiTimer_ <= 0.0f) {
-        DrawWanderTargets();
-        aiTimer_ = aiSteerChangeInterval;
-    }
-    inputSteer_ = math::Smoothing(inputSteer_, aiTargetSteer_, 2.0f, dt);
-    inputAccel_ = math::Smoothing(inputAccel_, aiTargetAccel_, 2.0f, dt);
-    inputBrake_ = false;
-    inputReverse_ = false;
-    // Backward-roll guard on the world z velocity: once rolling back, hold at least half throttle until the
-    // tractor clearly moves forward again (the gap between -0.1 and 0.2 keeps it from flickering).
-    if (!aiReverseLock_ && rb_->velocity().z < -0.1f) aiReverseLock_ = true;
-    if (aiReverseLock_) {
-        if (rb_->velocity().z > 0.2f) {
-            aiReverseLock_ = false;
-        } else {
-            inputReverse_ = false;
-            inputAccel_ = std::max(inputAccel_, 0.5f);
-        }
-    }
+WanderDriver::Settings AdvancedTractorController::WanderSettings() const {
+    return {aiSteerChangeInterval, aiMaxSteer, aiMaxAccel};
 }
 
 // A wander tractor that gets nowhere with throttle applied (nose in a shed, wheels against a fence) backs off
 // and turns away, then wanders on; the wander rules above are left as they are and only the manoeuvre's steps
 // are overwritten.
-void AdvancedTractorController::FreeIfStuck(float dt) {
-    if (!wanderRecovery_.Step(*rb_, Facility<engine::PhysicsWorld>(), inputAccel_ > 0.1f, dt)) return;
-    inputReverse_ = wanderRecovery_.throttle() < 0.0f;
-    inputAccel_ = std::max(wanderRecovery_.throttle(), 0.0f);
-    inputSteer_ = wanderRecovery_.steer();
-    inputBrake_ = false;
+void AdvancedTractorController::FreeIfStuck(DriverInput& input, float dt) {
+    if (!wanderRecovery_.Step(*rb_, Facility<engine::PhysicsWorld>(), input.throttle > 0.1f, dt)) return;
+    input.reverse = wanderRecovery_.throttle() < 0.0f;
+    input.throttle = std::max(wanderRecovery_.throttle(), 0.0f);
+    input.steer = wanderRecovery_.steer();
+    input.brake = false;
 }
 
 // ============================================================================================================
@@ -283,8 +233,7 @@ void AdvancedTractorController::FreeIfStuck(float dt) {
 // ============================================================================================================
 
 void AdvancedTractorController::Drive(float dt) {
-    currentSteerAngle_ = math::Smoothing(currentSteerAngle_, inputSteer_ * steerAngle, steeringSmoothness, dt);
-    ApplySteering(currentSteerAngle_);
+    SteerFrontWheels(currentSteerAngle_, inputSteer_, steerAngle, steeringSmoothness, dt);
 
     const Vector3 velocity = rb_->velocity();
     const float power = is4WD ? powerMultiplier4WD : powerMultiplierRWD;
@@ -299,7 +248,7 @@ void AdvancedTractorController::Drive(float dt) {
         const float driftTorque = baseTorque * driftTorqueMultiplier;
         rearLeft->motorTorque = driftTorque;
         rearRight->motorTorque = -driftTorque;
-        ApplySteering(steerAngle * inputSteer_);
+        SetFrontSteerAngle(steerAngle * inputSteer_);
         const Quaternion yaw = math::AngleAxis(inputSteer_ * 30.0f * dt, engine::kVector3Up);
         rb_->MoveRotation(rb_->rotation() * yaw);
         return;
@@ -310,19 +259,14 @@ void AdvancedTractorController::Drive(float dt) {
     ZeroMotorTorque();
     const float load = isTowingHeavyLoad ? kHeavyLoadTorqueFactor : 1.0f;
     float torque = 0.0f;
-    if (inputReverse_ && speed < maxReverseSpeed) {
+    if (inputReverse_ && speed < maxReverseSpeedKmh) {
         // Reverse pulls with a fixed torque, whatever the throttle.
         torque = load * power * (-reverseTorqueScale * baseTorque);
-    } else if (inputAccel_ > 0.0f && speed < maxSpeed) {
+    } else if (inputAccel_ > 0.0f && speed < maxSpeedKmh) {
         torque = load * power * baseTorque * kForwardTorqueFactor * inputAccel_;
     }
     ApplyDrive(torque);
     ApplyBrakes(inputBrake_, inputLeftBrake_, inputRightBrake_);
-}
-
-void AdvancedTractorController::ApplySteering(float angle) {
-    frontLeft->steerAngle = angle;
-    frontRight->steerAngle = angle;
 }
 
 void AdvancedTractorController::ApplyDrive(float torque) {
@@ -334,22 +278,10 @@ void AdvancedTractorController::ApplyDrive(float torque) {
     rearRight->motorTorque = rear;
 }
 
+// The independent brakes act on the rear wheels only, and never add to the main brake.
 void AdvancedTractorController::ApplyBrakes(bool brake, bool leftBrake, bool rightBrake) {
     if (!HasWheels()) return;
-    const float b = brake ? brakeTorque : 0.0f;
-    frontLeft->brakeTorque = b;
-    frontRight->brakeTorque = b;
-    // The independent brakes act on the rear wheels only, and never add to the main brake.
-    rearLeft->brakeTorque = std::max(b, leftBrake ? brakeTorque : 0.0f);
-    rearRight->brakeTorque = std::max(b, rightBrake ? brakeTorque : 0.0f);
-}
-
-void AdvancedTractorController::ZeroMotorTorque() {
-    if (!HasWheels()) return;
-    frontLeft->motorTorque = 0.0f;
-    frontRight->motorTorque = 0.0f;
-    rearLeft->motorTorque = 0.0f;
-    rearRight->motorTorque = 0.0f;
+    ApplyFourWheelBrakes(brake ? brakeTorque : 0.0f, leftBrake, rightBrake, brakeTorque);
 }
 
 void AdvancedTractorController::SetupFriction(engine::WheelCollider& wheel) const {
@@ -374,7 +306,7 @@ void AdvancedTractorController::UpdateRPM(float dt) {
 }
 
 void AdvancedTractorController::ConsumeFuel(float dt) {
-    fuelPercentage_ = math::Clamp(fuelPercentage_ - std::abs(inputAccel_) * fuelConsumptionRate * dt, 0.0f, 100.0f);
+    fuelPercentage_ = BurnFuel(fuelPercentage_, inputAccel_, fuelConsumptionRate, dt);
 }
 
 // ============================================================================================================
@@ -408,7 +340,7 @@ void AdvancedTractorController::HandleStuntSystem() {
     const float massLimit = math::Clamp(kStrainTorquePerKg * rb_->mass, kStrainTorqueMin, kStrainTorqueMax);
 
     const bool reverseLift =
-        inputBrake_ && forward < -(reverseStuntSpeedThreshold / kKmhPerMetrePerSecond) && rearDown && moving;
+        inputBrake_ && forward < -(reverseStuntSpeedThresholdKmh / kKmhPerMetrePerSecond) && rearDown && moving;
     bool towLift = false;
     if (isTowingHeavyLoad && inputAccel_ > kTowLiftMinThrottle) {
         if (torqueSum > massLimit || currentRPM_ > kTowLiftRpmShare * maxRPM) {
@@ -490,13 +422,6 @@ void AdvancedTractorController::PushWheelOutOfGround(const engine::WheelCollider
 // Cockpit visuals
 // ============================================================================================================
 
-void AdvancedTractorController::UpdateAllWheelVisuals() {
-    WheelVisuals::UpdateWheelPose(frontLeft.get(), frontLeftMesh.get());
-    WheelVisuals::UpdateWheelPose(frontRight.get(), frontRightMesh.get());
-    WheelVisuals::UpdateWheelPose(rearLeft.get(), rearLeftMesh.get());
-    WheelVisuals::UpdateWheelPose(rearRight.get(), rearRightMesh.get());
-}
-
 void AdvancedTractorController::UpdateSteeringWheel() {
     if (!steeringWheel) return;
     const float turn = currentSteerAngle_ / steerAngle * steeringWheelMaxRotation;
@@ -505,9 +430,9 @@ void AdvancedTractorController::UpdateSteeringWheel() {
 
 void AdvancedTractorController::UpdateSpeedometer() {
     const float speed = GetSpeed();
-    const float fraction = maxSpeed == 0.0f ? 0.0f : math::Clamp01(speed / maxSpeed);
+    const float fraction = maxSpeedKmh == 0.0f ? 0.0f : math::Clamp01(speed / maxSpeedKmh);
     GaugeNeedle::Point(speedNeedle.get(), speedNeedleMinAngle, speedNeedleMaxAngle, fraction);
-    // The read-out is not capped: rolling downhill past maxSpeed shows the true speed.
+    // The read-out is not capped: rolling downhill past maxSpeedKmh shows the true speed.
     if (speedText) speedText->text = DisplayText::Rounded(speed, " km/h");
 }
 
@@ -535,6 +460,7 @@ void AdvancedTractorController::UpdateBrakePart(engine::Transform* part, bool en
 
 void AdvancedTractorController::Reflect(engine::TypeBuilder<AdvancedTractorController>& type) {
     using T = AdvancedTractorController;
+    ReflectDriverCalls(type);
     type.Field("baseTorque", &T::baseTorque)
         .Field("brakeTorque", &T::brakeTorque)
         .Field("steerAngle", &T::steerAngle)
@@ -544,9 +470,10 @@ void AdvancedTractorController::Reflect(engine::TypeBuilder<AdvancedTractorContr
         .Field("maxRPM", &T::maxRPM)
         .Field("rpmAccelerationRate", &T::rpmAccelerationRate)
         .Field("rpmDecayRate", &T::rpmDecayRate)
-        .Field("maxSpeed", &T::maxSpeed)
-        .Field("maxReverseSpeed", &T::maxReverseSpeed)
-        .Field("reverseStuntSpeedThreshold", &T::reverseStuntSpeedThreshold)
+        // Speeds are km/h; the scene keys keep the names the scene files have always used.
+        .Field("maxSpeed", &T::maxSpeedKmh)
+        .Field("maxReverseSpeed", &T::maxReverseSpeedKmh)
+        .Field("reverseStuntSpeedThreshold", &T::reverseStuntSpeedThresholdKmh)
         .Field("enableDriftMode", &T::enableDriftMode)
         .Field("driftTorqueMultiplier", &T::driftTorqueMultiplier)
         .Field("driftFrictionReduction", &T::driftFrictionReduction)
@@ -597,12 +524,8 @@ void AdvancedTractorController::Reflect(engine::TypeBuilder<AdvancedTractorContr
         .Field("stuntSystemEnabled", &T::stuntSystemEnabled)
         .Field("liftForceDuration", &T::liftForceDuration)
         .Field("liftForcePower", &T::liftForcePower)
-        .Method("Move", &T::Move)
-        .Method("Steer", &T::Steer)
-        .Method("Brake", &T::Brake)
         .Method("StartEngine", &T::StartEngine)
         .Method("StopEngine", &T::StopEngine)
-        .Method("SetAIControl", &T::SetAIControl)
         .Method("ToggleDriveMode", &T::ToggleDriveMode)
         .Method("SetPlayerInside", &T::SetPlayerInside);
 }

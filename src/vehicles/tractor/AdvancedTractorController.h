@@ -1,47 +1,44 @@
-// The tractor's drive controller: in every physics step it turns the driving inputs (the global touch input, or
-// its own wander driver under AI) into steer angles, motor torques and brake torques on its four wheels, runs the
-// stunt lift and stability helpers, and moves the cockpit gauges and wheel visuals.
+// The tractor's drive controller: in every physics step it turns its driver input (written by the player's
+// controls, or by its own wander driver under AI) into steer angles, motor torques and brake torques on its four
+// wheels, runs the stunt lift and stability helpers, and moves the cockpit gauges and wheel visuals.
 //
 // The model is deliberately simple: no gearbox, no torque curve, no wheel-speed feedback. Torque is a fixed base
 // torque scaled by throttle, drive mode and load, cut off above a speed limit; engine speed follows the throttle.
 #pragma once
 
 #include "driving/ISwitchedWithEngine.h"
-#include "driving/IVehicleController.h"
-#include "platform/core/Component.h"
 #include "platform/core/Transform.h"
-#include "platform/physics/Rigidbody.h"
-#include "platform/physics/WheelCollider.h"
 #include "platform/ui/Text.h"
 #include "vehicles/ai/StuckRecovery.h"
+#include "vehicles/common/VehicleDrive.h"
+#include "vehicles/tractor/WanderDriver.h"
 
 namespace game {
 
-class AdvancedTractorController final : public engine::Behaviour,
-                                        public IVehicleController,
-                                        public ISwitchedWithEngine {
+class AdvancedTractorController final : public VehicleDrive, public ISwitchedWithEngine {
 public:
-    ENGINE_COMPONENT(AdvancedTractorController, engine::Behaviour)
+    ENGINE_COMPONENT(AdvancedTractorController, VehicleDrive)
 
     // ---- drive ----
-    float baseTorque = 2500.0f;                // base motor torque, N·m
-    float brakeTorque = 12000.0f;              // torque of a fully applied brake, N·m per wheel
-    float steerAngle = 30.0f;                  // largest front-wheel steer angle, degrees (must be > 0)
-    float steeringSmoothness = 5.0f;           // approach rate of the steer angle toward its target, 1/s
-    float reverseTorqueScale = 0.45f;          // reverse torque as a fraction of baseTorque
-    float minRPM = 800.0f;                     // idle engine speed, rpm
-    float maxRPM = 4200.0f;                    // engine speed at full throttle, rpm
-    float rpmAccelerationRate = 1500.0f;       // engine-speed change while throttle is above 0.1, rpm/s
-    float rpmDecayRate = 250.0f;               // engine-speed change otherwise, rpm/s
-    float maxSpeed = 30.0f;                    // forward drive cut-off, km/h (on the speed's magnitude)
-    float maxReverseSpeed = 12.0f;             // reverse drive cut-off, km/h
-    float reverseStuntSpeedThreshold = 14.0f;  // reversing speed above which braking lifts the nose, km/h
-    bool enableDriftMode = true;               // accelerate + reverse together drifts (player only)
-    float driftTorqueMultiplier = 1.5f;        // drift torque as a multiple of baseTorque
-    float driftFrictionReduction = 0.4f;       // friction stiffness of the rear tyres while drifting
-    bool is4WD = false;                        // four-wheel drive engaged, else rear-wheel drive
-    float powerMultiplier4WD = 2.0f;           // torque factor in four-wheel drive
-    float powerMultiplierRWD = 1.0f;           // torque factor in rear-wheel drive
+    float baseTorque = 2500.0f;           // base motor torque, N·m
+    float brakeTorque = 12000.0f;         // torque of a fully applied brake, N·m per wheel
+    float steerAngle = 30.0f;             // largest front-wheel steer angle, degrees (must be > 0)
+    float steeringSmoothness = 5.0f;      // approach rate of the steer angle toward its target, 1/s
+    float reverseTorqueScale = 0.45f;     // reverse torque as a fraction of baseTorque
+    float minRPM = 800.0f;                // idle engine speed, rpm
+    float maxRPM = 4200.0f;               // engine speed at full throttle, rpm
+    float rpmAccelerationRate = 1500.0f;  // engine-speed change while throttle is above 0.1, rpm/s
+    float rpmDecayRate = 250.0f;          // engine-speed change otherwise, rpm/s
+    float maxSpeedKmh = 30.0f;         // forward drive cut-off, km/h, on the speed's magnitude (scene key "maxSpeed")
+    float maxReverseSpeedKmh = 12.0f;  // reverse drive cut-off, km/h (scene key "maxReverseSpeed")
+    // Reversing speed above which braking lifts the nose, km/h (scene key "reverseStuntSpeedThreshold").
+    float reverseStuntSpeedThresholdKmh = 14.0f;
+    bool enableDriftMode = true;          // accelerate + reverse together drifts (player only)
+    float driftTorqueMultiplier = 1.5f;   // drift torque as a multiple of baseTorque
+    float driftFrictionReduction = 0.4f;  // friction stiffness of the rear tyres while drifting
+    bool is4WD = false;                   // four-wheel drive engaged, else rear-wheel drive
+    float powerMultiplier4WD = 2.0f;      // torque factor in four-wheel drive
+    float powerMultiplierRWD = 1.0f;      // torque factor in rear-wheel drive
 
     // ---- wheels and visuals ----
     engine::Ref<engine::WheelCollider> frontLeft;
@@ -94,34 +91,25 @@ public:
     float liftForceDuration = 0.25f;  // seconds a lift lasts after its last trigger
     float liftForcePower = 15000.0f;  // lifting force for a body of 6000 kg or more, N
 
-    // ---- the vehicle contract ----
-    void Move(float accelerationInput) override;
-    void Steer(float steerInput) override;
-    void Brake(bool isBraking) override;
+    // ---- the vehicle contract (the rest is the drive base's) ----
     void StartEngine() override;
     void StopEngine() override;
     bool IsEngineRunning() const override { return engineOn_; }
-    float GetSpeed() const override;
-    float GetCurrentSpeed() const override { return GetSpeed(); }
     float GetRPM() const override { return currentRPM_; }
-    float GetEngineRPM() const override { return currentRPM_; }
     float GetIdleRPM() const override { return minRPM; }
     float GetMaxRPM() const override { return maxRPM; }
-    bool IsGrounded() const override { return !IsAirborne(); }
-    bool IsAirborne() const override;
     bool IsBraking() const override { return inputBrake_; }
-    bool IsAccelerating() const override { return inputAccel_ > 0.1f; }
     // The reverse button, not a negative throttle: true while held even at a standstill.
     bool IsReversing() const override { return inputReverse_; }
     float GetAccelerationInput() const override { return inputAccel_; }
     int GetCurrentGear() const override { return currentGear_; }
-    bool IsAIControlled() const override { return isAIControlled_; }
-    void SetAIControl(bool isAI) override;
     // Flips the drive mode; the next physics step first zeroes all motor torque.
     void ToggleDriveMode() override;
     bool Is4WD() const override { return is4WD; }
+    // While the player is inside, the tractor takes the player's controls even under AI.
+    bool TakesPlayerInput() const override { return !isAIControlled_ || isPlayerInside_; }
 
-    // While the player is inside the tractor always takes the touch input, even under AI.
+    // While the player is inside the tractor always takes the player's controls, even under AI.
     void SetPlayerInside(bool inside) { isPlayerInside_ = inside; }
     bool IsPlayerInside() const { return isPlayerInside_; }
 
@@ -137,7 +125,6 @@ public:
     void UpdateSpeedometer();
     void UpdateFuelMeter();
     void UpdateBrakeVisuals();
-    void UpdateAllWheelVisuals();
     static void UpdateBrakePart(engine::Transform* part, bool engaged, float minAngle, float maxAngle);
 
     // ---- run-time state, read-only ----
@@ -147,10 +134,11 @@ public:
     float liftForceTimer() const { return liftForceTimer_; }
     float axleRotationZ() const { return axleRotationZ_; }
     bool isDrifting() const { return isDrifting_; }
-    bool aiReverseLock() const { return aiReverseLock_; }
-    float aiTargetSteer() const { return aiTargetSteer_; }
-    float aiTargetAccel() const { return aiTargetAccel_; }
-    float aiTimer() const { return aiTimer_; }
+    bool aiReverseLock() const { return wander_.reverseLock(); }
+    float aiTargetSteer() const { return wander_.targetSteer(); }
+    float aiTargetAccel() const { return wander_.targetThrottle(); }
+    float aiTimer() const { return wander_.timer(); }
+    // The inputs the last physics step drove with, taken from the driver input.
     float inputSteer() const { return inputSteer_; }
     // The wander driver's watch for getting nowhere, and its manoeuvre.
     const StuckRecovery& wanderRecovery() const { return wanderRecovery_; }
@@ -164,24 +152,26 @@ public:
 
 protected:
     void Start() override;
-    void OnDisable() override;
     void FixedUpdate() override;
+    int WheelCount() const override { return 4; }
+    engine::WheelCollider* WheelAt(int index) const override;
+    engine::Transform* WheelMeshAt(int index) const override;
+    // SetAIControl's input and brake changes: held braked for the player, or the wander driver starts at once.
+    void OnDriverChanged() override;
 
 private:
-    float Dt() const;
     bool HasWheels() const;
     void SetupFriction(engine::WheelCollider& wheel) const;
     void ReduceFriction(engine::WheelCollider& wheel) const;
     void ResetFriction();
-    void SamplePlayerInputs();
-    void RunWanderDriver(float dt);
-    void FreeIfStuck(float dt);
-    void DrawWanderTargets();
+    // The player's controls, or the wander driver's, as this step's inputs.
+    void TakeInputs(float dt);
+    WanderDriver::Settings WanderSettings() const;
+    // A wander tractor that gets nowhere backs off and turns away: overwrites this step's driver input.
+    void FreeIfStuck(DriverInput& input, float dt);
     void Drive(float dt);
-    void ApplySteering(float angle);
     void ApplyDrive(float torque);
     void ApplyBrakes(bool brake, bool leftBrake, bool rightBrake);
-    void ZeroMotorTorque();
     void UpdateRPM(float dt);
     void ConsumeFuel(float dt);
     void PushWheelOutOfGround(const engine::WheelCollider& wheel);
@@ -193,15 +183,10 @@ private:
     float fuelPercentage_ = 100.0f;
     float liftForceTimer_ = 0.0f;
     float axleRotationZ_ = 0.0f;
-    float aiTimer_ = 0.0f;
-    float aiTargetSteer_ = 0.0f;
-    float aiTargetAccel_ = 1.0f;
+    WanderDriver wander_;
     float currentSteerAngle_ = 0.0f;
-    engine::Ref<engine::Rigidbody> rb_;
     bool engineOn_ = true;
-    bool isAIControlled_ = false;
     bool isPlayerInside_ = false;
-    bool aiReverseLock_ = false;
     StuckRecovery wanderRecovery_;  // frees the wander driver when it gets nowhere
     float inputSteer_ = 0.0f;
     float inputAccel_ = 0.0f;
@@ -209,9 +194,7 @@ private:
     bool inputReverse_ = false;
     bool inputLeftBrake_ = false;
     bool inputRightBrake_ = false;
-    bool driveModeJustToggled_ = false;
     int currentGear_ = 1;
-    bool missingPartsReported_ = false;
 };
 
 }  // namespace game

@@ -59,7 +59,7 @@ void TowedTractorWheels::FixedUpdate() {
     } else {
         Brake(controller_->brakeTorque);
     }
-    controller_->UpdateAllWheelVisuals();
+    controller_->UpdateWheelVisuals();
 }
 
 bool TowedTractorWheels::ReadTowForce(engine::Vector3& force) const {

@@ -2,14 +2,11 @@
 // wheel and steering-wheel visuals, in that order every physics step.
 #include "vehicles/truck/DynamicTruckController.h"
 
-#include "driving/MobileInput.h"
-#include "driving/SpeedUnits.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/math/MathUtil.h"
 #include "platform/math/Rotations.h"
 #include "vehicles/common/TyreFriction.h"
-#include "vehicles/common/WheelVisuals.h"
 
 #include <glm/geometric.hpp>
 
@@ -34,35 +31,26 @@ constexpr TyreFriction::Shape kSidewaysTyre{0.25f, 0.6f, 3.5f};
 // ============================================================================================================
 
 void DynamicTruckController::Move(float accelerationInput) {
-    isAIControlled_ = true;
-    accelInput_ = math::Clamp(accelerationInput, -1.0f, 1.0f);
-    // Any negative demand means reverse at the full reverse torque, not a share of it.
-    reversing_ = accelerationInput < 0.0f;
-}
-
-void DynamicTruckController::Steer(float steerInput) {
-    isAIControlled_ = true;
-    steerInput_ = math::Clamp(steerInput, -1.0f, 1.0f);
-}
-
-void DynamicTruckController::Brake(bool isBraking) {
-    isAIControlled_ = true;
-    braking_ = isBraking;
+    VehicleDrive::Move(accelerationInput);
+    driverInput().reverse = accelerationInput < 0.0f;
 }
 
 void DynamicTruckController::StopEngine() {
     accelInput_ = 0.0f;
     braking_ = true;
+    DriverInput& input = driverInput();
+    input.throttle = 0.0f;
+    input.brake = true;
 }
 
-float DynamicTruckController::GetSpeed() const {
-    if (!rb_) return 0.0f;
-    return glm::length(rb_->velocity()) * kKmhPerMetrePerSecond;
+engine::WheelCollider* DynamicTruckController::WheelAt(int index) const {
+    return wheelColliders[static_cast<size_t>(index)].get();
 }
 
-bool DynamicTruckController::IsAirborne() const {
-    return std::none_of(wheelColliders.begin(), wheelColliders.end(),
-                        [](const engine::Ref<engine::WheelCollider>& wheel) { return wheel && wheel->isGrounded(); });
+// The visuals cover the shorter of the two lists.
+engine::Transform* DynamicTruckController::WheelMeshAt(int index) const {
+    const auto i = static_cast<size_t>(index);
+    return i < wheelMeshes.size() ? wheelMeshes[i].get() : nullptr;
 }
 
 void DynamicTruckController::ToggleDriveMode() {
@@ -75,7 +63,7 @@ void DynamicTruckController::ToggleDriveMode() {
 // ============================================================================================================
 
 void DynamicTruckController::Start() {
-    rb_.Reset(gameObject().GetComponent<engine::Rigidbody>());
+    VehicleDrive::Start();
     if (rb_) rb_->SetCenterOfMass(rb_->centerOfMass() + centerOfMassOffset);
     if (wheelColliders.size() != wheelMeshes.size()) {
         engine::log::Warning("Wheel colliders and meshes count mismatch!");
@@ -85,14 +73,6 @@ void DynamicTruckController::Start() {
     }
     if (steeringWheel) initialSteeringRotation_ = steeringWheel->localRotation();
 }
-
-void DynamicTruckController::OnDisable() {
-    for (const auto& wheel : wheelColliders) {
-        if (wheel) wheel->motorTorque = 0.0f;
-    }
-}
-
-float DynamicTruckController::Dt() const { return engine().time().fixedDeltaTime; }
 
 void DynamicTruckController::SetupSuspension(engine::WheelCollider& wheel) const {
     wheel.suspensionSpring = kTruckSpring;
@@ -106,12 +86,8 @@ void DynamicTruckController::FixedUpdate() {
     const bool wheelsAssigned =
         std::all_of(wheelColliders.begin(), wheelColliders.end(),
                     [](const engine::Ref<engine::WheelCollider>& wheel) { return bool(wheel); });
-    if (!rb_ || !wheelsAssigned) {
-        if (!missingPartsReported_) {
-            engine::log::Warning("⚠ {}: DynamicTruckController needs a Rigidbody and every listed WheelCollider",
-                                 gameObject().Path());
-            missingPartsReported_ = true;
-        }
+    if (!PartsPresent(rb_ && wheelsAssigned,
+                      "DynamicTruckController needs a Rigidbody and every listed WheelCollider")) {
         return;
     }
     ReadInputs();
@@ -126,20 +102,19 @@ void DynamicTruckController::FixedUpdate() {
 // Drive
 // ============================================================================================================
 
-// While AI-controlled nothing is read: the last values of Move, Steer, Brake and StopEngine stay.
+// Under AI the driver input holds what Move, Steer, Brake and StopEngine last wrote; the player's pedal gives 0
+// to 1, an AI's throttle -1 to 1.
 void DynamicTruckController::ReadInputs() {
-    if (isAIControlled_) return;
-    steerInput_ = math::Clamp(MobileInput::Steering.Get(), -1.0f, 1.0f);
-    accelInput_ = math::Clamp(MobileInput::Acceleration.Get(), 0.0f, 1.0f);
-    reversing_ = MobileInput::Reversing.Get();
-    braking_ = MobileInput::Braking.Get();
+    const DriverInput& input = driverInput();
+    steerInput_ = math::Clamp(input.steer, -1.0f, 1.0f);
+    accelInput_ = math::Clamp(input.throttle, -1.0f, 1.0f);
+    reversing_ = input.reverse;
+    braking_ = input.brake;
 }
 
+// Entries 0 and 1 steer; all other wheels never do.
 void DynamicTruckController::HandleSteering(float dt) {
-    currentSteerAngle_ = math::Smoothing(currentSteerAngle_, steerInput_ * maxSteerAngle, steeringSmoothness, dt);
-    for (size_t i = 0; i < std::min<size_t>(2, wheelColliders.size()); ++i) {
-        wheelColliders[i]->steerAngle = currentSteerAngle_;
-    }
+    SteerFrontWheels(currentSteerAngle_, steerInput_, maxSteerAngle, steeringSmoothness, dt);
 }
 
 // The front axle is never driven; in four-wheel drive every wheel from entry 2 on gets half the torque, in
@@ -159,11 +134,11 @@ void DynamicTruckController::ApplyDrive() {
 }
 
 // The front axle never brakes. A hand brake adds to the main brake on its side (the sum, not the larger), and
-// the hand brakes are read from the touch input even under AI.
+// the hand brakes are read from the driver input even under AI (the player sitting in the truck keeps them).
 void DynamicTruckController::ApplyBrakes() {
     const float main = braking_ ? brakeTorque : 0.0f;
-    const float left = MobileInput::LeftBrake.Get() ? main + brakeTorque : main;
-    const float right = MobileInput::RightBrake.Get() ? main + brakeTorque : main;
+    const float left = driverInput().leftBrake ? main + brakeTorque : main;
+    const float right = driverInput().rightBrake ? main + brakeTorque : main;
     for (size_t i = 0; i < wheelColliders.size(); ++i) {
         wheelColliders[i]->brakeTorque = i < 2 ? 0.0f : (i % 2 == 0 ? left : right);
     }
@@ -172,11 +147,6 @@ void DynamicTruckController::ApplyBrakes() {
 // ============================================================================================================
 // Visuals
 // ============================================================================================================
-
-void DynamicTruckController::UpdateWheelVisuals() {
-    const size_t count = std::min(wheelColliders.size(), wheelMeshes.size());
-    for (size_t i = 0; i < count; ++i) WheelVisuals::UpdateWheelPose(wheelColliders[i].get(), wheelMeshes[i].get());
-}
 
 // Follows the smoothed steer angle, so it needs no smoothing of its own.
 void DynamicTruckController::UpdateSteeringWheel() {
@@ -192,6 +162,7 @@ void DynamicTruckController::UpdateSteeringWheel() {
 
 void DynamicTruckController::Reflect(engine::TypeBuilder<DynamicTruckController>& type) {
     using T = DynamicTruckController;
+    ReflectDriverCalls(type);
     type.Field("wheelColliders", &T::wheelColliders)
         .Field("wheelMeshes", &T::wheelMeshes)
         .Field("maxTorque", &T::maxTorque)
@@ -204,12 +175,8 @@ void DynamicTruckController::Reflect(engine::TypeBuilder<DynamicTruckController>
         .Field("steeringWheelAxis", &T::steeringWheelAxis)
         .Field("centerOfMassOffset", &T::centerOfMassOffset)
         .Field("is4WD", &T::is4WD_)
-        .Method("Move", &T::Move)
-        .Method("Steer", &T::Steer)
-        .Method("Brake", &T::Brake)
         .Method("StartEngine", &T::StartEngine)
         .Method("StopEngine", &T::StopEngine)
-        .Method("SetAIControl", &T::SetAIControl)
         .Method("ToggleDriveMode", &T::ToggleDriveMode);
 }
 

@@ -9,6 +9,8 @@
 #include "vehicles/ai/AIVehicleManager.h"
 #include "vehicles/ai/ToggleAIButton.h"
 #include "vehicles/ai/UniversalAIToggleButton.h"
+#include "vehicles/car/AdvancedVehicleController.h"
+#include "vehicles/truck/DynamicTruckController.h"
 
 #include <gtest/gtest.h>
 
@@ -101,6 +103,42 @@ TEST(AISwitches, GlobalButtonSkipsTheOccupiedAndTheUntickedAndHandsOverTheRest) 
     EXPECT_FALSE(free.controller->IsAIControlled());
     EXPECT_FALSE(free.controller->IsEngineRunning());
     EXPECT_FALSE(free.controller->enabled());
+}
+
+// Every switch hands a vehicle over the one way its entry component does: a car or a truck gets its own drive
+// controller switched on under AI (a controller left off would drive nothing), and off again when taken back.
+TEST(AISwitches, TheGlobalButtonSwitchesACarsAndATrucksOwnControllerOnAndOff) {
+    engine::log::SetConsoleEnabled(false);
+    AIRig rig;
+    std::vector<engine::Behaviour*> controllers;
+    for (const char* name : {"Car", "Truck"}) {
+        engine::GameObject& vehicle = rig.world.CreateObject(name);
+        vehicle.transform().SetPosition({name[0] == 'C' ? 10.0f : 20.0f, 0.6f, 10.0f});
+        vehicle.AddComponent<engine::Rigidbody>();
+        engine::Behaviour* controller = nullptr;
+        if (name[0] == 'C') {
+            controller = &vehicle.AddComponent<AdvancedVehicleController>();
+        } else {
+            controller = &vehicle.AddComponent<DynamicTruckController>();
+        }
+        vehicle.AddComponent<UniversalVehicleEnterExit>().vehicleController =
+            dynamic_cast<IVehicleController*>(controller);
+        vehicle.AddComponent<AIVehicleManager>();
+        controllers.push_back(controller);
+    }
+    rig.Frame(3);
+    for (engine::Behaviour* controller : controllers) EXPECT_FALSE(controller->enabled()) << "parked";
+    rig.globalSwitch->aiToggleButton->Press();
+    for (engine::Behaviour* controller : controllers) {
+        EXPECT_TRUE(controller->enabled()) << controller->gameObject().name();
+        EXPECT_TRUE(dynamic_cast<IVehicleController*>(controller)->IsAIControlled());
+    }
+    rig.globalSwitch->aiToggleButton->Press();
+    for (engine::Behaviour* controller : controllers) {
+        EXPECT_FALSE(controller->enabled()) << controller->gameObject().name();
+        EXPECT_FALSE(dynamic_cast<IVehicleController*>(controller)->IsAIControlled());
+    }
+    engine::log::SetConsoleEnabled(true);
 }
 
 TEST(AISwitches, InactiveVehicleIsSkippedSilently) {

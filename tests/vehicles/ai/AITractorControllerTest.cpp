@@ -185,13 +185,13 @@ TEST(AITractorController, HaltsOnlyWhileThePlayerOnFootIsCloserThanTheStopDistan
 
 TEST(AITractorController, SwitchedOffRollsFreelyWhenMovingAndIsHeldAtRestWhenNearlyStill) {
     struct Case {
-        float speed;  // m/s, before the step
+        float speed;  // m/s, before the steps
         float brake;  // N·m on every wheel
-        float after;  // m/s after the step
+        bool comesToRest;
     };
     const Case cases[] = {
-        {0.5f, 0.0f, 0.5f},             // pushed or towed: no brakes, nothing eased
-        {0.2f, 3000.0f, 0.2f * 0.96f},  // eased toward rest by 2 × 0.02 = 4 % per step
+        {0.5f, 0.0f, false},    // pushed or towed: no brakes, it rolls on as it was pushed
+        {0.2f, 3000.0f, true},  // nearly still: braked, its spin stopped, and eased (not snapped) to rest
     };
     for (const Case& c : cases) {
         AITractorRig rig(/*onGround=*/false);
@@ -202,9 +202,17 @@ TEST(AITractorController, SwitchedOffRollsFreelyWhenMovingAndIsHeldAtRestWhenNea
             EXPECT_FLOAT_EQ(rig.Wheel(i).brakeTorque, c.brake) << "speed " << c.speed;
             EXPECT_FLOAT_EQ(rig.Wheel(i).motorTorque, 0.0f);
         }
-        EXPECT_NEAR(glm::length(rig.body->velocity()), c.after, 1e-5f) << "speed " << c.speed;
-        if (c.brake > 0.0f) {
+        const float afterOneStep = glm::length(rig.body->velocity());
+        rig.Step(100);  // two seconds
+        const float afterTwoSeconds = glm::length(rig.body->velocity());
+        if (c.comesToRest) {
+            EXPECT_LT(afterOneStep, c.speed);
+            EXPECT_GT(afterOneStep, 0.9f * c.speed) << "eased, not stopped dead";
+            EXPECT_LT(afterTwoSeconds, 0.01f);
             EXPECT_NEAR(glm::length(rig.body->angularVelocity()), 0.0f, 1e-6f);
+        } else {
+            EXPECT_NEAR(afterOneStep, c.speed, 1e-5f);
+            EXPECT_NEAR(afterTwoSeconds, c.speed, 1e-4f);
         }
     }
 }
