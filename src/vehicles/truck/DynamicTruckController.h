@@ -11,6 +11,7 @@
 #include "platform/core/Transform.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
+#include "platform/ui/Text.h"
 
 #include <vector>
 
@@ -33,6 +34,13 @@ class DynamicTruckController final : public engine::Behaviour, public IVehicleCo
     engine::Vector3 steeringWheelAxis{0.0f, 0.0f, -1.0f};  // turn axis in the wheel's initial frame, non-zero
     // Added to the body's own centre of mass at first frame, metres, body frame.
     engine::Vector3 centerOfMassOffset{0.0f, -1.5f, 0.0f};
+    // The speedometer of the driving controls (optional): the truck writes it every frame while the player
+    // drives it, so that it never shows what the last vehicle left on it.
+    engine::Ref<engine::Transform> speedNeedle;
+    engine::Ref<engine::Text> speedText;
+    float speedNeedleMinAngle = -135.0f;  // needle at standstill, degrees (shown negated, as the tractor's)
+    float speedNeedleMaxAngle = 135.0f;   // needle at speedometerMaxSpeed, degrees
+    float speedometerMaxSpeed = 100.0f;   // full scale of the needle, km/h; the read-out is not capped
 
     // ---- the vehicle contract ----
     void Move(float accelerationInput) override;
@@ -73,6 +81,7 @@ protected:
     // A switched-off controller leaves no drive torque behind on its wheels.
     void OnDisable() override;
     void FixedUpdate() override;
+    void Update() override;
 
 private:
     float Dt() const;
@@ -83,6 +92,7 @@ private:
     void ApplyBrakes();
     void UpdateWheelVisuals();
     void UpdateSteeringWheel();
+    void UpdateSpeedometer();
 
     bool is4WD_ = true;  // middle and rear axles driven; false: rear axle only (set in the scene as "is4WD")
     engine::Ref<engine::Rigidbody> rb_;
