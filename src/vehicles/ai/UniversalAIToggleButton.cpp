@@ -67,6 +67,11 @@ void UniversalAIToggleButton::Start() {
     }
     if (vehicleListPanel) vehicleListPanel->SetActive(false);
     RebuildCheckboxList();
+    UpdateStateText();
+}
+
+void UniversalAIToggleButton::UpdateStateText() {
+    if (aiStateText) aiStateText->text = *isAIEnabled ? "ALL AI: ON" : "ALL AI: OFF";
 }
 
 void UniversalAIToggleButton::ToggleVehicleList() {
@@ -111,6 +116,7 @@ void UniversalAIToggleButton::RebuildCheckboxList() {
 void UniversalAIToggleButton::ToggleAllAI() {
     isAIEnabled.Set(!*isAIEnabled);
     ApplyAIToAll();
+    UpdateStateText();
     engine::log::Info("[Global AI] {}", StateWord(*isAIEnabled));
 }
 
@@ -152,6 +158,7 @@ void UniversalAIToggleButton::Reflect(engine::TypeBuilder<UniversalAIToggleButto
         .Field("vehicleCheckboxPrefab", &U::vehicleCheckboxPrefab)
         .Field("checkboxParent", &U::checkboxParent)
         .Field("vehicleListPanel", &U::vehicleListPanel)
+        .Field("aiStateText", &U::aiStateText)
         .Method("ToggleAllAI", &U::ToggleAllAI)
         .Method("ApplyAIToAll", &U::ApplyAIToAll)
         .Method("RebuildCheckboxList", &U::RebuildCheckboxList)

@@ -9,6 +9,7 @@
 #include "platform/core/ProcessState.h"
 #include "platform/core/Transform.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
 
 #include <utility>
@@ -27,6 +28,9 @@ class UniversalAIToggleButton final : public engine::Behaviour {
     engine::Ref<engine::GameObject> vehicleCheckboxPrefab;
     engine::Ref<engine::Transform> checkboxParent;     // the rows are created under this
     engine::Ref<engine::GameObject> vehicleListPanel;  // the panel that shows the list
+    // The global button's caption (optional): "ALL AI: ON" or "ALL AI: OFF", the state a press left, so that the
+    // player sees which way the next press goes.
+    engine::Ref<engine::Text> aiStateText;
 
     // Every registered vehicle in registration order, without duplicates; entries of destroyed vehicles are
     // removed when they unregister.
@@ -47,6 +51,8 @@ class UniversalAIToggleButton final : public engine::Behaviour {
     void RebuildCheckboxList();
     // Shows the list panel if hidden, hides it if shown (the list button's handler).
     void ToggleVehicleList();
+    // Writes the global state into `aiStateText`.
+    void UpdateStateText();
 
     // The row toggle listed for `manager`, or nullptr.
     static engine::Toggle* RowToggle(const AIVehicleManager* manager);
