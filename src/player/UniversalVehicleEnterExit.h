@@ -17,6 +17,8 @@
 #include "platform/ui/Toggle.h"
 #include "player/FPSMobileController.h"
 
+#include <string>
+
 namespace game {
 
 class UniversalVehicleEnterExit final : public engine::Behaviour {
@@ -48,6 +50,9 @@ class UniversalVehicleEnterExit final : public engine::Behaviour {
     // ---- Entry Settings ----
     engine::Ref<engine::Transform> enterPoint;  // where the player gets in and is kept while inside
     float activationDistance = 3.0f;            // metres from the player to enterPoint
+    // The vehicle's name as players know it ("Tractor", "Car"), for the prompts that offer it; empty uses the
+    // object's name.
+    std::string displayName;
     bool hasDoor = true;
     engine::Ref<engine::Transform> carDoor;  // the door's hinge; its local pose is Euler (-90, 0, z)
     float doorOpenZ = -70.0f;                // degrees
@@ -78,6 +83,8 @@ class UniversalVehicleEnterExit final : public engine::Behaviour {
     // Metres from the player's position to enterPoint; infinite when either is missing.
     float GetDistanceToPlayer() const;
     float GetActivationDistance() const { return activationDistance; }
+    // displayName, or the object's name when that is empty.
+    const std::string& DisplayName() const { return displayName.empty() ? gameObject().name() : displayName; }
     bool aiEnabled() const { return isAIEnabled; }
     IVehicleController* contract() const { return ivc.get(); }
 
