@@ -3,9 +3,19 @@
 // rear, and the first-run hints. Frame times are uneven, as on a real screen.
 #include "GameRig.h"
 
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CharacterController.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "player/UniversalVehicleEnterExit.h"
+#include "player/VehicleEnterExitManager.h"
+#include "ui/HudDrawer.h"
 #include "ui/PortraitNotice.h"
+
+#include <glm/common.hpp>
+#include <glm/geometric.hpp>
 
 #include <string>
 #include <vector>
@@ -37,6 +47,94 @@ TEST(FirstMinuteHudTest, APortraitWindowShowsTheTurnTheScreenNotice) {
     game.input().SetScreenSize(1280, 720);
     game.Seconds(0.1f);
     EXPECT_FALSE(notice.GetComponent<game::PortraitNotice>()->isShown());
+}
+
+// The box the vehicle's colliders fill, in the vehicle's own frame (x right, z forward), metres.
+struct Footprint {
+    engine::Vector3 min{1e9f};
+    engine::Vector3 max{-1e9f};
+};
+Footprint FootprintOf(engine::GameObject& vehicle) {
+    Footprint box;
+    for (auto* collider : vehicle.GetComponentsInChildren<engine::BoxCollider>(false)) {
+        if (collider->isTrigger) continue;
+        for (int corner = 0; corner < 8; ++corner) {
+            const engine::Vector3 sign{corner & 1 ? 0.5f : -0.5f, corner & 2 ? 0.5f : -0.5f, corner & 4 ? 0.5f : -0.5f};
+            const engine::Vector3 world =
+                collider->transform().TransformPoint(collider->center + collider->size * sign);
+            const engine::Vector3 local = vehicle.transform().InverseTransformPoint(world);
+            box.min = glm::min(box.min, local);
+            box.max = glm::max(box.max, local);
+        }
+    }
+    return box;
+}
+
+// A player standing 0.6 m out from a parked vehicle, anywhere along its driver side (the right, where its door
+// is) or its rear, is offered that vehicle by name: four spots down the side from the front corner to the back,
+// four across the back from the right corner to the left one.
+TEST(FirstMinuteHudTest, ThePromptNamesTheVehicleFromAllAlongItsDriverSideAndRear) {
+    GameRig game("Village");
+    ASSERT_TRUE(game.loaded);
+    game.Seconds(0.5f);
+    engine::GameObject& player = game.Object("Player");
+    auto* mover = player.GetComponent<engine::CharacterController>();
+    ASSERT_NE(mover, nullptr);
+    mover->SetEnabled(false);  // placed by hand; the checks read only where the player stands
+    engine::GameObject& button = game.Object("OnFootCanvas/EnterButton");
+    const auto& prompt = *game.Object("OnFootCanvas/EnterButton/Label").GetComponent<engine::Text>();
+    for (const char* path : {"Tractor", "Tractor (Heavy)", "Car", "Truck"}) {
+        engine::GameObject& vehicle = game.Object(path);
+        const auto* entry = vehicle.GetComponent<game::UniversalVehicleEnterExit>();
+        const Footprint box = FootprintOf(vehicle);
+        constexpr float kOut = 0.6f;
+        std::vector<engine::Vector3> spots;
+        for (int i = 0; i < 4; ++i) {
+            const float t = static_cast<float>(i) / 3.0f;
+            spots.push_back({box.max.x + kOut, 0.0f, glm::mix(box.max.z, box.min.z, t)});
+            spots.push_back({glm::mix(box.max.x + kOut, box.min.x - kOut, t), 0.0f, box.min.z - kOut});
+        }
+        for (const engine::Vector3& spot : spots) {
+            engine::Vector3 at = vehicle.transform().TransformPoint(spot);
+            at.y = vehicle.transform().position().y + 0.1f;
+            player.transform().SetPosition(at);
+            game.Frame();
+            const float reach = glm::distance(at, entry->enterPoint->position());
+            EXPECT_TRUE(button.activeSelf()) << path << " from (" << spot.x << ", " << spot.z << "): " << reach
+                                             << " m from the door, reach " << entry->activationDistance;
+            EXPECT_EQ(prompt.text, std::string("E / ENTER: drive the ") + entry->DisplayName())
+                << path << " from (" << spot.x << ", " << spot.z << ")";
+        }
+    }
+}
+
+// On foot the screen shows the main road; ☰ MORE brings the rest (the AI drivers, the cart, the music, the
+// shell) and takes it away again. Hidden, the drawer's controls take no touch.
+TEST(FirstMinuteHudTest, TheDrawerHoldsWhatIsNotNeededFirst) {
+    GameRig game("Village");
+    ASSERT_TRUE(game.loaded);
+    game.Seconds(0.5f);
+    auto* drawer = game.Object("OnFootCanvas/MoreButton").GetComponent<game::HudDrawer>();
+    ASSERT_NE(drawer, nullptr);
+    const auto hit = [&](const char* path) {
+        const auto corners = game.Object(path).GetComponent<engine::RectTransform>()->GetScreenCorners();
+        const engine::Vector2 middle = (corners[0] + corners[2]) * 0.5f;
+        for (const auto& result : engine::EventSystem::current()->RaycastAll(middle)) {
+            if (result.gameObject.get() == &game.Object(path)) return true;
+        }
+        return false;
+    };
+    const char* drawn[] = {"OnFootCanvas/AllAIButton", "OnFootCanvas/CartButton", "OnFootCanvas/PickSongButton",
+                           "OnFootCanvas/PlayPauseButton", "OnFootCanvas/ShellToggle"};
+    for (const char* path : drawn) EXPECT_FALSE(hit(path)) << path << " shows before the drawer opens";
+    EXPECT_TRUE(hit("OnFootCanvas/RunButton"));
+    EXPECT_TRUE(hit("OnFootCanvas/SettingsButton"));
+    game.ButtonAt("OnFootCanvas/MoreButton").Press();
+    game.Frame();
+    for (const char* path : drawn) EXPECT_TRUE(hit(path)) << path << " with the drawer open";
+    game.ButtonAt("OnFootCanvas/MoreButton").Press();
+    game.Frame();
+    for (const char* path : drawn) EXPECT_FALSE(hit(path)) << path << " after the drawer closed";
 }
 
 }  // namespace
