@@ -32,7 +32,7 @@ constexpr float kDt = 1.0f / 60.0f;
 
 const char* kScene = R"({
   "name": "PlayerContent",
-  "templates": ["templates/Player.json", "templates/OnFootCanvas.json", "templates/CameraManager.json",
+  "templates": ["templates/Player.json", "templates/InteractionMarker.json", "templates/OnFootCanvas.json", "templates/CameraManager.json",
                 "templates/VehicleCameraThirdPerson.json", "templates/FirstPersonCamera.json",
                 "templates/DrivingCanvas.json", "templates/VehicleRoster.json", "templates/ExhaustSmoke.json",
                 "templates/TyreSmokeAsphalt.json", "templates/TyreSmokeDirt.json", "templates/TyreSmokeGrass.json",
@@ -145,7 +145,7 @@ TEST_F(ContentScenario, WalkEnterDriveExit) {
     }
     Touch(1, engine::TouchPhase::Ended, {260.0f, 380.0f});
     ASSERT_TRUE(enterButton.activeSelf()) << "player at z " << player.transform().position().z;
-    EXPECT_LT(entry.GetDistanceToPlayer(), 3.0f);
+    EXPECT_LT(entry.GetDistanceToPlayer(), entry.GetActivationDistance());
     EXPECT_EQ(playerCamera.GetComponent<SwipeCameraLook>()->yaw(), 0.0f);  // the joystick never turned the view
 
     // Tap the enter button on screen.
