@@ -11,6 +11,7 @@
 #include "platform/render/Camera.h"
 #include "platform/scenes/SceneManager.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/RectTransform.h"
 #include "player/FPSMobileController.h"
 #include "player/SwipeCameraLook.h"
 #include "player/UniversalVehicleEnterExit.h"
@@ -148,8 +149,8 @@ TEST_F(ContentScenario, WalkEnterDriveExit) {
     EXPECT_LT(entry.GetDistanceToPlayer(), entry.GetActivationDistance());
     EXPECT_EQ(playerCamera.GetComponent<SwipeCameraLook>()->yaw(), 0.0f);  // the joystick never turned the view
 
-    // Tap the enter button on screen.
-    const engine::Vector2 enterAt{1920.0f - 190.0f, 600.0f};
+    // Tap the enter button on screen, where the layout puts it.
+    const engine::Vector2 enterAt = enterButton.GetComponent<engine::RectTransform>()->position();
     Touch(2, engine::TouchPhase::Began, enterAt);
     Touch(2, engine::TouchPhase::Ended, enterAt);
     ASSERT_TRUE(entry.IsPlayerInside());
