@@ -129,18 +129,25 @@ void FirstRunHints::Update() {
     WatchTheWorld(time.deltaTime);
     if (current_ != Hint::Count) {
         shownFor_ += time.deltaTime;
-        if (shownFor_ >= showSeconds || TapOnPanel()) Dismiss();
+        if (shownFor_ >= showSeconds || TapOnPanel()) {
+            Dismiss();
+        } else if (shownFor_ >= minimumSeconds) {
+            // What matters now wins over a hint read for a while: walking up to the tractor brings "get in".
+            if (const Hint next = NextDue(); next != Hint::Count) Show(next);
+        }
         return;
     }
     quietFor_ += time.deltaTime;
     if (quietFor_ < gapSeconds) return;
+    if (const Hint next = NextDue(); next != Hint::Count) Show(next);
+}
+
+FirstRunHints::Hint FirstRunHints::NextDue() const {
     for (size_t i = 0; i < kHintCount; ++i) {
         const auto hint = static_cast<Hint>(i);
-        if (!seen_[i] && IsDue(hint)) {
-            Show(hint);
-            return;
-        }
+        if (!seen_[i] && IsDue(hint)) return hint;
     }
+    return Hint::Count;
 }
 
 void FirstRunHints::Show(Hint hint) {
@@ -231,6 +238,7 @@ void FirstRunHints::Reflect(engine::TypeBuilder<FirstRunHints>& type) {
         .Field("hintText", &F::hintText)
         .Field("enterButton", &F::enterButton)
         .Field("showSeconds", &F::showSeconds)
+        .Field("minimumSeconds", &F::minimumSeconds)
         .Field("gapSeconds", &F::gapSeconds)
         .Field("phoneAfterSeconds", &F::phoneAfterSeconds)
         .Field("trailerNearDistance", &F::trailerNearDistance)

@@ -4,8 +4,9 @@
 // back, until "Show hints again" in the settings forgets them all. Without a settings store the hints are
 // remembered for the run only.
 //
-// One hint shows at a time, in the order of the list when several are due; the line never takes a touch from the
-// controls under it (a tap on it dismisses it and still reaches them).
+// One hint shows at a time, in the order of the list when several are due, and one that has been up a little while
+// gives way to the next one due; the line never takes a touch from the controls under it (a tap on it dismisses
+// it and still reaches them).
 #pragma once
 
 #include "platform/core/Component.h"
@@ -31,6 +32,7 @@ class FirstRunHints final : public engine::Behaviour {
     // How long a hint stays, and the quiet time between two, in game seconds: a paused game holds the hint up
     // rather than letting it go unread behind the pause menu.
     float showSeconds = 7.0f;
+    float minimumSeconds = 2.5f;  // a hint up this long gives way at once to the next one due
     float gapSeconds = 1.5f;
     float phoneAfterSeconds = 40.0f;    // on foot this long (game time) before the phone is suggested
     float trailerNearDistance = 20.0f;  // metres from the driven vehicle to a free trailer
@@ -38,7 +40,8 @@ class FirstRunHints final : public engine::Behaviour {
     // The settings key that holds the ids of the hints shown, comma-separated.
     static constexpr const char* kSeenKey = "hintsSeen";
 
-    enum class Hint { Walk, Look, GetIn, Drive, Brake, Views, Hitch, Tip, Phone, Count };
+    // In the order of precedence when several are due: what the player can do right here comes first.
+    enum class Hint { Walk, GetIn, Look, Drive, Brake, Hitch, Tip, Views, Phone, Count };
     // The id kept in the settings ("walk", "get-in", ...) and the line shown.
     static const char* IdOf(Hint hint);
     static const char* TextOf(Hint hint);
@@ -58,6 +61,8 @@ protected:
 
 private:
     bool IsDue(Hint hint) const;
+    // The first hint of the list not shown yet and due now, or Hint::Count.
+    Hint NextDue() const;
     void Show(Hint hint);
     void Remember();
     void LoadSeen();

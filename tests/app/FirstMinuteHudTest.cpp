@@ -11,6 +11,7 @@
 #include "platform/ui/Text.h"
 #include "player/UniversalVehicleEnterExit.h"
 #include "player/VehicleEnterExitManager.h"
+#include "ui/FirstRunHints.h"
 #include "ui/HudDrawer.h"
 #include "ui/PortraitNotice.h"
 
@@ -135,6 +136,30 @@ TEST(FirstMinuteHudTest, TheDrawerHoldsWhatIsNotNeededFirst) {
     game.ButtonAt("OnFootCanvas/MoreButton").Press();
     game.Frame();
     for (const char* path : drawn) EXPECT_FALSE(hit(path)) << path << " after the drawer closed";
+}
+
+// The first minute's hints on the real village: walking up to the tractor brings "get in" over the walking hint,
+// getting in brings "drive", picking up speed brings "brake"; each once.
+TEST(FirstMinuteHudTest, HintsComeAsEachThingMatters) {
+    const nlohmann::json events = nlohmann::json::parse(R"({"clock": "game", "coordinates": "reference", "events": [
+        {"at": 0.5, "hold": [260, 400], "for": 2.2},
+        {"at": 6.0, "key": "E"},
+        {"at": 7.0, "keyDown": "UpArrow"},
+        {"at": 13.0, "keyUp": "UpArrow"}]})");
+    GameRig game("Village", InlineScript{events, "hints"});
+    ASSERT_TRUE(game.loaded);
+    auto* hints = game.Object("HintCanvas").GetComponent<game::FirstRunHints>();
+    ASSERT_NE(hints, nullptr);
+    using Hint = game::FirstRunHints::Hint;
+    std::vector<Hint> shown;
+    game.Seconds(13.0f, [&] {
+        if (hints->current() != Hint::Count && (shown.empty() || shown.back() != hints->current())) {
+            shown.push_back(hints->current());
+        }
+    });
+    EXPECT_EQ(shown, (std::vector<Hint>{Hint::Walk, Hint::GetIn, Hint::Drive, Hint::Brake}));
+    const auto& text = *game.Object("HintCanvas/HintPanel/Text").GetComponent<engine::Text>();
+    EXPECT_EQ(text.text, game::FirstRunHints::TextOf(Hint::Brake));
 }
 
 }  // namespace
