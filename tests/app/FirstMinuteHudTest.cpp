@@ -3,6 +3,7 @@
 // rear, and the first-run hints. Frame times are uneven, as on a real screen.
 #include "GameRig.h"
 
+#include "implements/HitchGuide.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CharacterController.h"
 #include "platform/ui/Canvas.h"
@@ -138,6 +139,30 @@ TEST(FirstMinuteHudTest, TheRodIsReachableAlongItsLength) {
             EXPECT_FALSE(pickUp.activeSelf()) << "walked away from " << along << " m along, " << side << " m out";
         }
     }
+}
+
+// Backing the yard tractor onto the trailer: from the moment the player sits in it, a marker stands at the
+// trailer's hitch and a line says to back up; in the hitch zone the line gives way to HITCH; hitched, both go.
+TEST(FirstMinuteHudTest, AMarkerGuidesTheDriverToTheTrailersHitch) {
+    GameRig game("Village", "HitchTowTipDetach.json");
+    ASSERT_TRUE(game.loaded);
+    auto* guide = game.Object("Trailer").GetComponent<game::HitchGuide>();
+    ASSERT_NE(guide, nullptr);
+    engine::GameObject& line = game.Object("Trailer/TrailerControls/BackUpHint");
+    engine::GameObject& hitch = game.Object("Trailer/TrailerControls/AttachTrailerButton");
+    game.Seconds(2.0f);
+    EXPECT_FALSE(guide->isGuiding()) << "on foot";
+    bool guided = false;
+    bool lineGaveWayToHitch = false;
+    game.Seconds(7.5f, [&] {
+        guided = guided || (guide->isGuiding() && line.activeSelf());
+        lineGaveWayToHitch = lineGaveWayToHitch || (hitch.activeSelf() && !line.activeSelf() && guide->isGuiding());
+    });
+    EXPECT_TRUE(guided);
+    EXPECT_TRUE(lineGaveWayToHitch);
+    game.Seconds(3.0f);  // hitched at 9.5 s
+    EXPECT_FALSE(guide->isGuiding());
+    EXPECT_FALSE(line.activeSelf());
 }
 
 // On foot the screen shows the main road; ☰ MORE brings the rest (the AI drivers, the cart, the music, the
