@@ -15,9 +15,7 @@ rm -rf "$work/config-run" "$work/config-replay"
 mkdir -p "$work/config-run" "$work/config-replay"
 played="$(XDG_CONFIG_HOME="$work/config-run" "$game" --headless "$@" --record "$work/run.jsonl" --dump "$work/run-dump.json" --hash 2>&1)" || {
   echo "$played"; echo "the scripted run failed"; exit 1; }
-rerm -rf "$work/config-run" "$work/config-replay"
-mkdir -p "$work/config-run" "$work/config-replay"
-played="$(XDG_CONFIG_HOME="$work/config-run" "$game" --headless --replay "$work/run.jsonl" --dump "$work/replay-dump.json" --hash 2>&1)" || {
+replayed="$(XDG_CONFIG_HOME="$work/config-replay" "$game" --headless --replay "$work/run.jsonl" --dump "$work/replay-dump.json" --hash 2>&1)" || {
   echo "$replayed"; echo "the replay failed"; exit 1; }
 first="$(hashOf "$played")"
 second="$(hashOf "$replayed")"
