@@ -68,7 +68,7 @@ const char* FirstRunHints::TextOf(Hint hint) {
         case Hint::Views:
             return "VIEW or C switches to the cab; drag to look round the vehicle";
         case Hint::Hitch:
-            return "Back up to the trailer: HITCH shows when its hitch is close";
+            return "Reverse slowly onto the yellow marker, then press HITCH (or H)";
         case Hint::Tip:
             return "LIFT ▲ or R tips the trailer's bed; ▼ or F lowers it";
         case Hint::Phone:
