@@ -99,7 +99,9 @@ bool GlText::Compose(const std::string& utf8, int pixelHeight, const Color& rgb,
     for (const TextRun& run : SplitTextRuns(utf8, hasGlyph)) {
         Surface surface;
         int pieceWidth = 0;
-        if (run.emoji && emojiFont_) {
+        if (run.emoji) {
+            // Without the emoji font an emoji is left out: the text font would draw it as an empty box.
+            if (!emojiFont_) continue;
             surface = ToRgba(TTF_RenderUTF8_Blended(emojiFont_, run.text.c_str(), white));
             if (surface && surface->h > 0) pieceWidth = surface->w * lineHeight / surface->h;
         } else {
