@@ -26,7 +26,7 @@ using engine::Vector2;
 
 namespace {
 
-constexpr float kOptionRowHeight = 54.0f;
+constexpr float kOptionRowHeight = 50.0f;  // 13 rows and the message line below them fit the window
 constexpr float kBindingRowHeight = 46.0f;
 const Color kRowColour{1.0f, 1.0f, 1.0f, 0.06f};
 const Color kControlColour{0.22f, 0.27f, 0.34f, 1.0f};
