@@ -1,6 +1,7 @@
 // Reading, writing and applying the player's settings.
 #include "ui/PlayerSettings.h"
 
+#include "cameras/ThirdPersonCamera.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -119,6 +120,7 @@ PlayerSettings PlayerSettings::Load(const SettingsStore& store) {
     s.renderScalePercent = ReadInt(store, "renderScale", s.renderScalePercent, 50, 100);
     s.controlsOpacity = ReadFloat(store, "controlsOpacity", s.controlsOpacity, kOpacityMin, 1.0f);
     s.controlsSize = ReadFloat(store, "controlsSize", s.controlsSize, kSizeMin, kSizeMax);
+    s.cameraFollowsVehicle = ReadBool(store, "cameraFollowsVehicle", s.cameraFollowsVehicle);
     ReadBindings(store, s.bindings);
     return s;
 }
@@ -136,6 +138,7 @@ void PlayerSettings::WriteTo(SettingsStore& store) const {
     store.SetInt("renderScale", renderScalePercent);
     store.SetFloat("controlsOpacity", controlsOpacity);
     store.SetFloat("controlsSize", controlsSize);
+    store.SetInt("cameraFollowsVehicle", cameraFollowsVehicle ? 1 : 0);
     // Every row is written, so a key moved back to its default replaces what an earlier save stored.
     for (const ControlBindings::KeyRow& row : ControlBindings::KeyRows()) {
         store.SetString(kKeyPrefix + std::string(engine::KeyName(row.gameKey)),
@@ -155,6 +158,8 @@ void PlayerSettings::ApplyTo(engine::Engine& engine, const std::vector<engine::R
     }
     for (PadDrivingInput* pad : engine.FindObjectsOfType<PadDrivingInput>(true))
         pad->steeringSensitivity = steeringSensitivity;
+    for (ThirdPersonCamera* chase : engine.FindObjectsOfType<ThirdPersonCamera>(true))
+        chase->followVehicle = cameraFollowsVehicle;
     if (engine::AudioSystem* audio = engine::AudioSystem::Of(engine)) {
         audio->SetMixVolumes(masterVolume, musicVolume, effectsVolume);
     }
