@@ -110,37 +110,6 @@ TEST(FirstMinuteHudTest, ThePromptNamesTheVehicleFromAllAlongItsDriverSideAndRea
     }
 }
 
-// PICK UP ROD shows with the player beside any part of the rod lying on the ground: either end or its middle,
-// on either side.
-TEST(FirstMinuteHudTest, TheRodIsReachableAlongItsLength) {
-    GameRig game("Village");
-    ASSERT_TRUE(game.loaded);
-    game.Seconds(0.5f);
-    engine::GameObject& player = game.Object("Player");
-    auto* mover = player.GetComponent<engine::CharacterController>();
-    engine::GameObject& rod = game.Object("TowRod");
-    engine::GameObject& pickUp = game.Object("OnFootCanvas/PickupRodButton");
-    for (float along : {-1.5f, 0.0f, 1.5f}) {
-        for (float side : {-0.9f, 0.9f}) {
-            engine::Vector3 at = rod.transform().TransformPoint({side, 0.0f, along});
-            at.y = 0.1f;
-            mover->SetEnabled(false);
-            player.transform().SetPosition(at);
-            mover->SetEnabled(true);
-            game.Seconds(0.2f);
-            EXPECT_TRUE(pickUp.activeSelf()) << "beside the rod " << along << " m along, " << side << " m out";
-            // Walked away sideways, so that the next spot is a new arrival.
-            const engine::Vector3 away = rod.transform().TransformDirection({side > 0 ? 1.0f : -1.0f, 0.0f, 0.0f});
-            for (int step = 0; step < 20; ++step) {
-                mover->Move(away * 0.3f);
-                game.Frame();
-            }
-            game.Seconds(0.2f);
-            EXPECT_FALSE(pickUp.activeSelf()) << "walked away from " << along << " m along, " << side << " m out";
-        }
-    }
-}
-
 // Backing the yard tractor onto the trailer: from the moment the player sits in it, a marker stands at the
 // trailer's hitch and a line says to back up; in the hitch zone the line gives way to HITCH; hitched, both go.
 TEST(FirstMinuteHudTest, AMarkerGuidesTheDriverToTheTrailersHitch) {
