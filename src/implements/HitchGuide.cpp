@@ -14,8 +14,8 @@ namespace game {
 namespace {
 
 // The hitch point of the vehicle the player sits in, or null on foot or in a vehicle without one.
-const engine::Transform* DrivenHitchPoint() {
-    const VehicleManager* roster = VehicleManager::Instance->get();
+const engine::Transform* DrivenHitchPoint(engine::Engine& world) {
+    const VehicleManager* roster = VehicleManager::Instance(world).get();
     const UniversalVehicleEnterExit* vehicle = roster ? roster->currentVehicle.get() : nullptr;
     if (!vehicle || !vehicle->IsPlayerInside()) return nullptr;
     return vehicle->transform().Find(AttachTrailerController::AttachPointName);
@@ -39,7 +39,7 @@ void HitchGuide::OnDestroy() {
 
 void HitchGuide::Update() {
     const AttachTrailerController* hitch = trailer.get();
-    const engine::Transform* hitchPoint = DrivenHitchPoint();
+    const engine::Transform* hitchPoint = DrivenHitchPoint(engine());
     if (!hitch || !hitch->attachPointTrailer || !hitchPoint || hitch->attached()) {
         SetShown(false, false);
         return;
@@ -71,6 +71,6 @@ void HitchGuide::Reflect(engine::TypeBuilder<HitchGuide>& type) {
         .Field("guideDistance", &HitchGuide::guideDistance);
 }
 
-ENGINE_REGISTER(HitchGuide)
+ENGINE_REGISTER_AS(HitchGuide, "HitchGuide")
 
 }  // namespace game

@@ -12,6 +12,7 @@ namespace game {
 class AttachTrailerController;
 
 class HitchGuide final : public engine::Behaviour {
+public:
     ENGINE_COMPONENT(HitchGuide, engine::Behaviour)
     static void Reflect(engine::TypeBuilder<HitchGuide>& type);
 

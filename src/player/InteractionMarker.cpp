@@ -33,6 +33,6 @@ void InteractionMarker::Reflect(engine::TypeBuilder<InteractionMarker>& type) {
         .Field("arrowHideDistance", &InteractionMarker::arrowHideDistance);
 }
 
-ENGINE_REGISTER(InteractionMarker)
+ENGINE_REGISTER_AS(InteractionMarker, "InteractionMarker")
 
 }  // namespace game

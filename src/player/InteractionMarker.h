@@ -9,6 +9,7 @@
 namespace game {
 
 class InteractionMarker final : public engine::Behaviour {
+public:
     ENGINE_COMPONENT(InteractionMarker, engine::Behaviour)
     static void Reflect(engine::TypeBuilder<InteractionMarker>& type);
 

@@ -1,7 +1,7 @@
 // The enter button that follows the nearest vehicle within reach.
 #include "player/VehicleEnterExitManager.h"
 
-#include "core/ReplaceHandlers.h"
+#include "driving/ReplaceHandlers.h"
 #include "platform/core/Engine.h"
 #include "player/InteractionMarker.h"
 #include "player/UniversalVehicleEnterExit.h"
@@ -48,7 +48,7 @@ void VehicleEnterExitManager::MakeMarkers() {
 
 // Markers show only on foot: while the player sits in (or is getting into) a vehicle there is no door to find.
 void VehicleEnterExitManager::UpdateMarkers(const engine::Vector3& from) {
-    const VehicleManager* roster = VehicleManager::Instance->get();
+    const VehicleManager* roster = VehicleManager::Instance(engine()).get();
     const bool onFoot = player->activeInHierarchy() && !(roster && roster->currentVehicle);
     for (auto& [ref, markerRef] : markers_) {
         UniversalVehicleEnterExit* vehicle = ref.get();
@@ -123,6 +123,6 @@ void VehicleEnterExitManager::Reflect(engine::TypeBuilder<VehicleEnterExitManage
         .Method("RefreshVehicleList", &VehicleEnterExitManager::RefreshVehicleList);
 }
 
-ENGINE_REGISTER(VehicleEnterExitManager)
+ENGINE_REGISTER_AS(VehicleEnterExitManager, "VehicleEnterExitManager")
 
 }  // namespace game

@@ -4,6 +4,9 @@
 #include "GameRig.h"
 
 #include "implements/HitchGuide.h"
+#include "menus/FirstRunHints.h"
+#include "menus/HudDrawer.h"
+#include "menus/PortraitNotice.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CharacterController.h"
 #include "platform/ui/Canvas.h"
@@ -12,9 +15,6 @@
 #include "platform/ui/Text.h"
 #include "player/UniversalVehicleEnterExit.h"
 #include "player/VehicleEnterExitManager.h"
-#include "ui/FirstRunHints.h"
-#include "ui/HudDrawer.h"
-#include "ui/PortraitNotice.h"
 
 #include <glm/common.hpp>
 #include <glm/geometric.hpp>

@@ -16,7 +16,7 @@ namespace engine {
 void Graphic::Reflect(TypeBuilder<Graphic>& type) {
     type.Field("color", &Graphic::color).Field("raycastTarget", &Graphic::raycastTarget);
 }
-ENGINE_REGISTER(Graphic)
+ENGINE_REGISTER_AS(Graphic, "Graphic")
 
 // A control under a resting mouse pointer is drawn a little lighter, so that a desktop player sees what a click
 // would press before pressing it.

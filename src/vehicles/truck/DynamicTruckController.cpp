@@ -2,9 +2,9 @@
 // wheel and steering-wheel visuals, in that order every physics step.
 #include "vehicles/truck/DynamicTruckController.h"
 
-#include "core/DisplayText.h"
-#include "core/MobileInput.h"
-#include "core/SpeedUnits.h"
+#include "driving/DisplayText.h"
+#include "driving/MobileInput.h"
+#include "driving/SpeedUnits.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/math/MathUtil.h"
@@ -236,6 +236,6 @@ void DynamicTruckController::Reflect(engine::TypeBuilder<DynamicTruckController>
         .Method("ToggleDriveMode", &T::ToggleDriveMode);
 }
 
-ENGINE_REGISTER(DynamicTruckController)
+ENGINE_REGISTER_AS(DynamicTruckController, "DynamicTruckController")
 
 }  // namespace game
