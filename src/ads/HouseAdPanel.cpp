@@ -19,6 +19,7 @@ constexpr engine::Color kCardColor{0.95f, 0.78f, 0.2f, 1.0f};
 constexpr engine::Color kInkColor{0.12f, 0.09f, 0.05f, 1.0f};
 constexpr engine::Color kCloseColor{0.15f, 0.15f, 0.15f, 0.95f};
 constexpr engine::Color kRewardColor{0.2f, 0.6f, 0.25f, 1.0f};
+constexpr float kCloseMargin = 24.0f;  // between the close button and the card's edges, layout units
 
 engine::RectTransform& Rect(engine::GameObject& object, engine::Vector2 at, engine::Vector2 size) {
     auto& rect = object.AddComponent<engine::RectTransform>();
@@ -69,8 +70,11 @@ void HouseAdPanel::BuildPanel() {
     barImage.raycastTarget = false;
     rewardBar.Reset(&barImage);
 
+    // Hung in the card's top-right corner, a margin inside its edges.
     engine::GameObject& close = world.CreateObject("CloseAdButton", &card.transform());
-    Rect(close, {560.0f, 270.0f}, {200.0f, 110.0f});
+    auto& closeRect = Rect(close, {-kCloseMargin, -kCloseMargin}, {200.0f, 110.0f});
+    closeRect.anchorMin = closeRect.anchorMax = {1.0f, 1.0f};
+    closeRect.pivot = {1.0f, 1.0f};
     close.AddComponent<engine::Image>().color = kCloseColor;
     auto& button = close.AddComponent<engine::Button>();
     Label(world, close.transform(), "Label", {0.0f, 0.0f}, {200.0f, 110.0f}, 30, engine::kColorWhite).text = "✖ CLOSE";

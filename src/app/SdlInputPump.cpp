@@ -186,7 +186,12 @@ void SdlInputPump::HandleEvent(const SDL_Event& event) {
         case SDL_WINDOWEVENT:
             // Switching to another window pauses the game (the pause menu listens for it).
             if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input_.input().InjectFocus(false);
-            if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) input_.input().InjectFocus(true);
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                input_.input().InjectFocus(true);
+                int count = 0;
+                const Uint8* state = SDL_GetKeyboardState(&count);
+                ResyncHeldKeys(state, count);
+            }
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
@@ -268,7 +273,31 @@ void SdlInputPump::HandleFinger(const SDL_TouchFingerEvent& finger, int type) {
 
 void SdlInputPump::HandleKey(const SDL_KeyboardEvent& key, bool down) {
     if (down && key.keysym.scancode == SDL_SCANCODE_F11 && window_) window_->ToggleFullscreen();
-    if (Key mapped = KeyOf(key.keysym.scancode); mapped != Key::None) input_.Key(mapped, down);
+    const Key mapped = KeyOf(key.keysym.scancode);
+    if (mapped == Key::None) return;
+    if (down) {
+        heldKeys_.insert(key.keysym.scancode);
+    } else {
+        heldKeys_.erase(key.keysym.scancode);
+    }
+    input_.Key(mapped, down);
+}
+
+void SdlInputPump::ResyncHeldKeys(const Uint8* state, int count) {
+    if (!state) return;
+    for (int code = 0; code < std::min<int>(count, SDL_NUM_SCANCODES); ++code) {
+        const auto scancode = static_cast<SDL_Scancode>(code);
+        const Key mapped = KeyOf(scancode);
+        if (mapped == Key::None) continue;
+        const bool heldNow = state[code] != 0;
+        if (heldNow == heldKeys_.contains(scancode)) continue;
+        if (heldNow) {
+            heldKeys_.insert(scancode);
+        } else {
+            heldKeys_.erase(scancode);
+        }
+        input_.Key(mapped, heldNow);
+    }
 }
 
 // The game asks for the pointer (mouse look); SDL hides it and reports motion only. A window that cannot grab

@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include <map>
+#include <set>
 #include <utility>
 
 namespace engine {
@@ -33,6 +34,13 @@ public:
     // Drains the SDL event queue; true when the player asked to close the window.
     bool Pump();
 
+    // Brings the game's keys in line with the keyboard as it is now (`state`: SDL's key array, `count` entries):
+    // a key held now that the game has as up goes down, a key the game has as held that is up now comes up.
+    // While the window is without the focus no key event reaches it, so a key pressed or let go meanwhile (the
+    // throttle still held on coming back, or let go in another window) would otherwise stick or be missing
+    // until pressed again. Run when the focus comes back; tests call it with their own array.
+    void ResyncHeldKeys(const Uint8* state, int count);
+
 private:
     void HandleEvent(const SDL_Event& event);
     void HandleFinger(const SDL_TouchFingerEvent& finger, int type);
@@ -57,6 +65,7 @@ private:
     bool quit_ = false;
     bool pointerCaptured_ = false;
     bool warnedCapture_ = false;
+    std::set<SDL_Scancode> heldKeys_;  // keys this pump has sent down and not up again
 };
 
 }  // namespace village

@@ -35,6 +35,11 @@ void TractorBonnetInteraction::SetAsCurrentInteraction(bool state) {
 
 void TractorBonnetInteraction::ShowPopupUI() {
     if (popupUI) popupUI->SetActive(true);
+    if (popupTitle) {
+        std::string title = popupTitleFormat;
+        if (const size_t at = title.find("{0}"); at != std::string::npos) title.replace(at, 3, gameObject().name());
+        popupTitle->text = std::move(title);
+    }
     // Replacing the handlers drops the bindings of whichever tractor owned the shared buttons before.
     using B = TractorBonnetInteraction;
     BindButton(openButton.get(), [](B& self) { self.StartSwing(true); });
@@ -100,6 +105,8 @@ void TractorBonnetInteraction::Reflect(engine::TypeBuilder<TractorBonnetInteract
         .Field("hideButton", &B::hideButton)
         .Field("unhideButton", &B::unhideButton)
         .Field("closePopupButton", &B::closePopupButton)
+        .Field("popupTitle", &B::popupTitle)
+        .Field("popupTitleFormat", &B::popupTitleFormat)
         .Field("openAngleX", &B::openAngleX)
         .Field("closedAngleX", &B::closedAngleX)
         .Field("rotationSpeed", &B::rotationSpeed)

@@ -7,6 +7,9 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
+
+#include <string>
 
 namespace game {
 
@@ -24,6 +27,10 @@ public:
     engine::Ref<engine::Button> hideButton;
     engine::Ref<engine::Button> unhideButton;
     engine::Ref<engine::Button> closePopupButton;
+    // The pop-up's title (optional), written when this tractor takes the pop-up so that the player sees whose
+    // bonnet the buttons work: "{0}" is this tractor's object name.
+    engine::Ref<engine::Text> popupTitle;
+    std::string popupTitleFormat = "BONNET: {0}";
     float openAngleX = -60.0f;     // local x angle of the open bonnet, degrees
     float closedAngleX = 0.0f;     // local x angle of the closed bonnet, degrees
     float rotationSpeed = 100.0f;  // swing speed, degrees per second

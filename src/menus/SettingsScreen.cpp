@@ -1,6 +1,7 @@
 // The settings screen's rows, its rebinding and its saving.
 #include "menus/SettingsScreen.h"
 
+#include "menus/FirstRunHints.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
@@ -23,8 +24,8 @@ using engine::Vector2;
 
 namespace {
 
-// Thirteen option rows and their gaps fill the settings column at 1080 reference pixels.
-constexpr float kOptionRowHeight = 50.0f;
+// Fourteen option rows fill the settings column at 1080 reference pixels and leave the message line below them.
+constexpr float kOptionRowHeight = 46.0f;
 constexpr float kBindingRowHeight = 46.0f;
 const Color kRowColour{1.0f, 1.0f, 1.0f, 0.06f};
 const Color kControlColour{0.22f, 0.27f, 0.34f, 1.0f};
@@ -270,6 +271,13 @@ void SettingsScreen::SwitchRow(const std::string& label, bool& value) {
     });
 }
 
+void SettingsScreen::ActionRow(const std::string& label, const std::string& caption, std::function<void()> action) {
+    if (!optionRows) return;
+    GameObject& row = Row(*optionRows, label, kOptionRowHeight);
+    engine::Button& button = SmallButton(row, caption, {-100.0f, 0.0f}, {160.0f, 44.0f}, nullptr);
+    button.onClick.AddListener(std::move(action));
+}
+
 void SettingsScreen::ChoiceRow(const std::string& label, const std::vector<int>& choices, int& value,
                                const std::function<std::string(int)>& show) {
     if (!optionRows || choices.empty()) return;
@@ -312,6 +320,18 @@ void SettingsScreen::BuildOptionRows() {
               [](float v) { return fmt::format("{0} %", static_cast<int>(v)); });
     SliderRow("Controls opacity", PlayerSettings::kOpacityMin, 1.0f, false, s.controlsOpacity, Percent);
     SliderRow("Controls size", PlayerSettings::kSizeMin, PlayerSettings::kSizeMax, false, s.controlsSize, Times);
+    ActionRow("Show hints again", "SHOW", [this] { ShowHintsAgain(); });
+}
+
+// The first-run hints come back: the store forgets which were shown, and the hints of the running scene (none
+// in the menu) start over.
+void SettingsScreen::ShowHintsAgain() {
+    if (engine::SettingsStore* store = engine::SettingsService::CurrentStore()) {
+        store->DeleteKey(FirstRunHints::kSeenKey);
+        store->Save();
+    }
+    for (FirstRunHints* hints : engine().FindObjectsOfType<FirstRunHints>()) hints->ShowHintsAgain();
+    ShowMessage("The hints will show again as each thing comes up.");
 }
 
 void SettingsScreen::BuildBindingRows() {
@@ -386,7 +406,8 @@ void SettingsScreen::Reflect(engine::TypeBuilder<SettingsScreen>& type) {
         .Method("Close", &S::Close)
         .Method("ShowKeyBindings", &S::ShowKeyBindings)
         .Method("ShowPadBindings", &S::ShowPadBindings)
-        .Method("ResetToDefaults", &S::ResetToDefaults);
+        .Method("ResetToDefaults", &S::ResetToDefaults)
+        .Method("ShowHintsAgain", &S::ShowHintsAgain);
 }
 
 ENGINE_REGISTER_AS(SettingsScreen, "SettingsScreen")

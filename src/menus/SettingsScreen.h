@@ -44,6 +44,8 @@ public:
     void ShowKeyBindings();
     void ShowPadBindings();
     void ResetToDefaults();
+    // "Show hints again": every first-run hint comes back the next time it matters.
+    void ShowHintsAgain();
 
     bool isOpen() const { return panel && panel->activeSelf(); }
     const PlayerSettings& settings() const { return settings_; }
@@ -78,6 +80,8 @@ private:
     void SliderRow(const std::string& label, float low, float high, bool whole, float& value,
                    const std::function<std::string(float)>& show);
     void SwitchRow(const std::string& label, bool& value);
+    // A row whose button does `action` once per press and keeps its caption.
+    void ActionRow(const std::string& label, const std::string& caption, std::function<void()> action);
     void ChoiceRow(const std::string& label, const std::vector<int>& choices, int& value,
                    const std::function<std::string(int)>& show);
     engine::Button& SmallButton(engine::GameObject& row, const std::string& text, engine::Vector2 at,

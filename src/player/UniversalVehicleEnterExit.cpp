@@ -426,6 +426,7 @@ void UniversalVehicleEnterExit::Reflect(engine::TypeBuilder<UniversalVehicleEnte
         .Field("attachDetachButtonUI", &U::attachDetachButtonUI)
         .Field("enterPoint", &U::enterPoint)
         .Field("activationDistance", &U::activationDistance)
+        .Field("displayName", &U::displayName)
         .Field("hasDoor", &U::hasDoor)
         .Field("carDoor", &U::carDoor)
         .Field("doorOpenZ", &U::doorOpenZ)

@@ -19,6 +19,8 @@
 #include "player/FPSMobileController.h"
 #include "player/VehicleDoor.h"
 
+#include <string>
+
 namespace game {
 
 class UniversalVehicleEnterExit final : public engine::Behaviour {
@@ -51,6 +53,9 @@ public:
     // ---- Entry Settings ----
     engine::Ref<engine::Transform> enterPoint;  // where the player gets in and is kept while inside
     float activationDistance = 3.0f;            // metres from the player to enterPoint
+    // The vehicle's name as players know it ("Tractor", "Car"), for the prompts that offer it; empty uses the
+    // object's name.
+    std::string displayName;
     bool hasDoor = true;
     engine::Ref<engine::Transform> carDoor;  // the door's hinge; its local pose is Euler (-90, 0, z)
     float doorOpenZ = -70.0f;                // degrees
@@ -84,6 +89,8 @@ public:
     // Metres from the player's position to enterPoint; infinite when either is missing.
     float GetDistanceToPlayer() const;
     float GetActivationDistance() const { return activationDistance; }
+    // displayName, or the object's name when that is empty.
+    const std::string& DisplayName() const { return displayName.empty() ? gameObject().name() : displayName; }
     bool aiEnabled() const { return isAIEnabled; }
     // The one hand-over of this vehicle to its AI driver and back, used by the AI buttons, AIVehicleManager and
     // getting out. To AI: the contract's flag, then the engine started and the controllers and the sound system

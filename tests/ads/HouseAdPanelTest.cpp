@@ -51,6 +51,18 @@ TEST(HouseAdPanelTest, TheInterstitialIsAPanelThePlayerClosesAfterTheCountdown) 
     panel.CloseAd();
     EXPECT_TRUE(panel.isShown()) << "closed during the countdown";
     frames(3.1f);
+    // ✖ CLOSE stands inside the card, not over its edge.
+    const auto corners = [&](const char* path) {
+        return world.Find(path)->GetComponent<engine::RectTransform>()->GetScreenCorners();
+    };
+    const auto card = corners("AdsManager/HouseAdCanvas/HouseAd/Card");
+    const auto close = corners("AdsManager/HouseAdCanvas/HouseAd/Card/CloseAdButton");
+    for (const engine::Vector2& corner : close) {
+        EXPECT_GE(corner.x, card[0].x);
+        EXPECT_LE(corner.x, card[2].x);
+        EXPECT_GE(corner.y, card[0].y);
+        EXPECT_LE(corner.y, card[2].y);
+    }
     panel.CloseAd();
     frames(0.1f);
     EXPECT_FALSE(panel.isShown());

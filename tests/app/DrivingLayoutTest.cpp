@@ -104,13 +104,45 @@ TEST(DrivingLayoutTest, OnFootControlsStayOffEachOtherAtDesktopTabletAndPhoneSha
     ASSERT_TRUE(game.loaded);
     game.Seconds(0.5f);
     ASSERT_TRUE(game.Object("OnFootCanvas").activeInHierarchy());
-    game.Object("OnFootCanvas/PickupRodButton").SetActive(true);  // as it shows beside the tow rod
+    game.Object("OnFootCanvas/PickupRodButton").SetActive(true);   // as it shows beside the tow rod
+    game.Object("OnFootCanvas/EnterButton").SetActive(true);       // as it shows beside a vehicle
+    game.Object("OnFootCanvas/VehicleListPanel").SetActive(true);  // LIST pressed
+    game.Frame();                                                  // its rows line up
+    const auto boxOf = [&](const char* path) {
+        Box box{path, 1e9f, 1e9f, -1e9f, -1e9f};
+        for (const engine::Vector2& corner :
+             game.Object(path).GetComponent<engine::RectTransform>()->GetScreenCorners()) {
+            box.left = std::min(box.left, corner.x);
+            box.right = std::max(box.right, corner.x);
+            box.bottom = std::min(box.bottom, corner.y);
+            box.top = std::max(box.top, corner.y);
+        }
+        return box;
+    };
+    // The AI drivers' own controls stand on their panel; the list's rows on the list.
+    const std::vector<std::string> onTheAIPanel = {"OnFootCanvas/AllAIButton", "OnFootCanvas/VehicleListButton",
+                                                   "OnFootCanvas/NearestAIButton", "OnFootCanvas/AIButton",
+                                                   "OnFootCanvas/FieldTractorToggle"};
     for (const Screen& screen : kScreens) {
         SCOPED_TRACE(Name(screen));
         game.engine.GetSubsystem<engine::Input>()->SetScreenSize(screen.width, screen.height);
         const std::vector<Box> boxes = ShownControls(game, "OnFootCanvas");
         ASSERT_GE(boxes.size(), 10u);
         ExpectApartAndOnScreen(boxes, screen);
+        // Neither panel covers a control of another, nor the other panel: LIST covers nothing, and ENTER stands
+        // clear of the AI drivers.
+        const Box aiPanel = boxOf("OnFootCanvas/AIPanel");
+        const Box list = boxOf("OnFootCanvas/VehicleListPanel");
+        EXPECT_FALSE(aiPanel.Overlaps(list)) << "the vehicle list covers the AI drivers panel";
+        for (const Box& b : boxes) {
+            const bool aiControl = std::find(onTheAIPanel.begin(), onTheAIPanel.end(), b.path) != onTheAIPanel.end();
+            if (!aiControl) {
+                EXPECT_FALSE(b.Overlaps(aiPanel)) << b.path << " is under the AI drivers panel";
+            }
+            if (!StartsWith(b.path, list.path + "/")) {
+                EXPECT_FALSE(b.Overlaps(list)) << "LIST covers " << b.path;
+            }
+        }
     }
 }
 

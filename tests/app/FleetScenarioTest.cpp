@@ -7,6 +7,7 @@
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
 #include "platform/input/ScriptedInput.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/ui/Text.h"
 #include "player/UniversalVehicleEnterExit.h"
 #include "player/VehicleManager.h"
@@ -15,6 +16,7 @@
 #include "vehicles/truck/DynamicTruckController.h"
 
 #include <gtest/gtest.h>
+#include <glm/geometric.hpp>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -126,6 +128,29 @@ TEST(FleetScenarioTest, TheTruckClimbsTheRamp) {
     game.PlayUntil(17.0, 1.0f / 60.0f, [&] { highest = std::max(highest, game.Height("Truck")); });
     // The ramp's top stands 2.8 m high; the truck's root (its wheels' ground line) gets up there.
     EXPECT_GT(highest, start + 2.3f);
+}
+
+// Four switches into the truck, then the throttle held: the driving controls' speedometer reads the truck's own
+// speed all the way (it once kept showing what the last vehicle left on it, "1 km/h" at 40 km/h).
+TEST(FleetScenarioTest, TheSpeedometerShowsTheTrucksSpeed) {
+    json events = json::array({Key(1, "Tab"), Key(3.5, "Tab"), Key(6, "Tab"), Key(8.5, "Tab")});
+    for (const json& e : Hold(11, 16, "UpArrow")) events.push_back(e);
+    Village game(events);
+    ASSERT_TRUE(game.loaded);
+    const auto* text = game.rig.Object("DrivingCanvas/Speedometer/SpeedText").GetComponent<engine::Text>();
+    const auto* body = game.engine.Find("Truck")->GetComponent<engine::Rigidbody>();
+    float fastest = 0.0f;
+    int frame = 0;
+    while (game.engine.time().time < 16.0) {
+        game.engine.Frame(kUnevenFrames[frame++ % 3]);
+        if (game.engine.time().time < 11.5) continue;
+        ASSERT_EQ(game.Current(), "Truck");
+        const float shown = std::stof(text->text);
+        const float speed = glm::length(body->velocity()) * 3.6f;
+        fastest = std::max(fastest, speed);
+        ASSERT_NEAR(shown, speed, 2.0f) << "at " << game.engine.time().time << " s the read-out is " << text->text;
+    }
+    EXPECT_GT(fastest, 25.0f);
 }
 
 // The drive-mode key acts on whichever vehicle the player is in, and the caption follows it; the car, once

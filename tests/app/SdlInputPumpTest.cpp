@@ -134,6 +134,30 @@ TEST_F(SdlInputPumpTest, KeysArriveOnceAndRepeatsAreIgnored) {
     EXPECT_TRUE(Input::GetKeyUp(engine::Key::E));
 }
 
+// Coming back to the window: Up was pressed while it was away (no event reached it) and E, which the game saw go
+// down before the focus went, was let go meanwhile. The keyboard as it is now wins: Up drives, E is up.
+TEST_F(SdlInputPumpTest, FocusRegainedReadsTheKeysHeldNow) {
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.keysym.scancode = SDL_SCANCODE_E;
+    Push(event);
+    Frame();
+    ASSERT_TRUE(Input::GetKey(engine::Key::E));
+
+    Uint8 state[SDL_NUM_SCANCODES] = {};
+    state[SDL_SCANCODE_UP] = 1;
+    pump.ResyncHeldKeys(state, SDL_NUM_SCANCODES);
+    Frame();
+    EXPECT_TRUE(Input::GetKeyDown(engine::Key::UpArrow));
+    EXPECT_TRUE(Input::GetKeyUp(engine::Key::E));
+    EXPECT_FALSE(Input::GetKey(engine::Key::E));
+
+    pump.ResyncHeldKeys(state, SDL_NUM_SCANCODES);  // nothing changed: no second press
+    Frame();
+    EXPECT_TRUE(Input::GetKey(engine::Key::UpArrow));
+    EXPECT_FALSE(Input::GetKeyDown(engine::Key::UpArrow));
+}
+
 TEST_F(SdlInputPumpTest, QuitEventAsksToClose) {
     SDL_Event event{};
     event.type = SDL_QUIT;

@@ -43,11 +43,17 @@ TEST(VillageScenarioTest, WalkEnterDriveAndExitThroughScriptedInput) {
     std::filesystem::remove_all(folder);
 }
 
-// Runs the game program headless with `flags` and returns its state dump.
+// Runs the game program headless with `flags` and returns its state dump. Each run keeps its settings in a folder
+// of its own, empty at the start: the game remembers things as it plays (the hints it has shown), and a replay
+// must start from what its recording started from.
 json RunGame(const std::filesystem::path& folder, const std::string& name, const std::string& flags) {
     const std::string dumpFile = (folder / (name + ".json")).string();
-    const std::string command = std::string("'") + VILLAGE_BINARY + "' --headless " + flags + " --dump '" + dumpFile +
-                                "' > '" + (folder / (name + ".log")).string() + "' 2>&1";
+    const std::filesystem::path settings = folder / (name + "-settings");
+    std::filesystem::remove_all(settings);
+    std::filesystem::create_directories(settings);
+    const std::string command = "XDG_CONFIG_HOME='" + settings.string() + "' '" + VILLAGE_BINARY + "' --headless " +
+                                flags + " --dump '" + dumpFile + "' > '" + (folder / (name + ".log")).string() +
+                                "' 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
     std::ifstream in(dumpFile);
     return json::parse(in, nullptr, false);

@@ -9,9 +9,13 @@ mkdir -p "$work"
 rm -f "$work"/run.jsonl "$work"/run-dump.json "$work"/replay-dump.json
 hashOf() { grep -Eo "World hash after [0-9]+ physics steps: [0-9a-f]{16} \(every step chained: [0-9a-f]{16}\)" <<<"$1"; }
 
-played="$("$game" --headless "$@" --record "$work/run.jsonl" --dump "$work/run-dump.json" --hash 2>&1)" || {
+# Each run starts from the same, empty settings: the game remembers things as it plays (the hints it has shown),
+# so a replay reading what its recording wrote would not play the same.
+rm -rf "$work/config-run" "$work/config-replay"
+mkdir -p "$work/config-run" "$work/config-replay"
+played="$(XDG_CONFIG_HOME="$work/config-run" "$game" --headless "$@" --record "$work/run.jsonl" --dump "$work/run-dump.json" --hash 2>&1)" || {
   echo "$played"; echo "the scripted run failed"; exit 1; }
-replayed="$("$game" --headless --replay "$work/run.jsonl" --dump "$work/replay-dump.json" --hash 2>&1)" || {
+replayed="$(XDG_CONFIG_HOME="$work/config-replay" "$game" --headless --replay "$work/run.jsonl" --dump "$work/replay-dump.json" --hash 2>&1)" || {
   echo "$replayed"; echo "the replay failed"; exit 1; }
 first="$(hashOf "$played")"
 second="$(hashOf "$replayed")"

@@ -9,6 +9,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +32,7 @@ struct BonnetRig {
         hide = &Button("HideBonnetButton");
         unhide = &Button("ShowBonnetButton");
         done = &Button("ClosePopupButton");
+        title = &world.CreateObject("Title", &popup->transform()).AddComponent<engine::Text>();
         a = &Tractor("TractorA", 0.0f);
         b = &Tractor("TractorB", 10.0f);
         player = &world.CreateObject("Player");
@@ -56,6 +58,7 @@ struct BonnetRig {
         bonnet.hideButton = hide;
         bonnet.unhideButton = unhide;
         bonnet.closePopupButton = done;
+        bonnet.popupTitle = title;
         engine::GameObject& zone = world.CreateObject("BonnetZone", &root.transform());
         zone.transform().SetLocalPosition({0.0f, 1.0f, 2.0f});
         auto& box = zone.AddComponent<engine::BoxCollider>();
@@ -84,6 +87,7 @@ struct BonnetRig {
     engine::Button* hide = nullptr;
     engine::Button* unhide = nullptr;
     engine::Button* done = nullptr;
+    engine::Text* title = nullptr;
     TractorBonnetInteraction* a = nullptr;
     TractorBonnetInteraction* b = nullptr;
     engine::GameObject* player = nullptr;
@@ -135,11 +139,13 @@ TEST(BonnetTest, ThePopUpFollowsTheLastZoneEnteredAndLeavingAnOldZoneKeepsItOpen
     BonnetRig rig;
     rig.StandAt(0.0f, 2.0f);
     EXPECT_EQ(TractorBonnetInteraction::currentInteraction(rig.world).get(), rig.a);
+    EXPECT_EQ(rig.title->text, "BONNET: TractorA");  // the pop-up names the tractor its buttons work
     // Into B's zone while A still owns the pop-up (the player touches both zones for a moment).
     rig.player->transform().SetPosition({10.0f, 0.0f, 2.0f});
     rig.Frame(2);
     EXPECT_EQ(TractorBonnetInteraction::currentInteraction(rig.world).get(), rig.b);
     EXPECT_TRUE(rig.popup->activeSelf());
+    EXPECT_EQ(rig.title->text, "BONNET: TractorB");
     EXPECT_EQ(rig.open->onClick.RuntimeListenerCount(), 1u);  // A's binding went
     rig.open->Press();
     rig.Frame(40);

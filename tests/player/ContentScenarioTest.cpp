@@ -11,6 +11,7 @@
 #include "platform/render/Camera.h"
 #include "platform/scenes/SceneManager.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/RectTransform.h"
 #include "player/FPSMobileController.h"
 #include "player/SwipeCameraLook.h"
 #include "player/UniversalVehicleEnterExit.h"
@@ -32,7 +33,7 @@ constexpr float kDt = 1.0f / 60.0f;
 
 const char* kScene = R"({
   "name": "PlayerContent",
-  "templates": ["templates/Player.json", "templates/OnFootCanvas.json", "templates/CameraManager.json",
+  "templates": ["templates/Player.json", "templates/InteractionMarker.json", "templates/OnFootCanvas.json", "templates/CameraManager.json",
                 "templates/VehicleCameraThirdPerson.json", "templates/FirstPersonCamera.json",
                 "templates/DrivingCanvas.json", "templates/VehicleRoster.json", "templates/ExhaustSmoke.json",
                 "templates/TyreSmokeAsphalt.json", "templates/TyreSmokeDirt.json", "templates/TyreSmokeGrass.json",
@@ -145,11 +146,11 @@ TEST_F(ContentScenario, WalkEnterDriveExit) {
     }
     Touch(1, engine::TouchPhase::Ended, {260.0f, 380.0f});
     ASSERT_TRUE(enterButton.activeSelf()) << "player at z " << player.transform().position().z;
-    EXPECT_LT(entry.GetDistanceToPlayer(), 3.0f);
+    EXPECT_LT(entry.GetDistanceToPlayer(), entry.GetActivationDistance());
     EXPECT_EQ(playerCamera.GetComponent<SwipeCameraLook>()->yaw(), 0.0f);  // the joystick never turned the view
 
-    // Tap the enter button on screen.
-    const engine::Vector2 enterAt{1920.0f - 190.0f, 600.0f};
+    // Tap the enter button on screen, where the layout puts it.
+    const engine::Vector2 enterAt = enterButton.GetComponent<engine::RectTransform>()->position();
     Touch(2, engine::TouchPhase::Began, enterAt);
     Touch(2, engine::TouchPhase::Ended, enterAt);
     ASSERT_TRUE(entry.IsPlayerInside());

@@ -37,9 +37,10 @@ const nlohmann::json kScript = nlohmann::json::parse(R"({
     {"at": 9.0, "keyDown": "Space"},
     {"at": 10.5, "keyUp": "Space"},
     {"at": 11.0, "tap": [120, 1010]},
-    {"at": 14.0, "tap": [345, 1010]},
-    {"at": 16.0, "tap": [555, 1010]},
-    {"at": 17.0, "tap": [1745, 805]}
+    {"at": 13.6, "tap": [1790, 1010]},
+    {"at": 14.0, "tap": [345, 905]},
+    {"at": 16.0, "tap": [555, 905]},
+    {"at": 17.0, "tap": [1725, 685]}
   ]
 })");
 
@@ -107,7 +108,7 @@ TEST(VillageSound, TheDrivenTractorIsHeardAndTheSongPlaysOnFoot) {
     EXPECT_FALSE(sound->enabled());
     EXPECT_FALSE(VehicleManager::Instance(world).get()->currentVehicle);
 
-    // On foot: SONG picks the file, the song plays named after it; PLAY pauses it.
+    // On foot, behind ☰ MORE: SONG picks the file, the song plays named after it; PLAY pauses it.
     AudioManager* music = AudioManager::Instance(world).get();
     ASSERT_TRUE(music);
     while (world.time().time < 15.5) {

@@ -135,6 +135,7 @@ void EventSystem::OnFrameBegin(float /*realDt*/) {
         PointerLifted(it->second, true);
         it = pointers_.erase(it);
     }
+    UpdateHover(*input);
     // Shortcuts may switch themselves or others off while polled: walk a copy.
     shortcutScratch_.assign(shortcuts_.begin(), shortcuts_.end());
     for (const Ref<InputShortcut>& shortcut : shortcutScratch_) {
@@ -177,6 +178,21 @@ void EventSystem::AddShortcut(InputShortcut& shortcut) {
 
 void EventSystem::RemoveShortcut(InputShortcut& shortcut) {
     std::erase_if(shortcuts_, [&](const Ref<InputShortcut>& known) { return !known || known.get() == &shortcut; });
+}
+
+// The hit test allocates, so it runs only when the mouse moved: a still or absent mouse (headless runs, touch
+// screens) costs nothing per frame.
+void EventSystem::UpdateHover(const Input& input) {
+    if (input.pointerCaptureRequested()) {
+        hovered_ = {};
+        return;
+    }
+    const Vector2 mouse = input.mousePointer();
+    if (mouse == lastMousePosition_) return;
+    lastMousePosition_ = mouse;
+    const std::vector<RaycastResult> hits = RaycastAll(mouse);
+    GameObject* top = hits.empty() ? nullptr : hits.front().gameObject.get();
+    hovered_ = Ref<GameObject>(top ? FindHandler<IPointerClickHandler>(top) : nullptr);
 }
 
 GameObject* EventSystem::Hit(PointerState& state, Vector2 position) {

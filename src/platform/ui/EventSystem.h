@@ -17,6 +17,7 @@
 namespace engine {
 
 class GameObject;
+class Input;
 class InputShortcut;
 
 class EventSystem final : public Subsystem {
@@ -49,6 +50,11 @@ public:
     void AddShortcut(InputShortcut& shortcut);
     void RemoveShortcut(InputShortcut& shortcut);
 
+    // The control (button, toggle, slider) the mouse pointer rests over while no button of it is down: the
+    // object taking clicks at or above the top hit. Null with the pointer captured for mouse look, over open
+    // screen, or before the mouse first moved. Found again whenever the mouse moves.
+    GameObject* hoveredControl() const { return hovered_.get(); }
+
     void OnFrameBegin(float realDt) override;
 
 private:
@@ -67,6 +73,7 @@ private:
     void PointerLifted(PointerState& state, bool canceled);
     // The top hit at the pointer now, recorded in the state.
     GameObject* Hit(PointerState& state, Vector2 position);
+    void UpdateHover(const Input& input);
 
     std::map<int, PointerState> pointers_;
     std::map<int, Ref<GameObject>> shortcutPresses_;
@@ -75,6 +82,8 @@ private:
     std::vector<Touch> touchScratch_;
     std::vector<Ref<InputShortcut>> shortcutScratch_;
     uint64_t lastInputFrame_ = 0;
+    Ref<GameObject> hovered_;
+    Vector2 lastMousePosition_{-1.0f, -1.0f};
 };
 
 }  // namespace engine

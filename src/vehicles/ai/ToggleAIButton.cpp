@@ -31,6 +31,8 @@ void ToggleAIButton::Update() {
         RefreshCandidates();
     }
     PickNearest();
+    const IVehicleController* vehicle = currentVehicle.get();
+    if (vehicle && shownFlag_ != (vehicle->IsAIControlled() ? 1 : 0)) UpdateButtonText();
 }
 
 void ToggleAIButton::FindClosestVehicle() {
@@ -78,8 +80,10 @@ void ToggleAIButton::UpdateButtonText() {
     IVehicleController* vehicle = currentVehicle.get();
     if (!vehicle) {
         aiToggleText->text = "No Vehicle";
+        shownFlag_ = -1;
     } else {
         aiToggleText->text = vehicle->IsAIControlled() ? "AI: ON" : "AI: OFF";
+        shownFlag_ = vehicle->IsAIControlled() ? 1 : 0;
     }
 }
 

@@ -20,7 +20,9 @@ public:
     engine::Ref<engine::Text> aiToggleText;      // its caption
 
     void OnToggleAI();
-    // The caption is refreshed only here: when the nearest vehicle changes or the button is pressed.
+    // Writes the caption for the target's AI flag. Runs when the nearest vehicle changes, when the button is
+    // pressed, and in the frame step whenever the target's flag no longer matches the caption (the global
+    // switch or getting in and out changed it), so that the caption never shows a stale state.
     void UpdateButtonText();
     // Every drive controller (car, tractor, truck: whatever offers the vehicle contract) of the active scene
     // objects; the one nearest to the main camera becomes the target (the first found wins a tie). Without a
@@ -49,6 +51,7 @@ private:
     std::vector<engine::Ref<IVehicleController>> candidates;
     std::vector<IVehicleController*> found_;  // the search, kept between refreshes so that it allocates nothing
     float refreshTimer = 0.0f;
+    int shownFlag_ = -1;  // the AI flag the caption shows: 0 off, 1 on, -1 no vehicle or not written yet
 };
 
 }  // namespace game

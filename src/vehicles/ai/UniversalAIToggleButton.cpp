@@ -66,6 +66,11 @@ void UniversalAIToggleButton::Start() {
     }
     if (vehicleListPanel) vehicleListPanel->SetActive(false);
     RebuildCheckboxList();
+    UpdateStateText();
+}
+
+void UniversalAIToggleButton::UpdateStateText() {
+    if (aiStateText) aiStateText->text = shared(engine()).isAIEnabled ? "ALL AI: ON" : "ALL AI: OFF";
 }
 
 void UniversalAIToggleButton::ToggleVehicleList() {
@@ -111,6 +116,7 @@ void UniversalAIToggleButton::ToggleAllAI() {
     bool& isAIEnabled = shared(engine()).isAIEnabled;
     isAIEnabled = !isAIEnabled;
     ApplyAIToAll();
+    UpdateStateText();
     engine::log::Info("[Global AI] {}", StateWord(isAIEnabled));
 }
 
@@ -153,6 +159,7 @@ void UniversalAIToggleButton::Reflect(engine::TypeBuilder<UniversalAIToggleButto
         .Template<engine::Toggle>()
         .Field("checkboxParent", &U::checkboxParent)
         .Field("vehicleListPanel", &U::vehicleListPanel)
+        .Field("aiStateText", &U::aiStateText)
         .Method("ToggleAllAI", &U::ToggleAllAI)
         .Method("ApplyAIToAll", &U::ApplyAIToAll)
         .Method("RebuildCheckboxList", &U::RebuildCheckboxList)

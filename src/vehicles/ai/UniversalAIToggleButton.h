@@ -8,6 +8,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
 
 #include <utility>
@@ -27,6 +28,9 @@ public:
     engine::Ref<engine::GameObject> vehicleCheckboxPrefab;
     engine::Ref<engine::Transform> checkboxParent;     // the rows are created under this
     engine::Ref<engine::GameObject> vehicleListPanel;  // the panel that shows the list
+    // The global button's caption (optional): "ALL AI: ON" or "ALL AI: OFF", the state a press left, so that the
+    // player sees which way the next press goes.
+    engine::Ref<engine::Text> aiStateText;
 
     // What the switch keeps beyond its own life, one per engine.
     struct Shared {
@@ -51,6 +55,8 @@ public:
     void RebuildCheckboxList();
     // Shows the list panel if hidden, hides it if shown (the list button's handler).
     void ToggleVehicleList();
+    // Writes the global state into `aiStateText`.
+    void UpdateStateText();
 
     // The row toggle listed for `manager`, or nullptr.
     static engine::Toggle* RowToggle(const AIVehicleManager* manager);

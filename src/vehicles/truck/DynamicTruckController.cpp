@@ -2,10 +2,12 @@
 // wheel and steering-wheel visuals, in that order every physics step.
 #include "vehicles/truck/DynamicTruckController.h"
 
+#include "driving/DisplayText.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/math/MathUtil.h"
 #include "platform/math/Rotations.h"
+#include "vehicles/common/GaugeNeedle.h"
 #include "vehicles/common/TyreFriction.h"
 
 #include <glm/geometric.hpp>
@@ -98,6 +100,12 @@ void DynamicTruckController::FixedUpdate() {
     UpdateSteeringWheel();
 }
 
+// The read-out follows the body as the last physics step left it, so it is written once per frame, after the
+// steps, rather than before a step's simulation changes the speed again.
+void DynamicTruckController::Update() {
+    if (rb_) UpdateSpeedometer();
+}
+
 // ============================================================================================================
 // Drive
 // ============================================================================================================
@@ -160,6 +168,16 @@ void DynamicTruckController::UpdateSteeringWheel() {
 // Reflection
 // ============================================================================================================
 
+// The driving controls' speedometer is shared by every vehicle; a truck under AI is not the one the player
+// watches, so only a player-driven truck writes it.
+void DynamicTruckController::UpdateSpeedometer() {
+    if (isAIControlled_) return;
+    const float speed = GetSpeed();
+    const float fraction = speedometerMaxSpeed > 0.0f ? math::Clamp01(speed / speedometerMaxSpeed) : 0.0f;
+    GaugeNeedle::Point(speedNeedle.get(), speedNeedleMinAngle, speedNeedleMaxAngle, fraction);
+    if (speedText) speedText->text = DisplayText::Rounded(speed, " km/h");
+}
+
 void DynamicTruckController::Reflect(engine::TypeBuilder<DynamicTruckController>& type) {
     using T = DynamicTruckController;
     ReflectDriverCalls(type);
@@ -174,6 +192,11 @@ void DynamicTruckController::Reflect(engine::TypeBuilder<DynamicTruckController>
         .Field("steeringWheelMaxRotation", &T::steeringWheelMaxRotation)
         .Field("steeringWheelAxis", &T::steeringWheelAxis)
         .Field("centerOfMassOffset", &T::centerOfMassOffset)
+        .Field("speedNeedle", &T::speedNeedle)
+        .Field("speedText", &T::speedText)
+        .Field("speedNeedleMinAngle", &T::speedNeedleMinAngle)
+        .Field("speedNeedleMaxAngle", &T::speedNeedleMaxAngle)
+        .Field("speedometerMaxSpeed", &T::speedometerMaxSpeed)
         .Field("is4WD", &T::is4WD_)
         .Method("StartEngine", &T::StartEngine)
         .Method("StopEngine", &T::StopEngine)

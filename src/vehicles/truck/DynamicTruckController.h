@@ -7,6 +7,7 @@
 #pragma once
 
 #include "platform/core/Transform.h"
+#include "platform/ui/Text.h"
 #include "vehicles/common/VehicleDrive.h"
 
 #include <vector>
@@ -31,6 +32,13 @@ public:
     engine::Vector3 steeringWheelAxis{0.0f, 0.0f, -1.0f};  // turn axis in the wheel's initial frame, non-zero
     // Added to the body's own centre of mass at first frame, metres, body frame.
     engine::Vector3 centerOfMassOffset{0.0f, -1.5f, 0.0f};
+    // The speedometer of the driving controls (optional): the truck writes it every frame while the player
+    // drives it, so that it never shows what the last vehicle left on it.
+    engine::Ref<engine::Transform> speedNeedle;
+    engine::Ref<engine::Text> speedText;
+    float speedNeedleMinAngle = -135.0f;  // needle at standstill, degrees (shown negated, as the tractor's)
+    float speedNeedleMaxAngle = 135.0f;   // needle at speedometerMaxSpeed, degrees
+    float speedometerMaxSpeed = 100.0f;   // full scale of the needle, km/h; the read-out is not capped
 
     // ---- the vehicle contract (the rest is the drive base's) ----
     // Any negative demand means reverse at the full reverse torque, not a share of it.
@@ -59,6 +67,7 @@ public:
 protected:
     void Start() override;
     void FixedUpdate() override;
+    void Update() override;
     int WheelCount() const override { return static_cast<int>(wheelColliders.size()); }
     engine::WheelCollider* WheelAt(int index) const override;
     engine::Transform* WheelMeshAt(int index) const override;
@@ -70,6 +79,7 @@ private:
     void ApplyDrive();
     void ApplyBrakes();
     void UpdateSteeringWheel();
+    void UpdateSpeedometer();
 
     bool is4WD_ = true;  // middle and rear axles driven; false: rear axle only (set in the scene as "is4WD")
     float currentSteerAngle_ = 0.0f;

@@ -64,6 +64,31 @@ TEST_F(ButtonTest, AHeldButtonIsDrawnInItsPressedColour) {
     EXPECT_FALSE(drawnIsPressed());
 }
 
+// A mouse resting over a button lights it up; moving off, capturing the pointer for mouse look or making the
+// button not interactable puts it back to its own colour. A finger (no mouse motion) lights nothing.
+TEST_F(ButtonTest, TheMouseOverAButtonLightsItUp) {
+    auto& image = object.AddComponent<engine::Image>();
+    image.color = {0.12f, 0.12f, 0.12f, 0.7f};
+    const auto lit = [&] { return image.drawnColor().r > 0.2f && image.drawnColor().a > 0.7f; };
+    Press(onButton);
+    Lift(onButton);
+    EXPECT_FALSE(lit()) << "a finger leaves no hover behind";
+    input.InjectMouseMove(onButton);
+    Frame();
+    EXPECT_TRUE(lit());
+    input.InjectMouseMove(offButton);
+    Frame();
+    EXPECT_FALSE(lit());
+    input.InjectMouseMove(onButton);
+    Frame();
+    button.interactable = false;
+    EXPECT_FALSE(lit()) << "not interactable";
+    button.interactable = true;
+    input.SetPointerCaptureRequested(true);
+    Frame();
+    EXPECT_FALSE(lit()) << "pointer captured for mouse look";
+}
+
 TEST_F(ButtonTest, HoldButtonStaysPressedUntilTheFingerLiftsAndSlidingOffOnlyCancelsTheClick) {
     Press(onButton);
     for (int i = 0; i < 3; ++i) Frame();

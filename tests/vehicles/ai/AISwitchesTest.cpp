@@ -252,6 +252,30 @@ TEST(AISwitches, NearestVehicleButtonFollowsTheCameraAndFlipsOnlyTheFlag) {
     EXPECT_EQ(button.target(), near.controller);
 }
 
+// Both captions show the state as it is: the global button says which way it stands after each press, and the
+// nearest-vehicle caption follows a flag the global switch changed ("AI: ON" once stayed after ALL AI was
+// pressed again).
+TEST(AISwitches, CaptionsFollowTheGlobalSwitch) {
+    AIRig rig;
+    engine::Text& allCaption =
+        rig.world.CreateObject("AllCaption", &rig.canvas->transform()).AddComponent<engine::Text>();
+    rig.globalSwitch->aiStateText = &allCaption;
+    auto& nearest = rig.world.CreateObject("NearestAI", &rig.canvas->transform()).AddComponent<ToggleAIButton>();
+    nearest.aiToggleButton = &rig.Widget("NearestButton", {0, -300}, {100, 100}).AddComponent<engine::Button>();
+    engine::Text& caption = rig.world.CreateObject("Caption", &rig.canvas->transform()).AddComponent<engine::Text>();
+    nearest.aiToggleText = &caption;
+    rig.AITractor("Near", {3, 0.6f, 3});
+    rig.Seconds(ToggleAIButton::kRefreshInterval);
+    EXPECT_EQ(allCaption.text, "ALL AI: OFF");
+    EXPECT_EQ(caption.text, "AI: OFF");
+    for (const char* state : {"ON", "OFF", "ON"}) {
+        rig.globalSwitch->aiToggleButton->Press();
+        rig.Frame();
+        EXPECT_EQ(allCaption.text, std::string("ALL AI: ") + state);
+        EXPECT_EQ(caption.text, std::string("AI: ") + state);
+    }
+}
+
 // A real scene change: the vehicles of the old scene leave the list as they are destroyed, the chosen state
 // stays, and the new scene's switch lists the new scene's vehicles with rows from the village's row template.
 TEST(AISwitches, TheListIsClearedAcrossASceneChangeAndTheStateStays) {
