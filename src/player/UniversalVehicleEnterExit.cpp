@@ -429,6 +429,10 @@ engine::Sequence UniversalVehicleEnterExit::SmoothRotateDoor(float targetZ) {
     if (!carDoor) co_return;
     const engine::Quaternion start = carDoor->localRotation();
     const engine::Quaternion end = engine::math::Euler(-90.0f, 0.0f, targetZ);
+    // A door that swings is heard: the latch as it opens, the slam as it shuts.
+    const bool swings = engine::math::Angle(start, end) > 1.0f;
+    const bool closing = targetZ == doorCloseZ;
+    if (swings && !closing && soundSystem) soundSystem->PlayDoor(true);
     float t = 0.0f;
     while (t < 1.0f) {
         t += engine().time().deltaTime * doorSmoothSpeed;
@@ -437,6 +441,7 @@ engine::Sequence UniversalVehicleEnterExit::SmoothRotateDoor(float targetZ) {
         co_await engine::NextFrame();
     }
     if (carDoor) carDoor->SetLocalRotation(end);
+    if (swings && closing && soundSystem) soundSystem->PlayDoor(false);
     doorRoutine.Reset();
     if (targetZ == doorCloseZ && closeDoorButton) closeDoorButton->gameObject().SetActive(false);
 }

@@ -28,6 +28,7 @@ class PauseMenu final : public engine::Behaviour {
 
 protected:
     void Update() override;
+    void OnDestroy() override;
 };
 
 }  // namespace game
