@@ -83,28 +83,34 @@ TEST(LoopbackMix, StoppedPausedAndMutedSourcesAreSilent) {
     REQUIRE_LOOPBACK(w);
     EXPECT_EQ(Rms(w.Render()), 0.0f);  // never played
 
+    // Each stop and pause fades out over OpenALBackend::kFadeSeconds (384 frames here); silence after that.
+    constexpr size_t kAfterFade = 2 * 400;
     w.source->Play();
     w.Render();
     w.source->Stop();
-    EXPECT_LT(Rms(w.Render(), 512), 1e-6f);
+    EXPECT_LT(Rms(w.Render(), kAfterFade), 1e-6f);
 
     EXPECT_FALSE(w.source->isPlaying());
 
     w.source->Play();
     w.source->Pause();
-    EXPECT_LT(Rms(w.Render(), 512), 1e-6f);
+    EXPECT_LT(Rms(w.Render(), kAfterFade), 1e-6f);
     EXPECT_TRUE(w.source->isPaused());  // the device's own transport, read without the rest of the voice
     EXPECT_FALSE(w.source->isPlaying());
 
     w.source->UnPause();
     w.source->mute = true;
-    EXPECT_LT(Rms(w.Render(), 512), 1e-6f);
+    EXPECT_LT(Rms(w.Render(), kAfterFade), 1e-6f);
     EXPECT_TRUE(w.source->isPlaying());  // muted, not stopped
 }
 
 TEST(LoopbackMix, GainFollowsDistanceAndVolume) {
     LoopbackWorld w;
     REQUIRE_LOOPBACK(w);
+    // A quiet tone, so that even the capped gain of 4 stays under the master limiter's ceiling.
+    std::vector<float> quiet = testing::ToneSamples(0.5f, 500.0f, kRate);
+    for (float& sample : quiet) sample *= 0.2f;
+    w.source->clip = std::make_shared<AudioClip>("quiet", kRate, 1, std::move(quiet));
     w.source->spatialBlend = 1.0f;
     w.source->Play();
 
