@@ -20,6 +20,10 @@ namespace {
 // Blends this close to 0 or 1 take the exact 2D or 3D path.
 constexpr float kBlendEpsilon = 0.001f;
 
+// OpenAL pans a mono voice at the listener to the centre, 4.5 dB under the same sound as a stereo clip: a mono
+// song, step or click played there is raised by this much, so every clip is heard at the level it was made.
+constexpr float kMonoAtListener = 1.6788f;
+
 // A loop or a continued voice starts at the quietest frame of this window.
 constexpr float kQuietSearchSeconds = 0.01f;
 // The desktop mix: 48 kHz stereo float, in blocks of about 10 ms.
@@ -267,11 +271,12 @@ unsigned OpenALBackend::BufferFor(const std::shared_ptr<const AudioClip>& clip) 
     return buffer;
 }
 
-void OpenALBackend::Apply(unsigned source, const Voice& voice, float volumeScale) const {
+void OpenALBackend::Apply(unsigned source, const Voice& voice, float volumeScale, const AudioClip* clip) const {
     if (source == 0) return;
     const VoiceSettings& s = voice.settings;
     const float blend = audio::ClampBlend(s.spatialBlend);
     float gain = audio::VoiceGain(s, volumeScale);
+    if (blend <= kBlendEpsilon && clip && clip->channels() != 2) gain *= kMonoAtListener;
 
     alSourcef(source, AL_PITCH, audio::ClampPitch(s.pitch));
     alSourcef(source, AL_MIN_GAIN, 0.0f);
@@ -313,9 +318,9 @@ void OpenALBackend::Apply(unsigned source, const Voice& voice, float volumeScale
 }
 
 void OpenALBackend::ApplyToAll(const Voice& voice) const {
-    Apply(voice.source, voice, 1.0f);
+    Apply(voice.source, voice, 1.0f, voice.clip.get());
     if (voice.source != 0) alSourcei(voice.source, AL_LOOPING, voice.settings.loop ? AL_TRUE : AL_FALSE);
-    for (const OneShot& shot : voice.oneShots) Apply(shot.source, voice, shot.volumeScale);
+    for (const OneShot& shot : voice.oneShots) Apply(shot.source, voice, shot.volumeScale, shot.clip.get());
 }
 
 void OpenALBackend::SetClip(VoiceId voice, std::shared_ptr<const AudioClip> clip) {
@@ -329,6 +334,7 @@ void OpenALBackend::SetClip(VoiceId voice, std::shared_ptr<const AudioClip> clip
         if (clip && clip->frameCount() > 0) alSourcei(v->source, AL_BUFFER, static_cast<ALint>(BufferFor(clip)));
     }
     v->clip = std::move(clip);
+    Apply(v->source, *v, 1.0f, v->clip.get());  // a mono clip at the listener is raised (kMonoAtListener)
 }
 
 void OpenALBackend::SetSettings(VoiceId voice, const VoiceSettings& settings) {
@@ -408,8 +414,9 @@ void OpenALBackend::PlayOneShot(VoiceId voice, std::shared_ptr<const AudioClip> 
     if (source == 0) return;
     alSourcei(source, AL_BUFFER, static_cast<ALint>(BufferFor(clip)));
     alSourcei(source, AL_LOOPING, AL_FALSE);
+    const AudioClip* shown = clip.get();
     v->oneShots.push_back(OneShot{source, std::move(clip), volumeScale});
-    Apply(source, *v, volumeScale);
+    Apply(source, *v, volumeScale, shown);
     alSourcePlay(source);
 }
 
@@ -529,7 +536,7 @@ void OpenALBackend::FadeOut(const Voice& voice) {
                  static_cast<ALsizei>(shorts.size() * sizeof(ALshort)), clip.sampleRate());
     alSourcei(source, AL_BUFFER, static_cast<ALint>(buffer));
     alSourcei(source, AL_LOOPING, AL_FALSE);
-    Apply(source, voice, 1.0f);
+    Apply(source, voice, 1.0f, voice.clip.get());
     alSourcePlay(source);
     tails_.push_back(Tail{source, buffer});
 }

@@ -17,7 +17,9 @@ namespace engine {
 // reference distance = minDistance, AL_MAX_DISTANCE = maxDistance, roll-off factor 1. Gains are heard up to
 // audio::kMaxGain (AL_MAX_GAIN is raised per source). Pitch is clamped to [kMinPitch, kMaxPitch].
 //
-// Spatial blend: 0 plays the clip at the listener (source relative, no attenuation, stereo kept); 1 is fully
+// A mono clip at the listener is raised 4.5 dB, to the level of the same sound in stereo (OpenAL pans it to
+// the centre at that much less). Spatial blend: 0 plays the clip at the listener (source relative, no
+// attenuation, stereo kept); 1 is fully
 // positional (the clip is spatialised, stereo clips folded by OpenAL). Values in between are approximated: the
 // gain is mixed as (1 - blend) + blend x distance gain, computed here, and the direction is pulled toward
 // straight ahead in proportion, so the voice is partly panned and partly attenuated; no Doppler in that case.
@@ -116,7 +118,8 @@ private:
     const Voice* Find(VoiceId voice) const;
     unsigned BufferFor(const std::shared_ptr<const AudioClip>& clip);
     unsigned NewSource();
-    void Apply(unsigned source, const Voice& voice, float volumeScale) const;
+    // Settings of `voice` on one of its sources playing `clip` (the voice's own, a one-shot's or a tail's).
+    void Apply(unsigned source, const Voice& voice, float volumeScale, const AudioClip* clip) const;
     void ApplyToAll(const Voice& voice) const;
     void ReapOneShots(Voice& voice);
     void ReapTails();

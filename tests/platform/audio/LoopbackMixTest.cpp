@@ -104,6 +104,25 @@ TEST(LoopbackMix, StoppedPausedAndMutedSourcesAreSilent) {
     EXPECT_TRUE(w.source->isPlaying());  // muted, not stopped
 }
 
+// A song is heard at one level whether its file is mono or stereo: a mono clip at the listener is not the
+// centre-panned half of a stereo one.
+TEST(LoopbackMix, MonoAndStereoSongsPlayAtOneLevel) {
+    float level[2] = {0.0f, 0.0f};
+    for (int channels = 1; channels <= 2; ++channels) {
+        LoopbackWorld w;
+        REQUIRE_LOOPBACK(w);
+        w.source->clip =
+            std::make_shared<AudioClip>("song", kRate, channels, testing::ToneSamples(0.5f, 500.0f, kRate, channels));
+        w.source->spatialBlend = 0.0f;
+        w.source->volume = 0.5f;
+        w.source->Play();
+        w.Render();
+        level[channels - 1] = Rms(w.Render(), 0);
+    }
+    ASSERT_GT(level[1], 0.01f);
+    EXPECT_NEAR(20.0f * std::log10(level[0] / level[1]), 0.0f, 0.5f) << "dB of mono against stereo";
+}
+
 TEST(LoopbackMix, GainFollowsDistanceAndVolume) {
     LoopbackWorld w;
     REQUIRE_LOOPBACK(w);
