@@ -14,6 +14,7 @@
 namespace engine {
 
 class Terrain final : public Behaviour {
+public:
     ENGINE_COMPONENT(Terrain, Behaviour)
     static void Reflect(TypeBuilder<Terrain>& type);
 
