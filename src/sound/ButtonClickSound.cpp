@@ -39,6 +39,6 @@ void ButtonClickSound::Reflect(engine::TypeBuilder<ButtonClickSound>& type) {
     type.Field("clickClip", &ButtonClickSound::clickClip).Field("volume", &ButtonClickSound::volume);
 }
 
-ENGINE_REGISTER(ButtonClickSound)
+ENGINE_REGISTER_AS(ButtonClickSound, "ButtonClickSound")
 
 }  // namespace game

@@ -8,6 +8,7 @@
 namespace game {
 
 class ButtonClickSound final : public engine::Behaviour {
+public:
     ENGINE_COMPONENT(ButtonClickSound, engine::Behaviour)
 
     engine::AudioClipPtr clickClip;

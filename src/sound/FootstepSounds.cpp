@@ -67,6 +67,6 @@ void FootstepSounds::Reflect(engine::TypeBuilder<FootstepSounds>& type) {
         .Field("volume", &F::volume);
 }
 
-ENGINE_REGISTER(FootstepSounds)
+ENGINE_REGISTER_AS(FootstepSounds, "FootstepSounds")
 
 }  // namespace game

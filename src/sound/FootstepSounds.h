@@ -9,6 +9,7 @@
 namespace game {
 
 class FootstepSounds final : public engine::Behaviour {
+public:
     ENGINE_COMPONENT(FootstepSounds, engine::Behaviour)
 
     engine::AudioClipPtr dirtClip;
