@@ -28,7 +28,9 @@ void AddGameFacilities(engine::Engine& engine, const GameFacilityOptions& option
     engine.AddSubsystem<engine::DisplayOptions>();
     engine::AudioSettings audio;
     audio.backend = options.headlessAudio ? engine::AudioBackendKind::Headless : engine::AudioBackendKind::Auto;
+    if (options.loopbackAudio) audio.backend = engine::AudioBackendKind::Loopback;
     audio.soundFolders = options.soundFolders;
+    audio.waitForDecodesEachFrame = options.waitForSceneReads;  // the same rule as scene reads: headless runs
     engine.AddSubsystem<engine::AudioSystem>(audio);
     // Headless runs never open a desktop dialog: a pick there is answered by the in-game browser.
     engine::FilePickerSettings picker;

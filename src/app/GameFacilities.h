@@ -18,6 +18,9 @@ struct GameFacilityOptions {
     // Headless sound keeps the audio state and clock without a device (otherwise the device is tried first), and
     // file picks go to the in-game browser, never a desktop dialog.
     bool headlessAudio = true;
+    // Mix through OpenAL's loopback device, rendered on request (tests that listen to the game's real mix);
+    // wins over headlessAudio.
+    bool loopbackAudio = false;
     // Folders whose sound files become the named clips.
     std::vector<std::filesystem::path> soundFolders;
     // Background scene reads finish within the frame they start in (headless runs: the same game everywhere).

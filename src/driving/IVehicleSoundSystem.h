@@ -8,10 +8,12 @@ namespace game {
 class IVehicleSoundSystem {
 public:
     virtual ~IVehicleSoundSystem() = default;
-    // Starts the engine loop from its beginning with the start clip (again when already running).
+    // Starts the engine: the start clip and the loop; an engine already running goes on as it is.
     virtual void StartEngine() = 0;
-    // Stops the engine loop and the condition loops with the stop clip; one-shots playing finish.
+    // Stops the engine loop and the condition loops, with the stop clip when the engine was running.
     virtual void StopEngine() = 0;
+    // The door begins to swing open (`opening`) or comes shut.
+    virtual void PlayDoor(bool opening) = 0;
 };
 
 }  // namespace game

@@ -1,6 +1,7 @@
 // Pause, resume and leaving the scene. The time scale is the whole game's: the loading screen sets it back to 1.
 #include "menus/PauseMenu.h"
 
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
@@ -14,12 +15,19 @@ void SetActiveIfPresent(const engine::Ref<engine::GameObject>& object, bool acti
     if (object) object->SetActive(active);
 }
 
+// The world falls silent under the pause menu (the song goes on, quieter); the sound system outlives the
+// scene, so every way out of the pause lifts it.
+void SetWorldPaused(engine::Engine& engine, bool paused) {
+    if (auto* audio = engine.GetSubsystem<engine::AudioSystem>()) audio->SetWorldPaused(paused);
+}
+
 }  // namespace
 
 void PauseMenu::PauseGame() {
     if (isPaused) return;
     engine().time().timeScale = 0.0f;
     isPaused = true;
+    SetWorldPaused(engine(), true);
     SetActiveIfPresent(pauseMenuUI, true);
     SetActiveIfPresent(pauseButtonUI, false);
 }
@@ -28,6 +36,7 @@ void PauseMenu::ResumeGame() {
     if (!isPaused) return;
     engine().time().timeScale = 1.0f;
     isPaused = false;
+    SetWorldPaused(engine(), false);
     SetActiveIfPresent(pauseMenuUI, false);
     SetActiveIfPresent(pauseButtonUI, true);
 }
@@ -35,6 +44,7 @@ void PauseMenu::ResumeGame() {
 void PauseMenu::RestartGame() {
     engine().time().timeScale = 1.0f;
     isPaused = false;
+    SetWorldPaused(engine(), false);
     const engine::Scene active = engine::SceneManager::GetActiveScene();
     // A scene opened from a file outside the scene list has no index; it is reloaded from its file.
     if (active.buildIndex >= 0) {
@@ -47,7 +57,13 @@ void PauseMenu::RestartGame() {
 void PauseMenu::LoadMainMenu() {
     engine().time().timeScale = 1.0f;
     isPaused = false;
+    SetWorldPaused(engine(), false);
     engine::SceneManager::LoadScene("Main Menu");
+}
+
+// A scene change that does not go through the menu (the loading screen, a test) leaves no silent world.
+void PauseMenu::OnDestroy() {
+    if (isPaused) SetWorldPaused(engine(), false);
 }
 
 void PauseMenu::ExitGame() {

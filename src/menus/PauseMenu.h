@@ -29,6 +29,7 @@ public:
 
 protected:
     void Update() override;
+    void OnDestroy() override;
 };
 
 }  // namespace game

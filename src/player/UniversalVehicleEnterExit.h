@@ -109,6 +109,8 @@ public:
     void SetDoorRotationInstant(float targetZ);
     void OnBodyToggleChanged(bool isVisible);
     void ToggleAIFromButton();
+    // The vehicle's sound system, found at first frame; the door plays its latch and slam through it.
+    IVehicleSoundSystem* sound() const { return soundSystem.get(); }
 
     static void Reflect(engine::TypeBuilder<UniversalVehicleEnterExit>& type);
 

@@ -30,6 +30,10 @@ engine::Sequence VehicleDoor::Swing(float targetZ) {
     if (!hinge) co_return;
     const engine::Quaternion start = hinge->localRotation();
     const engine::Quaternion end = DoorPose(targetZ);
+    // A door that swings is heard: the latch as it opens, the slam as it shuts.
+    const bool swings = engine::math::Angle(start, end) > 1.0f;
+    const bool closing = targetZ == vehicle_.doorCloseZ;
+    if (swings && !closing && vehicle_.sound()) vehicle_.sound()->PlayDoor(true);
     float t = 0.0f;
     while (t < 1.0f) {
         t += vehicle_.engine().time().deltaTime * vehicle_.doorSmoothSpeed;
@@ -38,6 +42,7 @@ engine::Sequence VehicleDoor::Swing(float targetZ) {
         co_await engine::NextFrame();
     }
     if (hinge) hinge->SetLocalRotation(end);
+    if (swings && closing && vehicle_.sound()) vehicle_.sound()->PlayDoor(false);
     routine_.Reset();
     if (targetZ == vehicle_.doorCloseZ && vehicle_.closeDoorButton) {
         vehicle_.closeDoorButton->gameObject().SetActive(false);

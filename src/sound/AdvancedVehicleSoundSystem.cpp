@@ -32,6 +32,27 @@ constexpr float kLandingImpact = 3.0f;    // m/s
 constexpr float kCollisionImpact = 5.0f;  // m/s
 constexpr float kStartStopScale = 1.5f;
 constexpr float kHornScale = 1.2f;
+// The idle loop fades in over the last part of the starter's crank, so the two engines do not beat together.
+constexpr float kCrankOverlapSeconds = 0.25f;
+// The entry lifts a low vehicle to 1 m and drops it; that touch-down within this time after the engine
+// starts is not a landing.
+constexpr float kEntryDropSeconds = 1.0f;
+// A crash reports several contacts at once (wheels, body); one impact is heard per crash.
+constexpr float kImpactGapSeconds = 0.3f;
+// The squeal belongs to hard stops: it starts at this deceleration (m/s^2) and stops below the lower one.
+constexpr float kSquealDecelOn = 4.0f;
+constexpr float kSquealDecelOff = 2.0f;
+constexpr float kDecelSeconds = 0.1f;  // smoothing of the measured deceleration
+constexpr float kMaxDecel = 30.0f;     // m/s^2: more is a teleport, not braking
+// Tyres screech when cornering hard without braking: sideways slip (m/s) above the first value starts the
+// screech above kCornerSpeed; it holds until the slip falls below the second, so it does not toggle.
+constexpr float kCornerSpeed = 20.0f;  // km/h
+constexpr float kCornerSlipOn = 4.0f;
+constexpr float kSlipOff = 2.0f;
+constexpr float kScreechHoldSpeed = 10.0f;  // km/h: below this a screech that runs stops
+
+// The share of the way to a target covered in `dt` seconds with time constant `tau`.
+float Approach(float dt, float tau) { return dt > 0.0f ? 1.0f - std::exp(-dt / tau) : 0.0f; }
 }  // namespace
 
 // ---- set-up ----
@@ -80,6 +101,7 @@ bool AdvancedVehicleSoundSystem::IsAllowed() const {
 
 void AdvancedVehicleSoundSystem::Update() {
     if (!IsAllowed() || !vehicle) return;
+    TrackDeceleration(vehicle->GetSpeed(), engine().time().deltaTime);
     if (engineRunning) UpdateEngineSound();
     HandleGearChange();
     HandleBrakeSound();
@@ -88,13 +110,40 @@ void AdvancedVehicleSoundSystem::Update() {
     HandleLandingSound();
 }
 
-// The throttle term is not clamped: a reverse demand lowers the pitch by up to 0.2; the volume keeps its floor.
+// The rules give the target; the heard note approaches it with the time constant kNoteSeconds. The throttle
+// term is not clamped: a reverse demand lowers the pitch by up to 0.2; the volume keeps its floor. During the
+// starter's crank the loop stays silent, then swells to the idle as the crank ends.
 void AdvancedVehicleSoundSystem::UpdateEngineSound() {
     if (!engineSource) return;
+    const float dt = engine().time().deltaTime;
     const float speed = vehicle->GetSpeed();
     const float input = vehicle->GetAccelerationInput();
-    engineSource->pitch = gearPitchCurve.Evaluate(speed / 100.0f) + input * kThrottlePitch;
-    engineSource->volume = (kIdleVolume + (1.0f - kIdleVolume) * engine::math::Clamp01(input)) * engineVolume;
+    pitchTarget = gearPitchCurve.Evaluate(speed / 100.0f) + input * kThrottlePitch;
+    volumeTarget = (kIdleVolume + (1.0f - kIdleVolume) * engine::math::Clamp01(input)) * engineVolume;
+    const float step = Approach(dt, kNoteSeconds);
+    heardPitch += (pitchTarget - heardPitch) * step;
+    if (crankSeconds > 0.0f) {
+        crankSeconds -= dt;
+    } else {
+        heardVolume += (volumeTarget - heardVolume) * step;
+    }
+    if (!gearDipHeld) gearDip += (1.0f - gearDip) * step;
+    ApplyEngineNote();
+}
+
+void AdvancedVehicleSoundSystem::ApplyEngineNote() {
+    if (!engineSource) return;
+    engineSource->pitch = heardPitch * gearDip;
+    engineSource->volume = heardVolume;
+}
+
+void AdvancedVehicleSoundSystem::TrackDeceleration(float speed, float dt) {
+    // A teleport or the first reading is no stop: the measure is bounded and starts from the first speed seen.
+    if (dt > 0.0f && lastSpeed >= 0.0f) {
+        const float measured = std::clamp((lastSpeed - speed) / 3.6f / dt, -kMaxDecel, kMaxDecel);
+        deceleration += (measured - deceleration) * Approach(dt, kDecelSeconds);
+    }
+    lastSpeed = speed;
 }
 
 // The gear is not read during the cooldown, so two changes within it make one dip; the next reading after
@@ -112,14 +161,15 @@ void AdvancedVehicleSoundSystem::HandleGearChange() {
     lastGear = gear;
 }
 
-// Runs after this frame's engine update, so the dip is heard at once; later engine updates overwrite it,
-// and the restore after the wait puts back the pitch the dip started from. The wait is in game time.
+// Runs after this frame's engine update, so the dip is heard at once. It holds for its length in game time
+// (a paused game holds it too), then the engine update eases the note back up to the rules' pitch.
 engine::Sequence AdvancedVehicleSoundSystem::GearPitchDrop() {
     if (!engineSource) co_return;
-    const float originalPitch = engineSource->pitch;
-    engineSource->pitch *= kGearDipFactor;
+    gearDip = kGearDipFactor;
+    gearDipHeld = true;
+    ApplyEngineNote();
     co_await engine::WaitSeconds(kGearDipSeconds);
-    if (engineSource) engineSource->pitch = originalPitch;
+    gearDipHeld = false;
 }
 
 void AdvancedVehicleSoundSystem::DriveLoop(engine::AudioSource* source, const engine::AudioClipPtr& clip,
@@ -135,8 +185,12 @@ void AdvancedVehicleSoundSystem::DriveLoop(engine::AudioSource* source, const en
     }
 }
 
+// Only a hard stop squeals: braking above 2 km/h while the vehicle slows at kSquealDecelOn or more, held until
+// the deceleration falls under kSquealDecelOff.
 void AdvancedVehicleSoundSystem::HandleBrakeSound() {
-    DriveLoop(brakeSource.get(), brakeClip, vehicle->IsBraking() && vehicle->GetSpeed() > kBrakeSpeed, 0.8f);
+    const float threshold = squealing ? kSquealDecelOff : kSquealDecelOn;
+    squealing = vehicle->IsBraking() && vehicle->GetSpeed() > kBrakeSpeed && deceleration > threshold;
+    DriveLoop(brakeSource.get(), brakeClip, squealing, 0.8f);
 }
 
 void AdvancedVehicleSoundSystem::HandleReverseSound() {
@@ -144,14 +198,22 @@ void AdvancedVehicleSoundSystem::HandleReverseSound() {
               0.7f);
 }
 
-// Sideways is the body velocity along the vehicle's own right axis.
+// Sideways is the body velocity along the vehicle's own right axis: the tyres' slip. The screech starts on a
+// braked slide (above 15 km/h, 3 m/s) or on hard cornering without the brake (above 20 km/h, 4 m/s); once
+// it sounds it holds until the slip falls under 2 m/s or the speed under 10 km/h, so it does not toggle.
 void AdvancedVehicleSoundSystem::HandleDriftSound() {
     if (!driftClip) return;
     const engine::Vector3 velocity = rb ? rb->velocity() : engine::kVector3Zero;
-    const float sideways = transform().InverseTransformDirection(velocity).x;
-    const bool drifting =
-        vehicle->IsBraking() && vehicle->GetSpeed() > kDriftSpeed && std::abs(sideways) > kDriftSideways;
-    DriveLoop(driftSource.get(), driftClip, drifting, 0.8f);
+    const float slip = std::abs(transform().InverseTransformDirection(velocity).x);
+    const float speed = vehicle->GetSpeed();
+    if (screeching) {
+        screeching = slip > kSlipOff && speed > kScreechHoldSpeed;
+    } else {
+        const bool braked = vehicle->IsBraking() && speed > kDriftSpeed && slip > kDriftSideways;
+        const bool cornering = speed > kCornerSpeed && slip > kCornerSlipOn;
+        screeching = braked || cornering;
+    }
+    DriveLoop(driftSource.get(), driftClip, screeching, 0.8f);
 }
 
 // The impact is the vertical speed of the frame before touch-down, which contact has not yet taken away.
@@ -159,7 +221,8 @@ void AdvancedVehicleSoundSystem::HandleLandingSound() {
     if (!landingClip) return;
     const bool grounded = vehicle->IsGrounded();
     const float vy = rb ? rb->velocity().y : 0.0f;
-    if (grounded && !wasGrounded) {
+    if (landingQuiet > 0.0f) landingQuiet -= engine().time().deltaTime;
+    if (grounded && !wasGrounded && landingQuiet <= 0.0f) {
         const float impact = std::abs(lastYVelocity);
         if (impact > kLandingImpact) PlayOnce(landingClip, std::clamp(impact / 10.0f, 0.5f, 1.5f));
     }
@@ -169,21 +232,37 @@ void AdvancedVehicleSoundSystem::HandleLandingSound() {
 
 // ---- collisions ----
 
-// Does not look at the engine: a parked vehicle that may sound is heard when something hits it.
+// Does not look at the engine: a parked vehicle that may sound is heard when something hits it. The contacts
+// of one crash arrive together; the first within kImpactGapSeconds is heard.
 void AdvancedVehicleSoundSystem::OnCollisionEnter(const engine::Collision& collision) {
     if (!IsAllowed() || !collisionClip) return;
     if (collision.gameObject && collision.gameObject->CompareTag("Ground")) return;
     const float v = glm::length(collision.relativeVelocity);
-    if (v > kCollisionImpact) PlayOnce(collisionClip, std::min(v / 10.0f, 1.5f));
+    if (v <= kCollisionImpact) return;
+    const float now = engine().time().time;
+    if (lastImpactTime >= 0.0f && now - lastImpactTime < kImpactGapSeconds) return;
+    lastImpactTime = now;
+    PlayOnce(collisionClip, std::min(v / 10.0f, 1.5f));
 }
 
 // ---- engine and horn ----
 
 // An inert system (no controller at set-up) ignores every call.
+// The loop starts silent at the rules' idle pitch; UpdateEngineSound fades it in as the start clip's crank
+// ends (at once without a start clip).
 void AdvancedVehicleSoundSystem::StartEngine() {
     if (!vehicle || !engineClip || !engineSource) return;
+    if (engineRunning && engineSource->isPlaying()) return;
     engineRunning = true;
     PlayOnce(engineStartClip, kStartStopScale);
+    crankSeconds = engineStartClip ? std::max(0.0f, engineStartClip->length() - kCrankOverlapSeconds) : 0.0f;
+    landingQuiet = kEntryDropSeconds;
+    const float input = vehicle->GetAccelerationInput();
+    heardPitch = gearPitchCurve.Evaluate(vehicle->GetSpeed() / 100.0f) + input * kThrottlePitch;
+    heardVolume = 0.0f;
+    gearDip = 1.0f;
+    gearDipHeld = false;
+    ApplyEngineNote();
     engineSource->clip = engineClip;
     engineSource->Stop();
     engineSource->Play();
@@ -191,8 +270,8 @@ void AdvancedVehicleSoundSystem::StartEngine() {
 
 void AdvancedVehicleSoundSystem::StopEngine() {
     if (!vehicle) return;
+    if (engineRunning) PlayOnce(engineStopClip, kStartStopScale);
     engineRunning = false;
-    PlayOnce(engineStopClip, kStartStopScale);
     for (engine::AudioSource* source :
          {engineSource.get(), brakeSource.get(), driftSource.get(), reverseSource.get()}) {
         if (source) source->Stop();
@@ -201,6 +280,10 @@ void AdvancedVehicleSoundSystem::StopEngine() {
 
 void AdvancedVehicleSoundSystem::PlayHorn() {
     if (vehicle && IsAllowed()) PlayOnce(hornClip, kHornScale);
+}
+
+void AdvancedVehicleSoundSystem::PlayDoor(bool opening) {
+    if (vehicle && IsAllowed()) PlayOnce(opening ? doorOpenClip : doorCloseClip, 1.0f);
 }
 
 void AdvancedVehicleSoundSystem::PlayOnce(const engine::AudioClipPtr& clip, float volumeScale) {
@@ -219,6 +302,8 @@ void AdvancedVehicleSoundSystem::Reflect(engine::TypeBuilder<AdvancedVehicleSoun
         .Field("reverseBeepClip", &S::reverseBeepClip)
         .Field("driftClip", &S::driftClip)
         .Field("landingClip", &S::landingClip)
+        .Field("doorOpenClip", &S::doorOpenClip)
+        .Field("doorCloseClip", &S::doorCloseClip)
         .Field("engineVolume", &S::engineVolume)
         .Field("gearPitchCurve", &S::gearPitchCurve)
         .Field("engineSource", &S::engineSource)

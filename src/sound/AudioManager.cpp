@@ -17,6 +17,8 @@ void AudioManager::Awake() {
         return;
     }
     Instance(engine()) = engine::Ref<AudioManager>(this);
+    // Songs follow the player's Music volume, whatever group the scene left the source in.
+    if (audioSource) audioSource->mixGroup = engine::AudioMixGroup::Music;
 }
 
 void AudioManager::SetClipAndPlay(const engine::AudioClipPtr& clip) {

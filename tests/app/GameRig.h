@@ -38,8 +38,10 @@ struct GameRig {
         }
         Load(scene);
     }
-    GameRig(const std::string& scene, const InlineScript& script) {
-        AddFacilities();
+    // `configure` adjusts the program's facilities before they are made (a loopback mixer, for one).
+    GameRig(const std::string& scene, const InlineScript& script,
+            const std::function<void(GameFacilityOptions&)>& configure = {}) {
+        AddFacilities(configure);
         std::string error;
         auto source = engine::ScriptedInput::Parse(script.events, script.name, error);
         EXPECT_TRUE(source) << error;
@@ -75,11 +77,12 @@ struct GameRig {
     int frames = 0;
 
 private:
-    void AddFacilities() {
+    void AddFacilities(const std::function<void(GameFacilityOptions&)>& configure = {}) {
         engine.random().Seed(7);
         GameFacilityOptions facilities;
         facilities.assetRoot = assetRoot();
         facilities.soundFolders = {VILLAGE_SOUND_DIR};
+        if (configure) configure(facilities);
         AddGameFacilities(engine, facilities);
         input().SetScreenSize(1280, 720);
     }

@@ -19,6 +19,10 @@ engine::AudioSource* EngineSource(const SoundVehicle& v) { return v.sound->engin
 
 // A frame step and the headless voice read back: what the audio layer was really told.
 float HeardPitch(const SoundVehicle& v) { return EngineSource(v)->state().settings.pitch; }
+float HeardVolume(const SoundVehicle& v) { return EngineSource(v)->state().settings.volume; }
+
+// Long enough for the start's crank to end and the note to settle on its target (many time constants).
+void Settle(SoundRig& rig) { rig.Frames(120); }
 
 TEST(VehicleSoundSystem, EnginePitchAndVolumeFollowSpeedAndThrottle) {
     struct Row {
@@ -40,10 +44,53 @@ TEST(VehicleSoundSystem, EnginePitchAndVolumeFollowSpeedAndThrottle) {
         v.drive->speed = row.speed;
         v.drive->input = row.input;
         rig.Frame();
-        EXPECT_NEAR(HeardPitch(v), row.pitch, 1e-4f);
-        EXPECT_NEAR(EngineSource(v)->state().settings.volume, row.volume, 1e-4f);
+        EXPECT_NEAR(v.sound->enginePitchTarget(), row.pitch, 1e-4f);
+        EXPECT_NEAR(v.sound->engineVolumeTarget(), row.volume, 1e-4f);
+        Settle(rig);
+        EXPECT_NEAR(HeardPitch(v), row.pitch, 1e-3f);
+        EXPECT_NEAR(HeardVolume(v), row.volume, 1e-3f);
         EXPECT_TRUE(EngineSource(v)->isPlaying());
     }
+}
+
+// A throttle press swells: whatever the frame time, the note covers 1 - 1/e of the way in 0.15 s and never
+// jumps within a frame.
+TEST(VehicleSoundSystem, TheEngineNoteApproachesItsTargetSmoothly) {
+    for (float dt : {1.0f / 144.0f, 1.0f / 60.0f, 1.0f / 30.0f}) {
+        SCOPED_TRACE(dt);
+        SoundRig rig;
+        SoundVehicle v = rig.Vehicle("Tractor");
+        v.drive->speed = 50.0f;  // 1.55 idle, 1.75 at full throttle
+        v.sound->StartEngine();
+        Settle(rig);
+        ASSERT_NEAR(HeardPitch(v), 1.55f, 1e-3f);
+        v.drive->input = 1.0f;
+        float pitch = HeardPitch(v);
+        float elapsed = 0.0f;
+        while (elapsed < AdvancedVehicleSoundSystem::kNoteSeconds - 1e-4f) {
+            rig.Frame(dt);
+            elapsed += dt;
+            EXPECT_LT(HeardPitch(v) - pitch, 0.2f * 0.25f) << "at most a quarter of the swing per frame";
+            pitch = HeardPitch(v);
+        }
+        const float expected = 1.55f + 0.2f * (1.0f - std::exp(-elapsed / AdvancedVehicleSoundSystem::kNoteSeconds));
+        EXPECT_NEAR(HeardPitch(v), expected, 2e-3f);
+    }
+}
+
+// The start clip plays first; the idle loop is silent through the crank and fades in as it ends.
+TEST(VehicleSoundSystem, TheIdleFadesInAsTheCrankEnds) {
+    SoundRig rig;
+    SoundVehicle v = rig.Vehicle("Tractor");  // start clip 0.5 s
+    v.sound->StartEngine();
+    EXPECT_TRUE(EngineSource(v)->isPlaying());
+    rig.Frames(12);  // 0.2 s: still cranking
+    EXPECT_FLOAT_EQ(HeardVolume(v), 0.0f);
+    rig.Frames(12);  // 0.4 s: fading in
+    EXPECT_GT(HeardVolume(v), 0.05f);
+    EXPECT_LT(HeardVolume(v), 0.6f);
+    Settle(rig);
+    EXPECT_NEAR(HeardVolume(v), 0.6f, 1e-3f);
 }
 
 TEST(VehicleSoundSystem, EngineVolumeFactorScalesTheLoop) {
@@ -52,8 +99,8 @@ TEST(VehicleSoundSystem, EngineVolumeFactorScalesTheLoop) {
     v.sound->engineVolume = 3.0f;
     v.sound->StartEngine();
     v.drive->input = 1.0f;
-    rig.Frame();
-    EXPECT_FLOAT_EQ(EngineSource(v)->volume, 3.0f);
+    Settle(rig);
+    EXPECT_NEAR(EngineSource(v)->volume, 3.0f, 1e-3f);
 }
 
 TEST(VehicleSoundSystem, StartAndStopPlayTheirClipsAndStopTheLoops) {
@@ -65,19 +112,21 @@ TEST(VehicleSoundSystem, StartAndStopPlayTheirClipsAndStopTheLoops) {
     EXPECT_EQ(EngineSource(v)->clip, v.sound->engineClip);
     EXPECT_EQ(OneShots(v.sound->effectsSource()), (std::vector<std::pair<std::string, float>>{{"start", 1.5f}}));
 
+    // The entry, the registry and an AI switch may all start it in one frame: one start is heard.
+    v.sound->StartEngine();
+    EXPECT_EQ(OneShots(v.sound->effectsSource()).size(), 1u);
+
     v.drive->speed = 30.0f;
-    v.drive->braking = true;
     v.drive->reversing = true;
     rig.Frame();
-    ASSERT_TRUE(v.sound->brakeLoopSource()->isPlaying());
     ASSERT_TRUE(v.sound->reverseLoopSource()->isPlaying());
 
     v.sound->StopEngine();
     EXPECT_FALSE(v.sound->isEngineRunning());
     EXPECT_FALSE(EngineSource(v)->isPlaying());
-    EXPECT_FALSE(v.sound->brakeLoopSource()->isPlaying());
     EXPECT_FALSE(v.sound->reverseLoopSource()->isPlaying());
-    // The start clip plays on to its end beside the stop clip.
+    // The start clip plays on to its end beside the stop clip; a second stop is silent.
+    v.sound->StopEngine();
     EXPECT_EQ(OneShots(v.sound->effectsSource()),
               (std::vector<std::pair<std::string, float>>{{"start", 1.5f}, {"stop", 1.5f}}));
 
@@ -104,35 +153,36 @@ TEST(VehicleSoundSystem, EveryEffectSourceIsPositionalAndQuietAtWake) {
     }
 }
 
-// Changes at uneven frame times: the dip is applied in the frame of the change, lasts 0.15 s of game time,
-// and the gear is not read again for 0.5 s.
+// Changes at uneven frame times: the dip is applied in the frame of the change, held 0.15 s of game time,
+// then eases back; the gear is not read again for 0.5 s.
 TEST(VehicleSoundSystem, GearChangeDipsThePitchOnceWithinItsCooldown) {
     SoundRig rig;
     SoundVehicle v = rig.Vehicle("Car");
     v.drive->speed = 50.0f;  // curve 1.55
     v.drive->gear = 2;
     v.sound->StartEngine();
-    rig.Frame(1.0f / 144.0f);  // first reading after set-up: remembered, no dip
-    EXPECT_NEAR(HeardPitch(v), 1.55f, 1e-4f);
+    Settle(rig);  // the first reading after set-up is remembered, no dip
+    EXPECT_NEAR(HeardPitch(v), 1.55f, 1e-3f);
 
     v.drive->gear = 3;
     rig.Frame(1.0f / 144.0f);
-    EXPECT_NEAR(HeardPitch(v), 1.55f * 0.7f, 1e-4f) << "dip heard in the frame of the change";
+    EXPECT_NEAR(HeardPitch(v), 1.55f * 0.7f, 1e-3f) << "dip heard in the frame of the change";
     rig.Frame(1.0f / 30.0f);
-    EXPECT_NEAR(HeardPitch(v), 1.55f, 1e-4f) << "the next engine update writes the curve again";
+    EXPECT_NEAR(HeardPitch(v), 1.55f * 0.7f, 1e-3f) << "held for its length";
+    rig.Frames(6, 1.0f / 30.0f);  // past 0.15 s: easing back, not jumping
+    EXPECT_GT(HeardPitch(v), 1.55f * 0.7f + 0.01f);
+    EXPECT_LT(HeardPitch(v), 1.55f - 0.01f);
 
     v.drive->gear = 4;  // within the cooldown: not read
-    for (int i = 0; i < 10; ++i) {
+    int dips = 0;
+    float pitch = HeardPitch(v);
+    for (int i = 0; i < 90; ++i) {
         rig.Frame(1.0f / 60.0f);
-        EXPECT_NEAR(HeardPitch(v), 1.55f, 1e-4f);
+        if (HeardPitch(v) < pitch - 0.1f) ++dips;
+        pitch = HeardPitch(v);
     }
     // After the cooldown the gear is compared with 3, the one recorded when the dip began: one more dip.
-    bool dipped = false;
-    for (int i = 0; i < 30 && !dipped; ++i) {
-        rig.Frame(1.0f / 60.0f);
-        dipped = HeardPitch(v) < 1.5f;
-    }
-    EXPECT_TRUE(dipped);
+    EXPECT_EQ(dips, 1);
 }
 
 TEST(VehicleSoundSystem, NeutralNeverDipsButIsRemembered) {
@@ -141,11 +191,11 @@ TEST(VehicleSoundSystem, NeutralNeverDipsButIsRemembered) {
     v.drive->speed = 50.0f;
     v.drive->gear = 1;
     v.sound->StartEngine();
-    rig.Frame();
+    Settle(rig);
     for (int gear : {0, 2}) {  // into neutral, then out of it into 2: neither dips
         v.drive->gear = gear;
         rig.Frame();
-        EXPECT_NEAR(HeardPitch(v), 1.55f, 1e-4f) << "gear " << gear;
+        EXPECT_NEAR(HeardPitch(v), 1.55f, 1e-3f) << "gear " << gear;
     }
 }
 
@@ -157,28 +207,31 @@ TEST(VehicleSoundSystem, ConditionLoopsFollowTheirThresholds) {
         float sideways;  // m/s along the vehicle's right axis
         bool brake, reverse, drift;
     };
+    // At a steady speed the brake never squeals (only hard stops do, below); each row starts afresh.
     const Row rows[] = {
         {"braking at walking pace", 2.0f, true, false, 0.0f, false, false, false},
-        {"braking above 2 km/h", 2.5f, true, false, 0.0f, true, false, false},
+        {"braking above 2 km/h at a steady speed", 2.5f, true, false, 0.0f, false, false, false},
         {"reversing at 1 km/h", 1.0f, false, true, 0.0f, false, false, false},
         {"reversing above 1 km/h", 1.5f, false, true, 0.0f, false, true, false},
         {"sliding at 20 km/h without braking", 20.0f, false, false, 4.0f, false, false, false},
-        {"braking at 20 km/h sliding at 4 m/s", 20.0f, true, false, 4.0f, true, false, true},
-        {"braking at 20 km/h sliding left at 4 m/s", 20.0f, true, false, -4.0f, true, false, true},
-        {"braking at 20 km/h sliding just under 3 m/s", 20.0f, true, false, 2.95f, true, false, false},
-        {"braking at 15 km/h sliding at 4 m/s", 15.0f, true, false, 4.0f, true, false, false},
+        {"cornering at 30 km/h sliding at 4 m/s", 30.0f, false, false, 4.0f, false, false, false},
+        {"cornering at 30 km/h sliding at 4.5 m/s", 30.0f, false, false, 4.5f, false, false, true},
+        {"braking at 20 km/h sliding at 4 m/s", 20.0f, true, false, 4.0f, false, false, true},
+        {"braking at 20 km/h sliding left at 4 m/s", 20.0f, true, false, -4.0f, false, false, true},
+        {"braking at 20 km/h sliding just under 3 m/s", 20.0f, true, false, 2.95f, false, false, false},
+        {"braking at 15 km/h sliding at 4 m/s", 15.0f, true, false, 4.0f, false, false, false},
     };
-    SoundRig rig;
-    SoundVehicle v = rig.Vehicle("Car");
-    // Turned a quarter round: the vehicle's right is world -z, so sideways must be read in its own frame.
-    v.root->transform().SetRotation(engine::math::Euler(0.0f, 90.0f, 0.0f));
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
+        SoundRig rig;
+        SoundVehicle v = rig.Vehicle("Car");
+        // Turned a quarter round: the vehicle's right is world -z, so sideways must be read in its own frame.
+        v.root->transform().SetRotation(engine::math::Euler(0.0f, 90.0f, 0.0f));
         v.drive->speed = row.speed;
         v.drive->braking = row.braking;
         v.drive->reversing = row.reversing;
         v.body->SetVelocity(v.root->transform().right() * row.sideways);
-        rig.Frame();
+        rig.Frames(2);
         EXPECT_EQ(v.sound->brakeLoopSource()->isPlaying(), row.brake);
         EXPECT_EQ(v.sound->reverseLoopSource()->isPlaying(), row.reverse);
         EXPECT_EQ(v.sound->driftLoopSource()->isPlaying(), row.drift);
@@ -192,6 +245,66 @@ TEST(VehicleSoundSystem, ConditionLoopsFollowTheirThresholds) {
             EXPECT_FLOAT_EQ(v.sound->driftLoopSource()->volume, 0.8f);
         }
     }
+}
+
+// A hard stop squeals, a gentle one does not; the squeal holds through the stop until the deceleration falls
+// well below where it began (no toggling on a wobbling deceleration).
+TEST(VehicleSoundSystem, OnlyAHardStopSqueals) {
+    struct Row {
+        float decel;  // m/s^2
+        bool squeals;
+    };
+    for (const Row row : {Row{1.5f, false}, Row{3.5f, false}, Row{6.0f, true}}) {
+        SCOPED_TRACE(row.decel);
+        SoundRig rig;
+        SoundVehicle v = rig.Vehicle("Car");
+        v.drive->speed = 60.0f;
+        v.drive->braking = true;
+        bool heard = false;
+        for (int i = 0; i < 30; ++i) {
+            v.drive->speed -= row.decel * 3.6f / 60.0f;
+            rig.Frame();
+            heard = heard || v.sound->brakeLoopSource()->isPlaying();
+        }
+        EXPECT_EQ(heard, row.squeals);
+    }
+    SoundRig rig;
+    SoundVehicle v = rig.Vehicle("Car");
+    v.drive->speed = 60.0f;
+    v.drive->braking = true;
+    int starts = 0;
+    bool was = false;
+    for (int i = 0; i < 60; ++i) {
+        const float decel = i < 10 ? 6.0f : (i % 2 ? 4.5f : 2.5f);  // hard, then wobbling above the release
+        v.drive->speed -= decel * 3.6f / 60.0f;
+        rig.Frame();
+        const bool now = v.sound->brakeLoopSource()->isPlaying();
+        starts += now && !was;
+        was = now;
+    }
+    EXPECT_EQ(starts, 1);
+    EXPECT_TRUE(was);
+}
+
+// A screech that started holds while the slip wanders between its start and stop levels.
+TEST(VehicleSoundSystem, TheCorneringScreechDoesNotToggle) {
+    SoundRig rig;
+    SoundVehicle v = rig.Vehicle("Car");
+    v.drive->speed = 40.0f;
+    int starts = 0;
+    bool was = false;
+    for (int i = 0; i < 48; ++i) {
+        const float slip = i < 6 ? 5.0f : (i % 3 ? 3.0f : 4.2f);
+        v.body->SetVelocity(v.root->transform().right() * slip);
+        rig.Frame();
+        const bool now = v.sound->driftLoopSource()->isPlaying();
+        starts += now && !was;
+        was = now;
+    }
+    EXPECT_EQ(starts, 1);
+    v.body->SetVelocity(v.root->transform().right() * 1.0f);
+    rig.Frame();
+    EXPECT_FALSE(v.sound->driftLoopSource()->isPlaying());
 }
 
 TEST(VehicleSoundSystem, ALoopThatHoldsIsNotRestarted) {
@@ -231,6 +344,20 @@ TEST(VehicleSoundSystem, LandingPlaysAboveThreeMetresASecondScaledByImpact) {
     }
 }
 
+// The entry lifts a low vehicle and lets it drop as the engine starts: that touch-down is no landing.
+TEST(VehicleSoundSystem, TheEntrysOwnDropIsNoLanding) {
+    SoundRig rig;
+    SoundVehicle v = rig.Vehicle("Tractor");
+    v.sound->StartEngine();
+    v.drive->grounded = false;
+    v.body->SetVelocity({0.0f, -4.0f, 0.0f});
+    rig.Frames(20);
+    v.drive->grounded = true;
+    v.body->SetVelocity(engine::kVector3Zero);
+    rig.Frame();
+    for (const auto& shot : OneShots(v.sound->effectsSource())) EXPECT_NE(shot.first, "landing");
+}
+
 TEST(VehicleSoundSystem, CollisionsAboveFiveMetresASecondAreHeardExceptWithTheGround) {
     struct Row {
         float speed;
@@ -253,7 +380,7 @@ TEST(VehicleSoundSystem, CollisionsAboveFiveMetresASecondAreHeardExceptWithTheGr
         engine::Collision hit;
         hit.gameObject = &wall;
         hit.relativeVelocity = {0.0f, 0.6f * row.speed, 0.8f * row.speed};
-        v.root->SendCollisionEnter(hit);
+        for (int contact = 0; contact < 3; ++contact) v.root->SendCollisionEnter(hit);  // one crash, three contacts
         const auto shots = OneShots(v.sound->effectsSource());
         if (!row.heard) {
             EXPECT_TRUE(shots.empty());
@@ -272,7 +399,7 @@ TEST(VehicleSoundSystem, WithoutForceStartOnlyTheDrivenVehicleIsHeard) {
     for (SoundVehicle* v : {&driven, &parked}) {
         v->sound->forceStartForAI = false;
         v->drive->speed = 30.0f;
-        v->drive->braking = true;
+        v->drive->reversing = true;
     }
     driven.root->SetActive(false);
     auto& entry = driven.root->AddComponent<UniversalVehicleEnterExit>();
@@ -281,8 +408,8 @@ TEST(VehicleSoundSystem, WithoutForceStartOnlyTheDrivenVehicleIsHeard) {
     rig.Frame();
     EXPECT_TRUE(driven.sound->IsAllowed());
     EXPECT_FALSE(parked.sound->IsAllowed());
-    EXPECT_TRUE(driven.sound->brakeLoopSource()->isPlaying());
-    EXPECT_FALSE(parked.sound->brakeLoopSource()->isPlaying());
+    EXPECT_TRUE(driven.sound->reverseLoopSource()->isPlaying());
+    EXPECT_FALSE(parked.sound->reverseLoopSource()->isPlaying());
 
     engine::GameObject& wall = rig.world.CreateObject("Wall");
     engine::Collision hit;
@@ -333,26 +460,25 @@ TEST(VehicleSoundSystem, MissingClipsSkipTheirEffectsOnly) {
     v.sound->PlayHorn();
     EXPECT_FALSE(v.sound->brakeLoopSource()->isPlaying());
     EXPECT_TRUE(OneShots(v.sound->effectsSource()).empty());
-    v.sound->StopEngine();  // still plays the stop clip
-    EXPECT_EQ(OneShots(v.sound->effectsSource()), (std::vector<std::pair<std::string, float>>{{"stop", 1.5f}}));
+    v.sound->StopEngine();  // the engine never ran: no stop clip either
+    EXPECT_TRUE(OneShots(v.sound->effectsSource()).empty());
 }
 
-// The dip's restore waits in game time: paused (time scale 0) the dipped pitch holds.
+// The dip waits in game time: paused (time scale 0) the dipped pitch holds, and eases back once resumed.
 TEST(VehicleSoundSystem, GearDipWaitsWithThePausedGame) {
     SoundRig rig;
     SoundVehicle v = rig.Vehicle("Car");
     v.drive->speed = 50.0f;
     v.sound->StartEngine();
-    rig.Frame();
+    Settle(rig);
     v.drive->gear = 2;
     rig.Frame();
-    v.sound->SetEnabled(false);  // no engine updates while paused; only the sequence can touch the pitch
     rig.world.time().timeScale = 0.0f;
     rig.Frames(30);
-    EXPECT_NEAR(EngineSource(v)->pitch, 1.55f * 0.7f, 1e-4f);
+    EXPECT_NEAR(EngineSource(v)->pitch, 1.55f * 0.7f, 1e-3f);
     rig.world.time().timeScale = 1.0f;
-    rig.Frames(30);
-    EXPECT_NEAR(EngineSource(v)->pitch, 1.55f, 1e-4f);
+    Settle(rig);
+    EXPECT_NEAR(EngineSource(v)->pitch, 1.55f, 1e-3f);
 }
 
 }  // namespace

@@ -63,8 +63,10 @@ TEST(LoopbackEngine, FullThrottleSoundsHigherThanIdle) {
 
     auto renderAt = [&](float throttle) {
         drive.input = throttle;
-        world.Frame(0.02f);
-        device->RenderSamples(kRate / 10);  // let the mixer settle on the new pitch
+        for (int i = 0; i < 50; ++i) {  // the note approaches its target over a few tenths of a second
+            world.Frame(0.02f);
+            device->RenderSamples(kRate / 50);
+        }
         return device->RenderSamples(kRate / 2);
     };
     const std::vector<float> idle = renderAt(0.0f);

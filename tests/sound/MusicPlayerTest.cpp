@@ -139,7 +139,8 @@ TEST(MusicPlayer, APickedSongPlaysNamedAfterItsFileAndPausesAndContinues) {
     EXPECT_FLOAT_EQ(rig.source->time(), pausedAt);
     rig.playButton->onClick.Invoke();
     EXPECT_TRUE(rig.source->isPlaying());
-    EXPECT_FLOAT_EQ(rig.source->time(), pausedAt) << "continues where it was paused";
+    // It continues where it was paused, at the quietest sample of the next 10 ms so that it does not click.
+    EXPECT_NEAR(rig.source->time(), pausedAt, 0.0101f) << "continues where it was paused";
 }
 
 TEST(MusicPlayer, ASecondPickReplacesTheSongAtOnceFromItsStart) {

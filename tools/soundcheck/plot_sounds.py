@@ -123,16 +123,21 @@ def analyse(path, out_folder):
     clipped = sum(1 for s in samples if abs(s) >= 0.999)
     steps = [abs(samples[i] - samples[i - 1]) for i in range(1, len(samples))]
     seam_jump = max(steps[max(0, seam - 2):seam + 2]) if is_loop else 0.0
+    # A click is a step at the seam that the waveform around it (5 ms each side, the seam left out) never
+    # makes; comparing with the largest step anywhere would include the seam itself and could never fire.
+    near = int(rate * 0.005)
+    around = steps[max(0, seam - near):max(0, seam - 2)] + steps[seam + 2:seam + near]
+    largest_around = max(around) if around else 0.0
     strongest = max(range(1, len(db)), key=lambda k: db[k]) * rate / size
     verdict = []
     if rms < 0.01:
         verdict.append("SILENT")
     if clipped:
         verdict.append("CLIPPED")
-    if is_loop and seam_jump > max(steps) * 1.01:
+    if is_loop and seam_jump > 0.01 and seam_jump > largest_around * 1.5:
         verdict.append("CLICKS AT LOOP")
-    print("%-28s peak %.2f  rms %.3f  clipped %d  seam jump %.3f (largest %.3f)  strongest %5.0f Hz  %s"
-          % (name, peak, rms, clipped, seam_jump, max(steps), strongest, " ".join(verdict) or "ok"))
+    print("%-28s peak %.2f  rms %.3f  clipped %d  seam jump %.3f (around it %.3f)  strongest %5.0f Hz  %s"
+          % (name, peak, rms, clipped, seam_jump, largest_around, strongest, " ".join(verdict) or "ok"))
     return not verdict
 
 

@@ -9,6 +9,11 @@
 namespace soundgen {
 namespace {
 
+// Each clip's final peak is its place in the mix, chosen by loudness with the game's gains applied (the engine
+// loop up to x2 at full throttle, start and stop x1.5, the horn x1.2, impacts up to x1.5): the engine at full
+// throttle peaks near -7 dBFS, the horn near -3 dBFS and clearly over it, start and stop near -7, the brake
+// squeal under the engine's idle, so that a vehicle's sounds together stay under full scale.
+
 // Diesel idle: firing at 24 Hz on a 12 Hz base, so one second holds whole cycles of every partial. Odd
 // half-orders stay weak (a slightly uneven cylinder), the body resonance near 100-200 Hz is lifted.
 double DieselWeight(int k) {
@@ -65,7 +70,7 @@ Sound EngineLoop() {
     Scale(whine, 1.0f);
     Scale(out, 1.0f);
     Mix(out, whine, 0.07f);
-    Scale(out, 0.8f);
+    Scale(out, 0.22f);
     return {"engine_loop.wav", 1, out};
 }
 
@@ -94,7 +99,7 @@ Sound CarEngineLoop() {
     Scale(intake, 1.0f);
     Mix(out, intake, 0.12f);
     Biquad::LowPass(4000.0).ProcessLoop(out);
-    Scale(out, 0.8f);
+    Scale(out, 0.22f);
     return {"engine_car_loop.wav", 1, out};
 }
 
@@ -128,7 +133,7 @@ Sound TruckEngineLoop() {
     Mix(out, knock, 0.22f);
     Biquad::LowPass(2200.0).ProcessLoop(out);
     Mix(out, turbo, 0.015f);
-    Scale(out, 0.8f);
+    Scale(out, 0.22f);
     return {"engine_truck_loop.wav", 1, out};
 }
 
@@ -146,7 +151,7 @@ Sound EngineStart() {
     Scale(out, 0.35f);
     Mix(out, rumble, 0.25f);
     Biquad::LowPass(3000.0).Process(out);
-    Scale(out, 0.85f);
+    Scale(out, 0.3f);
     return {"engine_start.wav", 1, out};
 }
 
@@ -165,7 +170,7 @@ Sound EngineStop() {
     Scale(shudder, 1.0f);
     Scale(out, 1.0f);
     Mix(out, shudder, 0.4f, static_cast<size_t>(Frames(0.95)));
-    Scale(out, 0.8f);
+    Scale(out, 0.3f);
     return {"engine_stop.wav", 1, out};
 }
 
@@ -183,7 +188,7 @@ Sound Horn() {
     Biquad::BandPass(2100.0, 1.5).Process(bite);
     Mix(out, bite, 1.5f);
     Biquad::LowPass(5000.0).Process(out);
-    Scale(out, 0.85f);
+    Scale(out, 0.6f);
     return {"horn.wav", 1, out};
 }
 
@@ -200,7 +205,7 @@ Sound BrakeSqueal() {
     for (float& s : grit) s = noise.Next();
     Biquad::HighPass(4000.0).ProcessLoop(grit);
     Mix(out, grit, 0.08f);
-    Scale(out, 0.6f);
+    Scale(out, 0.18f);
     return {"brake_squeal.wav", 1, out};
 }
 
@@ -211,7 +216,7 @@ Sound ReverseBeep() {
         const double gate = Gate(t, 0.45, 0.005, 0.005);
         out[i] = static_cast<float>(gate * (std::sin(kTwoPi * 1000.0 * t) + 0.2 * std::sin(kTwoPi * 3000.0 * t)));
     }
-    Scale(out, 0.7f);
+    Scale(out, 0.4f);
     return {"reverse_beep.wav", 1, out};
 }
 
@@ -232,7 +237,7 @@ Sound DriftScreech() {
     Scale(rubber, 1.0f);
     Scale(out, 1.0f);
     Mix(out, rubber, 0.45f);
-    Scale(out, 0.7f);
+    Scale(out, 0.35f);
     return {"drift_screech.wav", 1, out};
 }
 
@@ -254,7 +259,7 @@ Sound LandingThump() {
         [](int k) { return 1.0 / k; }, 6, 73);
     Mix(out, body, 0.5f);
     Mix(out, knock, 0.25f, static_cast<size_t>(Frames(0.04)));
-    Scale(out, 0.9f);
+    Scale(out, 0.35f);
     return {"landing_thump.wav", 1, out};
 }
 
@@ -282,7 +287,7 @@ Sound CollisionCrash() {
     Scale(crunch, 1.0f);
     Scale(out, 1.0f);
     Mix(out, crunch, 0.6f);
-    Scale(out, 0.9f);
+    Scale(out, 0.4f);
     return {"collision_crash.wav", 1, out};
 }
 
@@ -393,7 +398,7 @@ Sound DoorOpen() {
         [](int k) { return 1.0 / k; }, 10, 112);
     Scale(out, 1.0f);
     Mix(out, creak, 0.25f);
-    Scale(out, 0.7f);
+    Scale(out, 0.35f);
     return {"door_open.wav", 1, out};
 }
 
@@ -413,7 +418,7 @@ Sound DoorClose() {
     Scale(out, 1.0f);
     Scale(snap, 1.0f);
     Mix(out, snap, 0.45f);
-    Scale(out, 0.85f);
+    Scale(out, 0.45f);
     return {"door_close.wav", 1, out};
 }
 
@@ -423,16 +428,95 @@ Sound ButtonClick() {
     std::vector<float> out = HarmonicSweep(
         seconds, [](double) { return 1800.0; }, [](double t) { return Percussive(t, 0.0008, 0.008); },
         [](int k) { return k == 1 ? 1.0 : 0.3; }, 2, 131);
-    Scale(out, 0.6f);
+    Scale(out, 0.3f);
     return {"button_click.wav", 1, out};
+}
+
+// One footstep: the heel's thud and the surface's own texture, shaped by where the player walks. Grass
+// rustles (soft, band-limited noise), dirt crunches (grit in the mid band over a thud), asphalt taps (a short,
+// bright click of the sole).
+Sound Footstep(const char* file, double thud, double textureLow, double textureHigh, double decay, double grit,
+               std::uint32_t seed) {
+    constexpr double seconds = 0.25;
+    std::vector<float> out = HarmonicSweep(
+        seconds, [thud](double) { return thud; }, [](double t) { return Percussive(t, 0.003, 0.03); },
+        [](int k) { return 1.0 / (k * k); }, 4, seed);
+    Noise noise(seed + 1);
+    std::vector<float> texture(out.size());
+    for (size_t i = 0; i < texture.size(); ++i) {
+        const double t = static_cast<double>(i) / kSampleRate;
+        texture[i] = noise.Next() * static_cast<float>(Percussive(t - 0.005, 0.002, decay));
+    }
+    Biquad::HighPass(textureLow).Process(texture);
+    Biquad::LowPass(textureHigh).Process(texture);
+    Scale(out, 1.0f);
+    Scale(texture, 1.0f);
+    Mix(out, texture, static_cast<float>(grit));
+    Scale(out, 0.3f);
+    return {file, 1, out};
+}
+
+// The village's air: wind breathing over the fields (low noise, its strength rising and falling in whole
+// cycles of the loop) and birds calling now and then (quick rising chirps), 8 s that wrap without a seam.
+Sound VillageAmbience() {
+    constexpr double seconds = 8.0;
+    std::vector<float> wind(static_cast<size_t>(Frames(seconds)));
+    Noise noise(151);
+    for (float& s : wind) s = noise.Next();
+    Biquad::LowPass(500.0).ProcessLoop(wind);
+    Biquad::HighPass(60.0).ProcessLoop(wind);
+    for (size_t i = 0; i < wind.size(); ++i) {
+        const double t = static_cast<double>(i) / kSampleRate;
+        wind[i] *=
+            static_cast<float>(0.6 + 0.25 * std::sin(kTwoPi * t / 8.0) + 0.15 * std::sin(kTwoPi * t / 2.0 + 1.0));
+    }
+    Scale(wind, 1.0f);
+    std::vector<float> birds(wind.size(), 0.0f);
+    const std::array<std::array<double, 3>, 7> chirps{{{0.6, 3200.0, 900.0},
+                                                       {0.75, 3400.0, 900.0},
+                                                       {2.9, 4100.0, -700.0},
+                                                       {3.05, 4000.0, -700.0},
+                                                       {3.2, 3900.0, -700.0},
+                                                       {5.4, 2800.0, 1200.0},
+                                                       {6.7, 3600.0, 600.0}}};
+    for (const auto& [start, base, sweep] : chirps) {
+        const auto first = static_cast<size_t>(Frames(start));
+        double phase = 0.0;
+        for (size_t i = 0; i < static_cast<size_t>(Frames(0.09)) && first + i < birds.size(); ++i) {
+            const double t = static_cast<double>(i) / kSampleRate;
+            phase += kTwoPi * (base + sweep * t / 0.09) / kSampleRate;
+            birds[first + i] += static_cast<float>(std::sin(phase) * Gate(t, 0.09, 0.01, 0.04));
+        }
+    }
+    Mix(wind, birds, 0.35f);
+    Scale(wind, 0.3f);
+    return {"ambience_village.wav", 1, wind};
 }
 
 }  // namespace
 
 std::vector<Sound> AllSounds() {
-    return {EngineLoop(),     CarEngineLoop(), TruckEngineLoop(), GearWhine(),   EngineStart(),  EngineStop(),
-            GearShift(),      Horn(),          BrakeSqueal(),     ReverseBeep(), DriftScreech(), LandingThump(),
-            CollisionCrash(), DoorOpen(),      DoorClose(),       ButtonClick(), MusicLoop()};
+    return {EngineLoop(),
+            CarEngineLoop(),
+            TruckEngineLoop(),
+            GearWhine(),
+            EngineStart(),
+            EngineStop(),
+            GearShift(),
+            Horn(),
+            BrakeSqueal(),
+            ReverseBeep(),
+            DriftScreech(),
+            LandingThump(),
+            CollisionCrash(),
+            DoorOpen(),
+            DoorClose(),
+            ButtonClick(),
+            MusicLoop(),
+            Footstep("footstep_grass.wav", 90.0, 1500.0, 6000.0, 0.05, 0.5, 161),
+            Footstep("footstep_dirt.wav", 80.0, 600.0, 3000.0, 0.04, 0.8, 171),
+            Footstep("footstep_asphalt.wav", 140.0, 2000.0, 9000.0, 0.012, 0.9, 181),
+            VillageAmbience()};
 }
 
 }  // namespace soundgen

@@ -42,6 +42,12 @@ public:
     std::span<const std::int16_t> int16Samples() const { return int16Samples_; }
     // The samples as floats in [-1, 1], converting 16-bit storage (a copy).
     std::vector<float> ToFloat() const;
+    // One sample as a float in [-1, 1]; `frame` in [0, frameCount()), `channel` in [0, channels()).
+    float Sample(std::int64_t frame, int channel) const;
+    // The frame in [from, from + within) (wrapping round the clip) where every channel is nearest to zero: a
+    // start there makes no step, so a loop or a continued song begins without a click. `from` when the clip
+    // is empty.
+    std::int64_t QuietFrameNear(std::int64_t from, std::int64_t within) const;
     // Bytes of sample memory held.
     std::size_t memoryBytes() const;
 

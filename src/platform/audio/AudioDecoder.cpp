@@ -9,6 +9,7 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <system_error>
 #include <vector>
@@ -28,6 +29,32 @@ struct SndFileCloser {
 using SndFilePtr = std::unique_ptr<SNDFILE, SndFileCloser>;
 
 bool IsMpeg(const SF_INFO& info) { return (info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_MPEG; }
+
+// An MP3 carries the encoder's delay at its start and padding to a whole frame at its end: digital silence that
+// the decoder hands on, heard as a gap each time a song loops. Silent frames (under -80 dBFS on every channel)
+// are cut from both ends, at most 0.1 s each, which is more than any encoder adds and less than a song's own
+// pause.
+bool Silent(float sample) { return std::abs(sample) < 1e-4f; }
+bool Silent(std::int16_t sample) { return std::abs(static_cast<int>(sample)) <= 3; }
+
+template <typename Sample>
+void TrimMpegPadding(std::vector<Sample>& samples, int channels, int sampleRate) {
+    const auto width = static_cast<size_t>(channels);
+    const size_t frames = samples.size() / width;
+    const size_t most = std::min(frames / 4, static_cast<size_t>(sampleRate / 10));
+    const auto silentFrame = [&](size_t frame) {
+        for (size_t c = 0; c < width; ++c) {
+            if (!Silent(samples[frame * width + c])) return false;
+        }
+        return true;
+    };
+    size_t lead = 0;
+    while (lead < most && silentFrame(lead)) ++lead;
+    size_t tail = 0;
+    while (tail < most && silentFrame(frames - 1 - tail)) ++tail;
+    samples.resize((frames - tail) * width);
+    samples.erase(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(lead * width));
+}
 
 // Reads frames until the decoder returns 0. MP3 frame counts from the header are estimates, and any header can
 // lie, so the declared length only seeds a bounded reservation.
@@ -99,12 +126,14 @@ DecodeResult AudioDecoder::DecodeFile(const std::filesystem::path& path, const D
     if (options.format == SampleFormat::Int16) {
         std::vector<std::int16_t> samples;
         withinLimit = ReadAll(file.get(), info, options.maxSamples, samples);
+        if (IsMpeg(info)) TrimMpegPadding(samples, info.channels, info.samplerate);
         if (withinLimit && !samples.empty()) {
             clip = std::make_shared<AudioClip>(name, info.samplerate, info.channels, std::move(samples));
         }
     } else {
         std::vector<float> samples;
         withinLimit = ReadAll(file.get(), info, options.maxSamples, samples);
+        if (IsMpeg(info)) TrimMpegPadding(samples, info.channels, info.samplerate);
         if (withinLimit && !samples.empty()) {
             clip = std::make_shared<AudioClip>(name, info.samplerate, info.channels, std::move(samples));
         }

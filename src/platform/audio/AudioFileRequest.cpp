@@ -80,6 +80,7 @@ std::optional<std::filesystem::path> AudioFileRequest::PathFromUrl(std::string_v
 AudioFileRequest::AudioFileRequest(std::string url) : url_(std::move(url)), shared_(std::make_shared<Shared>()) {}
 
 AudioFileRequest::~AudioFileRequest() {
+    if (system_) system_->ForgetDecode(*this);
     shared_->onComplete = nullptr;
     if (worker_.joinable()) worker_.join();
 }
@@ -115,8 +116,17 @@ void AudioFileRequest::Send(MainThreadQueue& queue, std::function<void()> onComp
     });
 }
 
+void AudioFileRequest::WaitForDecode() {
+    if (worker_.joinable()) worker_.join();
+}
+
 void AudioFileRequest::Send(std::function<void()> onComplete) {
-    if (AudioSystem* system = AudioSystem::Current()) return Send(system->mainThread(), std::move(onComplete));
+    if (AudioSystem* system = AudioSystem::Current()) {
+        if (shared_->status != RequestStatus::NotSent) return;
+        system_ = system;
+        system->TrackDecode(*this);
+        return Send(system->mainThread(), std::move(onComplete));
+    }
     if (shared_->status != RequestStatus::NotSent) return;
     shared_->error = fmt::format("Cannot load '{0}': no audio system is running", url_);
     shared_->status = RequestStatus::Failed;

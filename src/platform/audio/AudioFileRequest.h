@@ -17,6 +17,7 @@
 
 namespace engine {
 
+class AudioSystem;
 class MainThreadQueue;
 
 enum class RequestStatus {
@@ -65,16 +66,22 @@ public:
     const std::string& decodeError() const;
     const std::string& url() const { return url_; }
 
+    // Blocks until the worker's decode is over (its completion is then in the queue). The audio system calls it
+    // at the end of a frame in runs that must not depend on the machine's speed.
+    void WaitForDecode();
+
     // The local path an address names, or nullopt with `error` set to a line the game can log.
     static std::optional<std::filesystem::path> PathFromUrl(std::string_view url, std::string& error);
 
 private:
+    friend class AudioSystem;
     struct Shared;
 
     std::string url_;
     bool streamAudio_ = false;
     bool acceptTruncated_ = true;
     std::shared_ptr<Shared> shared_;
+    AudioSystem* system_ = nullptr;  // not owned: the system that tracks this request's decode, if any
     WorkerThread worker_;
 };
 

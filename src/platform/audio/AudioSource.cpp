@@ -139,6 +139,18 @@ void AudioSource::SetTime(float seconds) {
     system_->backend().SetTime(voice_, seconds);
 }
 
+void AudioSource::DumpRuntime(Json& entry) const {
+    const VoiceState now = state();
+    Json shots = Json::array();
+    for (const OneShotState& shot : now.oneShots) shots.push_back(shot.clip ? shot.clip->name() : std::string());
+    entry["runtime"] = {{"clip", now.clip ? Json(now.clip->name()) : Json(nullptr)},
+                        {"isPlaying", now.isPlaying},
+                        {"isPaused", now.isPaused},
+                        {"time", now.time},
+                        {"gain", now.settings.volume},
+                        {"oneShots", std::move(shots)}};
+}
+
 void AudioSource::Awake() { EnsureVoice(); }
 
 void AudioSource::OnEnable() {

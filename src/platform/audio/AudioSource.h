@@ -83,6 +83,8 @@ public:
     VoiceSettings settings() const;
     // The backend voice this source plays on; kNoVoice before its first use or without an audio system.
     VoiceId voice() const { return voice_; }
+    // The dump's "runtime": {"clip", "isPlaying", "isPaused", "time", "oneShots"}.
+    void DumpRuntime(Json& entry) const override;
 
 protected:
     void Awake() override;

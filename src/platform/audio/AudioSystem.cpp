@@ -49,7 +49,8 @@ AudioClipPtr ResolveClipName(std::string_view name, std::string& error) {
     return clip;
 }
 
-AudioSystem::AudioSystem(Engine& engine, AudioSettings settings) : Subsystem(engine) {
+AudioSystem::AudioSystem(Engine& engine, AudioSettings settings)
+    : Subsystem(engine), waitForDecodes_(settings.waitForDecodesEachFrame) {
     backend_ = MakeBackend(settings);
     log::Info("Audio backend: {0}", backend_->name());
     for (const auto& folder : settings.soundFolders) clips_.AddFolder(folder);
@@ -62,6 +63,7 @@ AudioSystem::AudioSystem(Engine& engine, AudioSettings settings) : Subsystem(eng
 AudioSystem::~AudioSystem() {
     // Objects normally go first; any source still registered must not reach back into a dead system.
     for (AudioSource* source : sources_) source->DetachFromSystem();
+    for (AudioFileRequest* request : decoding_) request->system_ = nullptr;
 }
 
 AudioSystem* AudioSystem::Of(const Engine& engine) { return engine.GetSubsystem<AudioSystem>(); }
@@ -123,6 +125,18 @@ AudioListener* AudioSystem::activeListener() const {
 
 void AudioSystem::OnFrameBegin(float /*realDt*/) { mainThread_.Drain(); }
 
+void AudioSystem::OnFrameEnd() {
+    for (AudioFileRequest* request : decoding_) {
+        if (waitForDecodes_) request->WaitForDecode();
+        request->system_ = nullptr;  // no longer tracked: its destruction need not tell us
+    }
+    decoding_.clear();
+}
+
+void AudioSystem::TrackDecode(AudioFileRequest& request) { decoding_.push_back(&request); }
+
+void AudioSystem::ForgetDecode(AudioFileRequest& request) { std::erase(decoding_, &request); }
+
 void AudioSystem::OnLateFrame(float dt) {
     WarnOfExtraListeners();
     UpdateListener(dt);
@@ -181,7 +195,8 @@ void AudioSystem::SetMixVolumes(float master, float music, float effects) {
 }
 
 float AudioSystem::MixGain(AudioMixGroup group) const {
-    return masterVolume_ * (group == AudioMixGroup::Music ? musicVolume_ : effectsVolume_);
+    if (group == AudioMixGroup::Music) return masterVolume_ * musicVolume_ * (worldPaused_ ? kPausedMusicGain : 1.0f);
+    return worldPaused_ ? 0.0f : masterVolume_ * effectsVolume_;
 }
 
 }  // namespace engine

@@ -32,6 +32,10 @@ struct AudioSettings {
     // Loopback output format.
     int loopbackSampleRate = 48000;
     int loopbackChannels = 2;
+    // A file request's decode is waited for at the end of the frame that sent it, so the song is there in the
+    // next frame on every machine (headless runs, like their scene reads); a window run decodes while the
+    // frames go on.
+    bool waitForDecodesEachFrame = false;
 };
 
 class AudioSystem final : public Subsystem {
@@ -60,14 +64,26 @@ public:
     // The player's volumes, each in [0, 1] (clamped; NaN reads 1): master over everything, music and effects
     // over the sources of their group. Sources take the change at the next late frame.
     void SetMixVolumes(float master, float music, float effects);
-    // master x the group's volume.
+    // master x the group's volume, and x the paused mix while the world is paused.
     float MixGain(AudioMixGroup group) const;
+    // The game's pause: the world's sounds (the Effects group, one-shots included) fall silent where they are
+    // and the music plays on kPausedMusicGain quieter. Sources take the change at the next late frame.
+    void SetWorldPaused(bool paused) { worldPaused_ = paused; }
+    bool isWorldPaused() const { return worldPaused_; }
+    // The music's gain under the pause menu (-6 dB).
+    static constexpr float kPausedMusicGain = 0.5f;
 
     // The listener heard through now, or null (then the listener stays where it last was).
     AudioListener* activeListener() const;
 
     // Runs the file-request completions that arrived since the last frame.
     void OnFrameBegin(float realDt) override;
+    // With waitForDecodesEachFrame: waits for the decodes sent in this frame.
+    void OnFrameEnd() override;
+
+    // Internal, for AudioFileRequest: a request sent on this system, and the same request going away.
+    void TrackDecode(AudioFileRequest& request);
+    void ForgetDecode(AudioFileRequest& request);
     // Moves the listener and every source to their objects' poses, applies changed fields, and advances the
     // backend by the frame's real time (sound does not stop when the game's time scale is 0).
     void OnLateFrame(float dt) override;
@@ -96,6 +112,9 @@ private:
     float masterVolume_ = 1.0f;
     float musicVolume_ = 1.0f;
     float effectsVolume_ = 1.0f;
+    bool worldPaused_ = false;
+    bool waitForDecodes_ = false;
+    std::vector<AudioFileRequest*> decoding_;  // sent and not yet waited for; each removes itself when destroyed
 };
 
 }  // namespace engine

@@ -6,6 +6,17 @@
 #include <cmath>
 
 namespace engine {
+namespace {
+
+// As OpenAL's backend starts a loop or continues a paused voice: at the quietest frame of the next 10 ms.
+float QuietTime(const AudioClip& clip, float from) {
+    const double rate = clip.sampleRate();
+    const auto frame = static_cast<std::int64_t>(static_cast<double>(from) * rate);
+    const auto quiet = clip.QuietFrameNear(frame, static_cast<std::int64_t>(0.01 * rate));
+    return static_cast<float>(static_cast<double>(quiet) / rate);
+}
+
+}  // namespace
 
 VoiceId HeadlessBackend::CreateVoice() {
     const VoiceId id = nextVoice_++;
@@ -50,7 +61,7 @@ void HeadlessBackend::Play(VoiceId voice) {
     if (!v || !v->clip || v->clip->frameCount() == 0) return;
     v->isPlaying = true;
     v->isPaused = false;
-    v->time = 0.0f;
+    v->time = v->settings.loop ? QuietTime(*v->clip, 0.0f) : 0.0f;
 }
 
 void HeadlessBackend::Pause(VoiceId voice) {
@@ -58,7 +69,10 @@ void HeadlessBackend::Pause(VoiceId voice) {
 }
 
 void HeadlessBackend::Resume(VoiceId voice) {
-    if (Voice* v = Find(voice); v && v->isPlaying) v->isPaused = false;
+    Voice* v = Find(voice);
+    if (!v || !v->isPlaying || !v->isPaused) return;
+    v->isPaused = false;
+    v->time = QuietTime(*v->clip, v->time);
 }
 
 void HeadlessBackend::Stop(VoiceId voice) {

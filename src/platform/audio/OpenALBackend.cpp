@@ -9,13 +9,26 @@
 #include <AL/alc.h>
 #include <AL/alext.h>
 
+#include <SDL.h>
 #include <glm/gtx/norm.hpp>
+
+#include <cmath>
 
 namespace engine {
 namespace {
 
 // Blends this close to 0 or 1 take the exact 2D or 3D path.
 constexpr float kBlendEpsilon = 0.001f;
+
+// OpenAL pans a mono voice at the listener to the centre, 4.5 dB under the same sound as a stereo clip: a mono
+// song, step or click played there is raised by this much, so every clip is heard at the level it was made.
+constexpr float kMonoAtListener = 1.6788f;
+
+// A loop or a continued voice starts at the quietest frame of this window.
+constexpr float kQuietSearchSeconds = 0.01f;
+// The desktop mix: 48 kHz stereo float, in blocks of about 10 ms.
+constexpr int kOutputRate = 48000;
+constexpr Uint16 kOutputBlock = 512;
 
 // Game axes (z forward) to OpenAL axes (-z forward).
 void SetVector(ALuint source, ALenum parameter, const Vector3& v) { alSource3f(source, parameter, v.x, v.y, -v.z); }
@@ -29,7 +42,64 @@ void OpenALBackend::ContextDestroyer::operator()(ALCcontext* context) const {
     alcDestroyContext(context);
 }
 
+// SDL's audio thread asks for blocks; OpenAL mixes them on that thread (its loopback render is meant to be
+// called from an audio callback) and the limiter keeps them under -1 dBFS.
+struct OpenALBackend::SdlOutput {
+    SDL_AudioDeviceID device = 0;
+    ALCdevice* mixer = nullptr;  // not owned: the backend's loopback device
+    int channels = 2;
+    MasterLimiter limiter{kOutputRate};
+
+    static void Render(void* self, Uint8* stream, int bytes) {
+        auto* output = static_cast<SdlOutput*>(self);
+        const int frames = bytes / static_cast<int>(sizeof(float)) / output->channels;
+        auto* samples = reinterpret_cast<float*>(stream);
+        alcRenderSamplesSOFT(output->mixer, samples, frames);
+        output->limiter.Process(samples, static_cast<size_t>(frames), output->channels);
+    }
+    ~SdlOutput() {
+        if (device != 0) SDL_CloseAudioDevice(device);
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+};
+
+std::unique_ptr<OpenALBackend> OpenALBackend::OpenSdlOutput() {
+    if (alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback") != ALC_TRUE) {
+        log::Info("Sound plays without the output limiter: OpenAL has no loopback device");
+        return nullptr;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        log::Info("Sound plays without the output limiter: SDL audio is not available ({0})", SDL_GetError());
+        return nullptr;
+    }
+    auto output = std::make_unique<SdlOutput>();
+    SDL_AudioSpec want{};
+    want.freq = kOutputRate;
+    want.format = AUDIO_F32SYS;
+    want.channels = 2;
+    want.samples = kOutputBlock;
+    want.callback = &SdlOutput::Render;
+    want.userdata = output.get();
+    SDL_AudioSpec have{};
+    output->device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (output->device == 0) {
+        log::Info("Sound plays without the output limiter: no SDL audio device ({0})", SDL_GetError());
+        return nullptr;
+    }
+    auto backend = CreateLoopback(have.freq, have.channels);
+    if (!backend) return nullptr;
+    output->mixer = backend->device_.get();
+    output->channels = have.channels;
+    output->limiter = MasterLimiter(have.freq);
+    const SDL_AudioDeviceID device = output->device;
+    backend->isLoopback_ = false;  // mixed by the device's clock, not on request
+    backend->sdlOutput_ = std::move(output);
+    SDL_PauseAudioDevice(device, 0);
+    return backend;
+}
+
 std::unique_ptr<OpenALBackend> OpenALBackend::OpenDevice() {
+    if (auto limited = OpenSdlOutput()) return limited;
     DeviceHandle device(alcOpenDevice(nullptr));
     if (!device) return nullptr;
     ContextHandle context(alcCreateContext(device.get(), nullptr));
@@ -79,7 +149,12 @@ OpenALBackend::OpenALBackend(DeviceHandle device, ContextHandle context, bool is
 }
 
 OpenALBackend::~OpenALBackend() {
+    sdlOutput_.reset();
     MakeCurrent();
+    for (const Tail& tail : tails_) {
+        alDeleteSources(1, &tail.source);
+        alDeleteBuffers(1, &tail.buffer);
+    }
     for (auto& [id, voice] : voices_) {
         for (const OneShot& shot : voice.oneShots) alDeleteSources(1, &shot.source);
         if (voice.source != 0) alDeleteSources(1, &voice.source);
@@ -107,6 +182,7 @@ std::vector<float> OpenALBackend::RenderSamples(int frames) {
     MakeCurrent();
     std::vector<float> samples(static_cast<size_t>(frames) * static_cast<size_t>(outputChannels_));
     alcRenderSamplesSOFT(device_.get(), samples.data(), frames);
+    limiter_.Process(samples.data(), static_cast<size_t>(frames), outputChannels_);
     return samples;
 }
 
@@ -195,11 +271,12 @@ unsigned OpenALBackend::BufferFor(const std::shared_ptr<const AudioClip>& clip) 
     return buffer;
 }
 
-void OpenALBackend::Apply(unsigned source, const Voice& voice, float volumeScale) const {
+void OpenALBackend::Apply(unsigned source, const Voice& voice, float volumeScale, const AudioClip* clip) const {
     if (source == 0) return;
     const VoiceSettings& s = voice.settings;
     const float blend = audio::ClampBlend(s.spatialBlend);
     float gain = audio::VoiceGain(s, volumeScale);
+    if (blend <= kBlendEpsilon && clip && clip->channels() != 2) gain *= kMonoAtListener;
 
     alSourcef(source, AL_PITCH, audio::ClampPitch(s.pitch));
     alSourcef(source, AL_MIN_GAIN, 0.0f);
@@ -241,9 +318,9 @@ void OpenALBackend::Apply(unsigned source, const Voice& voice, float volumeScale
 }
 
 void OpenALBackend::ApplyToAll(const Voice& voice) const {
-    Apply(voice.source, voice, 1.0f);
+    Apply(voice.source, voice, 1.0f, voice.clip.get());
     if (voice.source != 0) alSourcei(voice.source, AL_LOOPING, voice.settings.loop ? AL_TRUE : AL_FALSE);
-    for (const OneShot& shot : voice.oneShots) Apply(shot.source, voice, shot.volumeScale);
+    for (const OneShot& shot : voice.oneShots) Apply(shot.source, voice, shot.volumeScale, shot.clip.get());
 }
 
 void OpenALBackend::SetClip(VoiceId voice, std::shared_ptr<const AudioClip> clip) {
@@ -251,11 +328,13 @@ void OpenALBackend::SetClip(VoiceId voice, std::shared_ptr<const AudioClip> clip
     if (!v) return;
     MakeCurrent();
     if (v->source != 0) {
+        FadeOut(*v);
         alSourceStop(v->source);
         alSourcei(v->source, AL_BUFFER, 0);
         if (clip && clip->frameCount() > 0) alSourcei(v->source, AL_BUFFER, static_cast<ALint>(BufferFor(clip)));
     }
     v->clip = std::move(clip);
+    Apply(v->source, *v, 1.0f, v->clip.get());  // a mono clip at the listener is raised (kMonoAtListener)
 }
 
 void OpenALBackend::SetSettings(VoiceId voice, const VoiceSettings& settings) {
@@ -279,7 +358,9 @@ void OpenALBackend::Play(VoiceId voice) {
     Voice* v = Find(voice);
     if (!v || v->source == 0 || !v->clip || v->clip->frameCount() == 0) return;
     MakeCurrent();
+    FadeOut(*v);
     alSourceRewind(v->source);
+    if (v->settings.loop) StartQuietly(*v, 0);
     alSourcePlay(v->source);
 }
 
@@ -289,7 +370,10 @@ void OpenALBackend::Pause(VoiceId voice) {
     MakeCurrent();
     ALint state = AL_STOPPED;
     alGetSourcei(v->source, AL_SOURCE_STATE, &state);
-    if (state == AL_PLAYING) alSourcePause(v->source);
+    if (state == AL_PLAYING) {
+        FadeOut(*v);
+        alSourcePause(v->source);
+    }
 }
 
 void OpenALBackend::Resume(VoiceId voice) {
@@ -298,13 +382,19 @@ void OpenALBackend::Resume(VoiceId voice) {
     MakeCurrent();
     ALint state = AL_STOPPED;
     alGetSourcei(v->source, AL_SOURCE_STATE, &state);
-    if (state == AL_PAUSED) alSourcePlay(v->source);
+    if (state == AL_PAUSED) {
+        ALint offset = 0;
+        alGetSourcei(v->source, AL_SAMPLE_OFFSET, &offset);
+        if (v->clip) StartQuietly(*v, offset);
+        alSourcePlay(v->source);
+    }
 }
 
 void OpenALBackend::Stop(VoiceId voice) {
     Voice* v = Find(voice);
     if (!v || v->source == 0) return;
     MakeCurrent();
+    FadeOut(*v);
     alSourceRewind(v->source);
 }
 
@@ -324,8 +414,9 @@ void OpenALBackend::PlayOneShot(VoiceId voice, std::shared_ptr<const AudioClip> 
     if (source == 0) return;
     alSourcei(source, AL_BUFFER, static_cast<ALint>(BufferFor(clip)));
     alSourcei(source, AL_LOOPING, AL_FALSE);
+    const AudioClip* shown = clip.get();
     v->oneShots.push_back(OneShot{source, std::move(clip), volumeScale});
-    Apply(source, *v, volumeScale);
+    Apply(source, *v, volumeScale, shown);
     alSourcePlay(source);
 }
 
@@ -395,6 +486,72 @@ void OpenALBackend::ReapOneShots(Voice& voice) {
     });
 }
 
+void OpenALBackend::StartQuietly(const Voice& voice, std::int64_t frame) const {
+    if (!voice.clip || voice.source == 0) return;
+    const auto within = static_cast<std::int64_t>(kQuietSearchSeconds * static_cast<float>(voice.clip->sampleRate()));
+    alSourcei(voice.source, AL_SAMPLE_OFFSET, static_cast<ALint>(voice.clip->QuietFrameNear(frame, within)));
+}
+
+void OpenALBackend::FadeOut(const Voice& voice) {
+    if (voice.source == 0 || !voice.clip || voice.clip->frameCount() == 0) return;
+    ALint state = AL_STOPPED;
+    alGetSourcei(voice.source, AL_SOURCE_STATE, &state);
+    if (state != AL_PLAYING) return;
+    ALint offset = 0;
+    alGetSourcei(voice.source, AL_SAMPLE_OFFSET, &offset);
+    const AudioClip& clip = *voice.clip;
+    const int channels = std::min(clip.channels(), 2);
+    const std::int64_t frames = clip.frameCount();
+    const auto length = static_cast<std::int64_t>(kFadeSeconds * static_cast<float>(clip.sampleRate()));
+    std::vector<float> tail;
+    tail.reserve(static_cast<size_t>(length * channels));
+    for (std::int64_t i = 0; i < length; ++i) {
+        std::int64_t frame = offset + i;
+        if (frame >= frames) {
+            if (!voice.settings.loop) break;
+            frame %= frames;
+        }
+        // A raised-cosine fade: no corner at either end.
+        const float fade = 0.5f + 0.5f * std::cos(3.14159265f * static_cast<float>(i) / static_cast<float>(length));
+        for (int c = 0; c < channels; ++c) {
+            float sample = 0.0f;
+            if (clip.channels() > 2) {  // folded to mono, as the clip's own buffer is
+                for (int k = 0; k < clip.channels(); ++k) sample += clip.Sample(frame, k);
+                sample /= static_cast<float>(clip.channels());
+            } else {
+                sample = clip.Sample(frame, c);
+            }
+            tail.push_back(sample * fade);
+        }
+    }
+    if (tail.empty()) return;
+    const unsigned source = NewSource();
+    if (source == 0) return;
+    ALuint buffer = 0;
+    alGenBuffers(1, &buffer);
+    std::vector<ALshort> shorts(tail.size());
+    for (size_t i = 0; i < tail.size(); ++i)
+        shorts[i] = static_cast<ALshort>(std::clamp(tail[i], -1.0f, 1.0f) * 32767.0f);
+    alBufferData(buffer, channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, shorts.data(),
+                 static_cast<ALsizei>(shorts.size() * sizeof(ALshort)), clip.sampleRate());
+    alSourcei(source, AL_BUFFER, static_cast<ALint>(buffer));
+    alSourcei(source, AL_LOOPING, AL_FALSE);
+    Apply(source, voice, 1.0f, voice.clip.get());
+    alSourcePlay(source);
+    tails_.push_back(Tail{source, buffer});
+}
+
+void OpenALBackend::ReapTails() {
+    std::erase_if(tails_, [](const Tail& tail) {
+        ALint state = AL_STOPPED;
+        alGetSourcei(tail.source, AL_SOURCE_STATE, &state);
+        if (state == AL_PLAYING) return false;
+        alDeleteSources(1, &tail.source);
+        alDeleteBuffers(1, &tail.buffer);
+        return true;
+    });
+}
+
 void OpenALBackend::PurgeBuffers() {
     std::erase_if(buffers_, [](const auto& entry) {
         if (!entry.second.clip.expired()) return false;
@@ -415,6 +572,7 @@ void OpenALBackend::Update(float /*deltaSeconds*/) {
     }
     MakeCurrent();
     for (auto& [id, voice] : voices_) ReapOneShots(voice);
+    ReapTails();
     PurgeBuffers();
 }
 

@@ -64,6 +64,9 @@ public:
 
     // Plain components cannot be switched off; behaviours can.
     virtual bool enabled() const { return true; }
+    // Run-time state beyond the reflected fields, added to the scene dump (`--dump`) so scripted checks can
+    // read it: what a source plays, how many particles are alive. Nothing by default.
+    virtual void DumpRuntime(Json& /*entry*/) const {}
     // Enabled and on an object active in the hierarchy: the component receives its frame callbacks. A flag kept
     // up to date at every change of what it depends on, so the frame walk reads the component alone.
     bool IsLive() const { return live_; }

@@ -89,6 +89,11 @@ public:
     // Playing, or holding live particles.
     bool IsAlive() const { return playing_ || !particles_.empty(); }
     int particleCount() const { return static_cast<int>(particles_.size()); }
+    // The dump's "runtime": {"particleCount", "isPlaying", "isEmitting"}.
+    void DumpRuntime(Json& entry) const override {
+        entry["runtime"] = {
+            {"particleCount", particleCount()}, {"isPlaying", isPlaying()}, {"isEmitting", isEmitting()}};
+    }
     const std::vector<Particle>& particles() const { return particles_; }
     // Seconds into the present emission cycle.
     float time() const { return cycleTime_; }

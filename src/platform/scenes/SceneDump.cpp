@@ -15,6 +15,7 @@ Json ComponentJson(const Component& component) {
     entry["enabled"] = component.enabled();
     type.ForEachField(
         [&](const FieldInfo& field) { entry[field.name] = field.toJson(static_cast<const void*>(&component)); });
+    component.DumpRuntime(entry);
     return entry;
 }
 

@@ -1,6 +1,8 @@
 // The push button's press, release and click.
 #include "platform/ui/Button.h"
 
+#include "platform/ui/EventSystem.h"
+
 namespace engine {
 
 void Button::Reflect(TypeBuilder<Button>& type) {
@@ -13,7 +15,9 @@ void Button::Reflect(TypeBuilder<Button>& type) {
 ENGINE_REGISTER_AS(Button, "Button")
 
 void Button::Press() {
-    if (IsInteractable()) onClick.Invoke();
+    if (!IsInteractable()) return;
+    onClick.Invoke();
+    if (EventSystem* events = Facility<EventSystem>()) events->onButtonClick.Invoke();
 }
 
 void Button::OnPointerDown(const PointerEventData& data) {

@@ -5,6 +5,8 @@
 // Add it after the Input subsystem, so that it reads the touches of the frame being run.
 #pragma once
 
+#include "platform/core/Event.h"
+
 #include "platform/core/Ref.h"
 #include "platform/core/Subsystem.h"
 #include "platform/input/Touch.h"
@@ -29,6 +31,9 @@ public:
 
     // A pressed pointer must move this far (screen pixels) before a drag begins.
     float dragThreshold = 10.0f;
+
+    // Sent after any button's click (a tap, a shortcut, a script's press), for the game's click sound.
+    Event<> onButtonClick;
 
     // Every interface object under `screenPoint` (pixels, bottom-left origin), topmost first: higher canvas
     // sort order first, then later canvases, then elements drawn later (children over parents, later siblings

@@ -91,6 +91,29 @@ TEST_F(AudioDecoderTest, DecodesEveryFormatTheGameAccepts) {
     }
 }
 
+// The encoder's delay and end padding are silence a looping song would pause on: the decoded tone starts at
+// once and is as long as the one encoded.
+TEST_F(AudioDecoderTest, AnMp3LosesItsEncoderPadding) {
+    if (!testing::WriteTone(File("loop.mp3"), SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 1.0f, 44100, 2)) {
+        GTEST_SKIP() << "this libsndfile cannot write MP3";
+    }
+    for (SampleFormat format : {SampleFormat::Float32, SampleFormat::Int16}) {
+        DecodeOptions options;
+        options.format = format;
+        const DecodeResult result = AudioDecoder::DecodeFile(File("loop.mp3"), options);
+        ASSERT_TRUE(result.ok()) << result.error;
+        EXPECT_NEAR(result.clip->length(), 1.0f, 0.012f);
+        const std::vector<float> samples = result.clip->ToFloat();
+        float opening = 0.0f;
+        for (size_t i = 0; i < 2 * 88; ++i) opening = std::max(opening, std::abs(samples[i]));  // the first 2 ms
+        EXPECT_GT(opening, 0.01f) << "sound from the first milliseconds";
+        float closing = 0.0f;
+        for (size_t i = samples.size() - 2 * 88; i < samples.size(); ++i)
+            closing = std::max(closing, std::abs(samples[i]));
+        EXPECT_GT(closing, 0.01f) << "and up to the last";
+    }
+}
+
 struct FaultCase {
     const char* what;
     std::function<std::filesystem::path(AudioDecoderTest&)> make;

@@ -77,6 +77,27 @@ TEST_F(AudioFileRequestTest, SequenceResumesOnTheMainThreadWithTheClip) {
     EXPECT_NEAR(loader.clip->length(), 0.25f, 0.001f);
 }
 
+// Headless runs wait for each decode at the end of the frame that sent it: the song is there in the next frame
+// on every machine, however long the decode takes, so two identical runs play the same game.
+TEST(AudioFileRequestInStep, ADecodeSentInAFrameIsDoneForTheNextOne) {
+    AudioTempDir dir;
+    testing::WriteTone(dir.Path() / "long.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 20.0f);
+    for (int run = 0; run < 5; ++run) {
+        AudioSettings settings = AudioWorld::HeadlessSettings();
+        settings.waitForDecodesEachFrame = true;
+        AudioWorld world(settings);
+        auto& loader = world.engine.CreateObject("Picker").AddComponent<SongLoader>();
+        world.engine.Frame(0.02f);
+        const uint64_t sentIn = world.engine.time().frameCount;
+        loader.StartSequence(loader.Load("file://" + (dir.Path() / "long.wav").string()));
+        world.engine.Frame(0.02f);  // the frame in which the sequence was started ends here
+        world.engine.Frame(0.02f);
+        ASSERT_TRUE(loader.finished) << "run " << run;
+        EXPECT_EQ(loader.resumedInFrame, sentIn + 2) << "run " << run;
+        EXPECT_TRUE(loader.clip);
+    }
+}
+
 struct AddressCase {
     const char* what;
     std::string url;

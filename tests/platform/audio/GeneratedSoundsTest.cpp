@@ -30,7 +30,9 @@ TEST(GeneratedSounds, EveryGameClipDecodesAndSounds) {
         {"drift_screech", 1, true, 0.5f, 2.0f},     {"landing_thump", 1, false, 0.1f, 1.0f},
         {"collision_crash", 1, false, 0.2f, 2.0f},  {"door_open", 1, false, 0.2f, 2.0f},
         {"door_close", 1, false, 0.2f, 2.0f},       {"button_click", 1, false, 0.02f, 0.5f},
-        {"music_loop", 2, true, 4.0f, 30.0f},
+        {"music_loop", 2, true, 4.0f, 30.0f},       {"footstep_grass", 1, false, 0.1f, 0.5f},
+        {"footstep_dirt", 1, false, 0.1f, 0.5f},    {"footstep_asphalt", 1, false, 0.1f, 0.5f},
+        {"ambience_village", 1, true, 4.0f, 30.0f},
     };
     EXPECT_EQ(library.Names().size(), cases.size());
     for (const SoundCase& c : cases) {

@@ -83,28 +83,53 @@ TEST(LoopbackMix, StoppedPausedAndMutedSourcesAreSilent) {
     REQUIRE_LOOPBACK(w);
     EXPECT_EQ(Rms(w.Render()), 0.0f);  // never played
 
+    // Each stop and pause fades out over OpenALBackend::kFadeSeconds (384 frames here); silence after that.
+    constexpr size_t kAfterFade = 2 * 400;
     w.source->Play();
     w.Render();
     w.source->Stop();
-    EXPECT_LT(Rms(w.Render(), 512), 1e-6f);
+    EXPECT_LT(Rms(w.Render(), kAfterFade), 1e-6f);
 
     EXPECT_FALSE(w.source->isPlaying());
 
     w.source->Play();
     w.source->Pause();
-    EXPECT_LT(Rms(w.Render(), 512), 1e-6f);
+    EXPECT_LT(Rms(w.Render(), kAfterFade), 1e-6f);
     EXPECT_TRUE(w.source->isPaused());  // the device's own transport, read without the rest of the voice
     EXPECT_FALSE(w.source->isPlaying());
 
     w.source->UnPause();
     w.source->mute = true;
-    EXPECT_LT(Rms(w.Render(), 512), 1e-6f);
+    EXPECT_LT(Rms(w.Render(), kAfterFade), 1e-6f);
     EXPECT_TRUE(w.source->isPlaying());  // muted, not stopped
+}
+
+// A song is heard at one level whether its file is mono or stereo: a mono clip at the listener is not the
+// centre-panned half of a stereo one.
+TEST(LoopbackMix, MonoAndStereoSongsPlayAtOneLevel) {
+    float level[2] = {0.0f, 0.0f};
+    for (int channels = 1; channels <= 2; ++channels) {
+        LoopbackWorld w;
+        REQUIRE_LOOPBACK(w);
+        w.source->clip =
+            std::make_shared<AudioClip>("song", kRate, channels, testing::ToneSamples(0.5f, 500.0f, kRate, channels));
+        w.source->spatialBlend = 0.0f;
+        w.source->volume = 0.5f;
+        w.source->Play();
+        w.Render();
+        level[channels - 1] = Rms(w.Render(), 0);
+    }
+    ASSERT_GT(level[1], 0.01f);
+    EXPECT_NEAR(20.0f * std::log10(level[0] / level[1]), 0.0f, 0.5f) << "dB of mono against stereo";
 }
 
 TEST(LoopbackMix, GainFollowsDistanceAndVolume) {
     LoopbackWorld w;
     REQUIRE_LOOPBACK(w);
+    // A quiet tone, so that even the capped gain of 4 stays under the master limiter's ceiling.
+    std::vector<float> quiet = testing::ToneSamples(0.5f, 500.0f, kRate);
+    for (float& sample : quiet) sample *= 0.2f;
+    w.source->clip = std::make_shared<AudioClip>("quiet", kRate, 1, std::move(quiet));
     w.source->spatialBlend = 1.0f;
     w.source->Play();
 
