@@ -69,6 +69,7 @@ void GlDisplay::OnRender() {
     RenderSystem* render = engine().GetSubsystem<RenderSystem>();
     const DisplayOptions* options = DisplayOptions::Of(engine());
     const float scale = options ? options->EffectiveRenderScale() : 1.0f;
+    if (options) renderer_->SetQuality(options->graphicsQuality);
     if (render) {
         render->SetScreenSize(width, height);
         if (scale >= 1.0f || !RenderScaledScene(*render, width, height, scale)) {

@@ -14,6 +14,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/render/RoadMarkings.h"
 #include "platform/render/Terrain.h"
 
 #include <stb_image_write.h>
@@ -31,6 +32,26 @@ constexpr const char* kNoCameraMessage = "No camera is rendering the scene";
 // Surface colours of the terrain layers (linear), in layer order: dirt, grass, asphalt.
 constexpr Vector3 kLayerColors[3] = {{0.30f, 0.19f, 0.10f}, {0.15f, 0.33f, 0.07f}, {0.07f, 0.07f, 0.075f}};
 constexpr std::uint64_t kKeepFrames = 120;
+
+// Texture units of the lit program.
+constexpr int kWeightsUnit = 0;
+constexpr int kSurfacesUnit = 1;
+constexpr int kMarkingsUnit = 2;
+constexpr int kShadowUnit = 3;
+
+// What each quality draws.
+struct QualityLevel {
+    int shadowMapSize;     // 0: no sun shadows
+    float shadowDistance;  // metres of the view that receive shadows
+    int surfaceSize;       // texels per side of each generated surface
+    int markingsSize;      // texels per side of a terrain's road paint (at most 10 cm each)
+    bool multisample;
+};
+constexpr QualityLevel kLow{0, 0.0f, 128, 1024, false};
+constexpr QualityLevel kHigh{2048, 70.0f, 256, 2048, true};
+const QualityLevel& Level(GraphicsQuality quality) { return quality == GraphicsQuality::High ? kHigh : kLow; }
+
+std::string WithColourOutput(const char* source) { return std::string(glsl::kColourOutput) + source; }
 
 Vector3 Rgb(const Color& c) { return {c.r, c.g, c.b}; }
 Vector4 Rgba(const Color& c) { return {c.r, c.g, c.b, c.a}; }
@@ -54,11 +75,14 @@ std::unique_ptr<GlRenderer> GlRenderer::Create() {
 }
 
 bool GlRenderer::Build() {
-    lit_ = GlProgram::Create("lit", glsl::kLitVertex, glsl::kLitFragment);
-    sky_ = GlProgram::Create("sky", glsl::kSkyVertex, glsl::kSkyFragment);
-    particles_ = GlProgram::Create("particles", glsl::kParticleVertex, glsl::kParticleFragment);
+    lit_ = GlProgram::Create("lit", glsl::kLitVertex, WithColourOutput(glsl::kLitFragment).c_str());
+    sky_ = GlProgram::Create("sky", glsl::kSkyVertex, WithColourOutput(glsl::kSkyFragment).c_str());
+    particles_ =
+        GlProgram::Create("particles", glsl::kParticleVertex, WithColourOutput(glsl::kParticleFragment).c_str());
     overlay_ = GlProgram::Create("overlay", glsl::kOverlayVertex, glsl::kOverlayFragment);
-    if (!lit_ || !sky_ || !particles_ || !overlay_) return false;
+    shadow_ = GlProgram::Create("shadow", glsl::kShadowVertex, glsl::kShadowFragment);
+    if (!lit_ || !sky_ || !particles_ || !overlay_ || !shadow_) return false;
+    surfaces_.Build(Level(quality_).surfaceSize);
 
     glGenVertexArrays(1, &emptyVertexArray_);
 
@@ -82,6 +106,7 @@ bool GlRenderer::Build() {
 
 GlRenderer::~GlRenderer() {
     for (auto& [id, texture] : weightTextures_) glDeleteTextures(1, &texture.id);
+    for (auto& [id, texture] : markingTextures_) glDeleteTextures(1, &texture.id);
     if (whiteTexture_) glDeleteTextures(1, &whiteTexture_);
     glDeleteBuffers(1, &particleBuffer_);
     glDeleteBuffers(1, &overlayBuffer_);
@@ -92,7 +117,23 @@ GlRenderer::~GlRenderer() {
 
 // ---- the scene ----
 
+void GlRenderer::SetQuality(GraphicsQuality quality) {
+    if (quality == quality_) return;
+    quality_ = quality;
+    surfaces_.Build(Level(quality_).surfaceSize);
+    if (Level(quality_).shadowMapSize == 0) shadowMap_.Release();
+    for (auto& [id, texture] : markingTextures_) glDeleteTextures(1, &texture.id);
+    markingTextures_.clear();
+    shadowsRefused_ = false;
+}
+
+void GlRenderer::CountDraw(GLsizei indexCount) {
+    ++stats_.drawCalls;
+    stats_.triangles += indexCount / 3;
+}
+
 void GlRenderer::RenderScene(const RenderSystem& render, int width, int height) {
+    stats_ = {};
     glViewport(0, 0, width, height);
     Camera* camera = render.mainCamera();
     noCamera_ = camera == nullptr;
@@ -109,6 +150,18 @@ void GlRenderer::RenderScene(const RenderSystem& render, int width, int height) 
         std::clamp(camera->fieldOfView, 1e-3f, 179.0f), aspect, std::max(camera->nearClipPlane, 1e-4f),
         std::max(camera->farClipPlane, camera->nearClipPlane * 1.001f + 1e-3f));
     const Matrix4 viewProjection = projection * camera->worldToCameraMatrix();
+
+    // The shadow casters go into their own framebuffer first; the scene then goes where the caller bound.
+    GLint target = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
+    stats_.shadows = DrawShadowCasters(render, *camera, aspect, environment);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+    glViewport(0, 0, width, height);
+    if (Level(quality_).multisample) {
+        glEnable(GL_MULTISAMPLE);
+    } else {
+        glDisable(GL_MULTISAMPLE);
+    }
 
     const Color clear =
         camera->clearFlags == CameraClearFlags::Skybox ? environment.horizonColor : camera->backgroundColor;
@@ -136,6 +189,55 @@ void GlRenderer::RenderScene(const RenderSystem& render, int width, int height) 
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glFrontFace(GL_CW);
+    glActiveTexture(GL_TEXTURE0);
+}
+
+bool GlRenderer::DrawShadowCasters(const RenderSystem& render, const Camera& camera, float aspect,
+                                   const RenderEnvironment& environment) {
+    const QualityLevel& level = Level(quality_);
+    if (level.shadowMapSize == 0 || shadowsRefused_ || environment.sunIntensity <= 0.0f) return false;
+    if (!shadowMap_.Build(level.shadowMapSize)) {
+        shadowsRefused_ = true;
+        return false;
+    }
+    const Transform& view = camera.transform();
+    shadowMap_.Fit(math::Normalized(environment.sunDirection), view.position(), view.rotation(), camera.fieldOfView,
+                   aspect, camera.nearClipPlane, level.shadowDistance);
+    shadowMap_.BeginCasters();
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_BLEND);
+    // Both faces cast (thin panels and open shapes too); the slope-scaled offset keeps lit faces off their own
+    // shadow, together with the receivers' normal offset.
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.0f);
+    shadow_->Use();
+    shadow_->Set("uViewProjection", shadowMap_.viewProjection());
+    for (const Renderer* renderer : render.renderers()) {
+        const auto* meshRenderer = dynamic_cast<const MeshRenderer*>(renderer);
+        const MeshFilter* filter = meshRenderer ? meshRenderer->meshFilter() : nullptr;
+        const std::shared_ptr<const Mesh> mesh = filter ? filter->mesh() : nullptr;
+        if (!mesh || mesh->indices.empty()) continue;
+        const Material* material = renderer->sharedMaterial().get();
+        // Glass and other see-through surfaces let the sun through.
+        if (material && material->color().a < 0.999f) continue;
+        shadow_->Set("uModel", glm::translate(renderer->transform().localToWorldMatrix(), filter->center));
+        const GLsizei count = meshes_.Bind(*mesh);
+        glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
+        CountDraw(count);
+    }
+    for (const Terrain* terrain : render.terrains()) {
+        const std::shared_ptr<const Mesh> mesh = terrain->mesh();
+        if (!mesh || mesh->indices.empty()) continue;
+        shadow_->Set("uModel", glm::translate(Matrix4{1.0f}, terrain->transform().position()));
+        const GLsizei count = meshes_.Bind(*mesh);
+        glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
+        CountDraw(count);
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glEnable(GL_CULL_FACE);
+    return true;
 }
 
 void GlRenderer::SetFrameUniforms(GlProgram& program, const RenderSystem& render, const Camera& camera,
@@ -145,10 +247,30 @@ void GlRenderer::SetFrameUniforms(GlProgram& program, const RenderSystem& render
     program.Set("uCameraPosition", cameraPosition);
     program.Set("uSunDirection", math::Normalized(environment.sunDirection));
     program.Set("uSunColor", Rgb(environment.sunColor) * environment.sunIntensity);
-    program.Set("uAmbient", Rgb(environment.ambientColor));
+    // The ambient light as a hemisphere: brighter and a little bluer from the sky, darker and warmer from the
+    // ground, so that the undersides of bodies and the faces turned down read as shade.
+    const Vector3 ambient = Rgb(environment.ambientColor);
+    program.Set("uSkyAmbient",
+                glm::mix(ambient, Rgb(environment.skyColor) * (glm::length(ambient) / 1.2f), 0.25f) * 1.1f);
+    program.Set("uGroundAmbient", ambient * Vector3(0.55f, 0.5f, 0.42f));
     program.Set("uFog", Vector4(Rgb(environment.fogColor), environment.fogEnabled ? environment.fogDensity : 0.0f));
     program.Set("uTerrain", 0);
-    program.Set("uWeights", 0);
+    program.Set("uWeights", kWeightsUnit);
+    program.Set("uSurfaces", kSurfacesUnit);
+    program.Set("uMarkings", kMarkingsUnit);
+    program.Set("uShadowMap", kShadowUnit);
+    glActiveTexture(GL_TEXTURE0 + kSurfacesUnit);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, surfaces_.texture());
+    const QualityLevel& level = Level(quality_);
+    if (stats_.shadows) {
+        glActiveTexture(GL_TEXTURE0 + kShadowUnit);
+        glBindTexture(GL_TEXTURE_2D, shadowMap_.texture());
+        program.Set("uShadowMatrix", shadowMap_.textureMatrix());
+        program.Set("uShadow", Vector4(1.0f, shadowMap_.texelWorldSize(), level.shadowDistance * 0.8f,
+                                       level.shadowDistance * 0.95f));
+    } else {
+        program.Set("uShadow", Vector4(0.0f));
+    }
 
     // The nearest spot and point lights to the camera, up to what the shader holds.
     std::vector<const Light*>& local = localLights_;
@@ -199,15 +321,50 @@ void GlRenderer::DrawMeshes(const RenderSystem& render, bool transparent, const 
         const bool emits = material && material->IsKeywordEnabled(Material::kEmissionKeyword);
         lit_->Set("uEmission", emits ? Rgb(material->GetColor(Material::kEmissionColor)) : kVector3Zero);
         lit_->Set("uSmoothness", material ? math::Clamp01(material->GetFloat(Material::kSmoothness)) : 0.2f);
+        SetSurface(renderer);
         FrontFaceFor(model);
         const GLsizei count = meshes_.Bind(*mesh);
         glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
+        CountDraw(count);
     };
     if (transparent) {
         for (const auto& [distance, renderer] : transparent_) draw(*renderer);
     } else {
         for (const Renderer* renderer : render.renderers()) draw(*renderer);
     }
+}
+
+void GlRenderer::SetSurface(const Renderer& renderer) {
+    const Material* material = renderer.sharedMaterial().get();
+    CachedSurface& cached = surfaceChoices_[renderer.instanceId()];
+    if (cached.material != material) {
+        cached.material = material;
+        cached.choice = ChooseSurface(material ? std::string_view(material->name) : std::string_view(),
+                                      renderer.gameObject().name());
+    }
+    lit_->Set("uSurface", static_cast<float>(static_cast<int>(cached.choice.kind)));
+    lit_->Set("uSurfaceScale", cached.choice.repeatsPerMetre);
+}
+
+GLuint GlRenderer::TerrainMarkings(const Terrain& terrain) {
+    WeightTexture& texture = markingTextures_[terrain.instanceId()];
+    texture.lastFrame = frame_;
+    if (texture.id && texture.version == terrain.roadsVersion()) return texture.id;
+    // At most 10 cm a texel: finer than that buys nothing at the lines' 15 cm width.
+    const float longest = std::max(terrain.size.x, terrain.size.z);
+    const int resolution = std::clamp(static_cast<int>(std::ceil(longest / 0.1f)), 16, Level(quality_).markingsSize);
+    const std::vector<std::uint8_t> texels = road_markings::Build(terrain, resolution);
+    if (!texture.id) glGenTextures(1, &texture.id);
+    glBindTexture(GL_TEXTURE_2D, texture.id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RG8, resolution, resolution, 0, GL_RG, GL_UNSIGNED_BYTE, texels.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    texture.version = terrain.roadsVersion();
+    return texture.id;
 }
 
 GLuint GlRenderer::TerrainWeights(const Terrain& terrain) {
@@ -253,7 +410,10 @@ void GlRenderer::DrawTerrains(const RenderSystem& render) {
         for (int i = 0; i < 3; ++i) {
             lit_->Set(("uLayerColor[" + std::to_string(i) + "]").c_str(), kLayerColors[i]);
         }
-        glActiveTexture(GL_TEXTURE0);
+        // Each upload binds on the active unit, so each goes to its own.
+        glActiveTexture(GL_TEXTURE0 + kMarkingsUnit);
+        glBindTexture(GL_TEXTURE_2D, TerrainMarkings(*terrain));
+        glActiveTexture(GL_TEXTURE0 + kWeightsUnit);
         glBindTexture(GL_TEXTURE_2D, TerrainWeights(*terrain));
         glFrontFace(GL_CW);
         // Both faces: a camera that ends up below the surface (inside a hillside) still sees ground, never a void
@@ -261,6 +421,7 @@ void GlRenderer::DrawTerrains(const RenderSystem& render) {
         glDisable(GL_CULL_FACE);
         const GLsizei count = meshes_.Bind(*mesh);
         glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
+        CountDraw(count);
         glEnable(GL_CULL_FACE);
         lit_->Set("uTerrain", 0);
     }
@@ -279,6 +440,7 @@ void GlRenderer::DrawSky(const Camera& camera, const Matrix4& viewProjection, co
     glDisable(GL_CULL_FACE);
     glBindVertexArray(emptyVertexArray_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
+    CountDraw(3);
     glEnable(GL_CULL_FACE);
     glDepthMask(GL_TRUE);
 }
@@ -303,6 +465,7 @@ void GlRenderer::DrawParticles(const RenderSystem& render, const Camera& camera,
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(),
                  GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, particleBatch_.vertexCount());
+    CountDraw(particleBatch_.vertexCount());
     glEnable(GL_CULL_FACE);
 }
 
@@ -432,13 +595,17 @@ void GlRenderer::DeleteTexture(std::uint32_t texture) {
 void GlRenderer::EndFrame() {
     ++frame_;
     meshes_.EndFrame();
+    // Renderers come and go; the choices are cheap to make again.
+    if (surfaceChoices_.size() > 4096) surfaceChoices_.clear();
     text_.EndFrame();
-    for (auto it = weightTextures_.begin(); it != weightTextures_.end();) {
-        if (frame_ - it->second.lastFrame > kKeepFrames) {
-            glDeleteTextures(1, &it->second.id);
-            it = weightTextures_.erase(it);
-        } else {
-            ++it;
+    for (auto* textures : {&weightTextures_, &markingTextures_}) {
+        for (auto it = textures->begin(); it != textures->end();) {
+            if (frame_ - it->second.lastFrame > kKeepFrames) {
+                glDeleteTextures(1, &it->second.id);
+                it = textures->erase(it);
+            } else {
+                ++it;
+            }
         }
     }
 }

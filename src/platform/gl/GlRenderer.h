@@ -1,12 +1,16 @@
-// Draws a render system's scene with OpenGL 3.3 from its main camera: sky, lit meshes with the sun, ambient,
-// spot and point lights, material colour and emission, fog, the terrain with its layers blended by the weight
-// map, and camera-facing particles; then the interface overlay. Needs a current GL context (GlWindow).
+// Draws a render system's scene with OpenGL 3.3 from its main camera: the sun's shadow map, the sky, lit meshes
+// with generated surface textures, sky/ground ambient, spot and point lights, emission, fog, the terrain with its
+// textured layers blended by the weight map and its road markings, and camera-facing particles, all through one
+// filmic tone map; then the interface overlay. Needs a current GL context (GlWindow).
 #pragma once
 
 #include "platform/gl/GlMeshCache.h"
 #include "platform/gl/GlProgram.h"
+#include "platform/gl/GlShadowMap.h"
+#include "platform/gl/GlSurfaces.h"
 #include "platform/gl/GlText.h"
 #include "platform/gl/Overlay.h"
+#include "platform/render/DisplayOptions.h"
 #include "platform/render/ParticleBatch.h"
 #include "platform/render/RenderEnvironment.h"
 
@@ -46,6 +50,18 @@ public:
     std::uint32_t CreateTexture(int width, int height, const std::uint8_t* rgba);
     void DeleteTexture(std::uint32_t texture);
 
+    // Shadows, texture sizes and multisampling follow the quality from the next frame on.
+    void SetQuality(GraphicsQuality quality);
+    GraphicsQuality quality() const { return quality_; }
+
+    // What the latest RenderScene sent to the GPU (the overlay not counted).
+    struct FrameStats {
+        int drawCalls = 0;
+        std::int64_t triangles = 0;
+        bool shadows = false;
+    };
+    const FrameStats& lastSceneStats() const { return stats_; }
+
     GlText& text() { return text_; }
     // True when the latest RenderScene found no main camera and drew the message instead.
     bool showingNoCameraMessage() const { return noCamera_; }
@@ -58,16 +74,27 @@ private:
                           const Matrix4& viewProjection, const RenderEnvironment& environment);
     void DrawMeshes(const RenderSystem& render, bool transparent, const Vector3& cameraPosition);
     void DrawTerrains(const RenderSystem& render);
+    bool DrawShadowCasters(const RenderSystem& render, const Camera& camera, float aspect,
+                           const RenderEnvironment& environment);
+    void SetSurface(const class Renderer& renderer);
+    void CountDraw(GLsizei indexCount);
     void DrawParticles(const RenderSystem& render, const Camera& camera, const Matrix4& viewProjection,
                        const RenderEnvironment& environment);
     void DrawQuad(const OverlayQuad& quad);
     void DrawText(const OverlayText& text);
     GLuint TerrainWeights(const class Terrain& terrain);
+    GLuint TerrainMarkings(const class Terrain& terrain);
 
     std::unique_ptr<GlProgram> lit_;
     std::unique_ptr<GlProgram> sky_;
     std::unique_ptr<GlProgram> particles_;
     std::unique_ptr<GlProgram> overlay_;
+    std::unique_ptr<GlProgram> shadow_;
+    GlShadowMap shadowMap_;
+    GlSurfaces surfaces_;
+    GraphicsQuality quality_ = GraphicsQuality::High;
+    bool shadowsRefused_ = false;
+    FrameStats stats_;
     GlMeshCache meshes_;
     GlText text_;
     GLuint emptyVertexArray_ = 0;
@@ -81,7 +108,13 @@ private:
         std::uint64_t version = 0;
         std::uint64_t lastFrame = 0;
     };
-    std::unordered_map<std::uint64_t, WeightTexture> weightTextures_;  // by terrain instance id
+    std::unordered_map<std::uint64_t, WeightTexture> weightTextures_;   // by terrain instance id
+    std::unordered_map<std::uint64_t, WeightTexture> markingTextures_;  // by terrain instance id, roads version
+    struct CachedSurface {
+        const void* material = nullptr;
+        SurfaceChoice choice;
+    };
+    std::unordered_map<std::uint64_t, CachedSurface> surfaceChoices_;  // by renderer instance id
     std::vector<float> overlayVertices_;
     ParticleBatch particleBatch_;
     std::vector<std::pair<float, const class Renderer*>> transparent_;
