@@ -20,6 +20,8 @@ class HeadlightButton final : public engine::Behaviour {
 
 protected:
     void Start() override;
+    // Shows on the control whether the current vehicle's headlights are on.
+    void Update() override;
 };
 
 }  // namespace game

@@ -554,17 +554,30 @@ void GlRenderer::DrawText(const OverlayText& text) {
     const float scale = text.fontSize / static_cast<float>(texture->height);
     const Vector2 size{static_cast<float>(texture->width) * scale, text.fontSize};
     const Vector2 min = text.position - size * text.alignment;
-    std::vector<float>& vertices = overlayVertices_;
-    vertices.clear();
-    // Text rows are stored from the top, so the bottom edge samples v = 1.
-    PushRectangle(vertices, min, min + size, text.position, text.rotation, {0, 1}, {1, 0},
-                  Color{1, 1, 1, text.color.a});
-    overlay_->Set("uTextured", 1);
-    overlay_->Set("uCornerRadius", 0.0f);
     glBindTexture(GL_TEXTURE_2D, texture->id);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(),
-                 GL_STREAM_DRAW);
-    glDrawArrays(GL_TRIANGLES, 0, 6);
+    overlay_->Set("uCornerRadius", 0.0f);
+    const auto draw = [&](const Vector2& offset, const Color& color, int mode) {
+        std::vector<float>& vertices = overlayVertices_;
+        vertices.clear();
+        // Text rows are stored from the top, so the bottom edge samples v = 1.
+        PushRectangle(vertices, min + offset, min + offset + size, text.position + offset, text.rotation, {0, 1},
+                      {1, 0}, color);
+        overlay_->Set("uTextured", mode);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(),
+                     GL_STREAM_DRAW);
+        glDrawArrays(GL_TRIANGLES, 0, 6);
+    };
+    if (text.outline > 0.0f && text.outlineColor.a > 0.0f) {
+        // The glyphs' shape stamped round the label in eight directions, then the label over it.
+        Color outline = text.outlineColor;
+        outline.a *= text.color.a;
+        constexpr float kDirections[8][2] = {{1, 0},       {-1, 0},       {0, 1},        {0, -1},
+                                             {0.7f, 0.7f}, {-0.7f, 0.7f}, {0.7f, -0.7f}, {-0.7f, -0.7f}};
+        for (const auto& direction : kDirections) {
+            draw(Vector2(direction[0], direction[1]) * text.outline, outline, 2);
+        }
+    }
+    draw(Vector2(0.0f), Color{1, 1, 1, text.color.a}, 1);
 }
 
 std::uint32_t GlRenderer::CreateTexture(int width, int height, const std::uint8_t* rgba) {

@@ -217,7 +217,7 @@ void main() {
     vec3 dir = normalize(far.xyz / far.w - uCameraPosition);
     vec3 color;
     if (dir.y >= 0.0) {
-        color = mix(uHorizonColor, uSkyColor, pow(dir.y, 0.6));
+        color = mix(uHorizonColor, uSkyColor, pow(dir.y, 0.4));
     } else {
         color = mix(uHorizonColor, uGroundColor, clamp(-dir.y * 4.0, 0.0, 1.0));
     }
@@ -289,6 +289,8 @@ out vec4 fragColor;
 void main() {
     vec4 color = vColor;
     if (uTextured == 1) color *= texture(uTexture, vUv);
+    // 2: the texture's shape only, in the vertex colour (a text's outline).
+    if (uTextured == 2) color.a *= texture(uTexture, vUv).a;
     if (uCornerRadius > 0.0) {
         // Distance outside a rounded rectangle, in pixels; one pixel of soft edge.
         vec2 p = abs((vUv - 0.5) * uQuadSize) - (uQuadSize * 0.5 - vec2(uCornerRadius));
