@@ -85,6 +85,10 @@ void GlDisplay::OnRender() {
     }
     if (!screenshotPath_.empty()) {
         lastScreenshotSucceeded_ = renderer_->SaveScreenshot(screenshotPath_, width, height);
+        const GlRenderer::FrameStats& stats = renderer_->lastSceneStats();
+        log::Info("The frame took {0} draw calls and {1} triangles ({2} quality, {3}).", stats.drawCalls,
+                  stats.triangles, renderer_->quality() == GraphicsQuality::High ? "high" : "low",
+                  stats.shadows ? "sun shadows" : "no shadows");
         screenshotPath_.clear();
     }
     renderer_->EndFrame();

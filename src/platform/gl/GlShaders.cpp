@@ -97,7 +97,7 @@ vec3 TerrainAlbedo() {
     vec2 p = vWorldPosition.xz;
     float patches = Noise(p * 0.05) * 0.6 + Noise(p * 0.23) * 0.4;
     vec3 dirt = GroundLayer(kDirt, p) * uLayerColor[0] * (0.85 + 0.3 * patches);
-    vec3 grass = GroundLayer(kGrass, p) * uLayerColor[1] * mix(vec3(1.15, 0.95, 0.7), vec3(0.85, 1.05, 1.1), patches);
+    vec3 grass = GroundLayer(kGrass, p) * uLayerColor[1] * mix(vec3(1.0, 0.85, 0.65), vec3(0.78, 0.9, 0.9), patches);
     vec3 asphalt = GroundLayer(kAsphalt, p) * uLayerColor[2];
     vec2 marks = texture(uMarkings, vUv).rg;
     asphalt = mix(asphalt, vec3(0.75, 0.74, 0.7), max(marks.r, marks.g) * w.b / total);
