@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace engine {
 namespace {
@@ -38,6 +39,8 @@ constexpr int kWeightsUnit = 0;
 constexpr int kSurfacesUnit = 1;
 constexpr int kMarkingsUnit = 2;
 constexpr int kShadowUnit = 3;
+// First of the four vertex attributes (one per column) of a mesh instance's model matrix.
+constexpr GLuint kModelAttribute = 3;
 
 // What each quality draws.
 struct QualityLevel {
@@ -57,14 +60,20 @@ Vector3 Rgb(const Color& c) { return {c.r, c.g, c.b}; }
 Vector4 Rgba(const Color& c) { return {c.r, c.g, c.b, c.a}; }
 float Gamma(float linear) { return std::pow(std::max(linear, 0.0f), 1.0f / 2.2f); }
 
-glm::mat3 NormalMatrix(const Matrix4& model) { return glm::transpose(glm::inverse(glm::mat3(model))); }
-
-void SetMatrix3(GlProgram& program, const char* name, const glm::mat3& m) {
-    glUniformMatrix3fv(program.Location(name), 1, GL_FALSE, &m[0][0]);
+auto GeometryOf(const GlRenderer::DrawItem& item) {
+    return std::tie(item.primitive, item.size.x, item.size.y, item.size.z, item.mirrored);
 }
-
-// Outward-wound triangles are clockwise on screen in the left-handed view; a mirroring scale flips that.
-void FrontFaceFor(const Matrix4& model) { glFrontFace(glm::determinant(glm::mat3(model)) < 0.0f ? GL_CCW : GL_CW); }
+auto LookOf(const GlRenderer::DrawItem& item) {
+    return std::make_tuple(item.color.r, item.color.g, item.color.b, item.color.a, item.emission.x, item.emission.y,
+                           item.emission.z, item.smoothness, static_cast<int>(item.surface.kind),
+                           item.surface.repeatsPerMetre);
+}
+bool DrawOrder(const GlRenderer::DrawItem& a, const GlRenderer::DrawItem& b) {
+    const auto ga = GeometryOf(a);
+    const auto gb = GeometryOf(b);
+    if (ga != gb) return ga < gb;
+    return LookOf(a) < LookOf(b);
+}
 
 }  // namespace
 
@@ -94,6 +103,7 @@ bool GlRenderer::Build() {
 
     glGenVertexArrays(1, &overlayArray_);
     glGenBuffers(1, &overlayBuffer_);
+    glGenBuffers(1, &instanceBuffer_);
     glBindVertexArray(overlayArray_);
     glBindBuffer(GL_ARRAY_BUFFER, overlayBuffer_);
     SetFloatVertexLayout({2, 2, 4});  // position, uv, colour
@@ -110,6 +120,7 @@ GlRenderer::~GlRenderer() {
     if (whiteTexture_) glDeleteTextures(1, &whiteTexture_);
     glDeleteBuffers(1, &particleBuffer_);
     glDeleteBuffers(1, &overlayBuffer_);
+    glDeleteBuffers(1, &instanceBuffer_);
     glDeleteVertexArrays(1, &particleArray_);
     glDeleteVertexArrays(1, &overlayArray_);
     glDeleteVertexArrays(1, &emptyVertexArray_);
@@ -214,24 +225,28 @@ bool GlRenderer::DrawShadowCasters(const RenderSystem& render, const Camera& cam
     glPolygonOffset(1.5f, 2.0f);
     shadow_->Use();
     shadow_->Set("uViewProjection", shadowMap_.viewProjection());
+    // Casters by geometry alone (colour does not matter to a shadow), one instanced draw per shape; glass and
+    // other see-through surfaces let the sun through.
+    shadowItems_.clear();
+    DrawItem item;
     for (const Renderer* renderer : render.renderers()) {
-        const auto* meshRenderer = dynamic_cast<const MeshRenderer*>(renderer);
-        const MeshFilter* filter = meshRenderer ? meshRenderer->meshFilter() : nullptr;
-        const std::shared_ptr<const Mesh> mesh = filter ? filter->mesh() : nullptr;
-        if (!mesh || mesh->indices.empty()) continue;
-        const Material* material = renderer->sharedMaterial().get();
-        // Glass and other see-through surfaces let the sun through.
-        if (material && material->color().a < 0.999f) continue;
-        shadow_->Set("uModel", glm::translate(renderer->transform().localToWorldMatrix(), filter->center));
-        const GLsizei count = meshes_.Bind(*mesh);
-        glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
-        CountDraw(count);
+        if (CollectDraw(*renderer, item) && item.color.a >= 0.999f) shadowItems_.push_back(item);
+    }
+    std::sort(shadowItems_.begin(), shadowItems_.end(),
+              [](const DrawItem& a, const DrawItem& b) { return GeometryOf(a) < GeometryOf(b); });
+    for (size_t first = 0; first < shadowItems_.size();) {
+        size_t last = first + 1;
+        while (last < shadowItems_.size() && GeometryOf(shadowItems_[last]) == GeometryOf(shadowItems_[first])) ++last;
+        instanceModels_.clear();
+        for (size_t i = first; i < last; ++i) instanceModels_.push_back(shadowItems_[i].model);
+        DrawInstances(*shadowItems_[first].mesh, instanceModels_.data(), static_cast<int>(instanceModels_.size()));
+        first = last;
     }
     for (const Terrain* terrain : render.terrains()) {
         const std::shared_ptr<const Mesh> mesh = terrain->mesh();
         if (!mesh || mesh->indices.empty()) continue;
-        shadow_->Set("uModel", glm::translate(Matrix4{1.0f}, terrain->transform().position()));
         const GLsizei count = meshes_.Bind(*mesh);
+        SetConstantModel(glm::translate(Matrix4{1.0f}, terrain->transform().position()));
         glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
         CountDraw(count);
     }
@@ -295,46 +310,85 @@ void GlRenderer::SetFrameUniforms(GlProgram& program, const RenderSystem& render
     }
 }
 
-void GlRenderer::DrawMeshes(const RenderSystem& render, bool transparent, const Vector3& cameraPosition) {
-    if (transparent) {
-        // Far to near, so that nearer glass blends over what lies behind it.
-        std::sort(transparent_.begin(), transparent_.end(),
-                  [](const auto& a, const auto& b) { return a.first > b.first; });
-    } else {
-        transparent_.clear();
+// What a mesh renderer draws this frame, with what decides which draws can be one instanced draw: the same
+// geometry (primitive and size), the same look and the same winding.
+bool GlRenderer::CollectDraw(const Renderer& renderer, DrawItem& item) {
+    const auto* meshRenderer = dynamic_cast<const MeshRenderer*>(&renderer);
+    const MeshFilter* filter = meshRenderer ? meshRenderer->meshFilter() : nullptr;
+    const std::shared_ptr<const Mesh> mesh = filter ? filter->mesh() : nullptr;
+    if (!mesh || mesh->indices.empty()) return false;
+    const Material* material = renderer.sharedMaterial().get();
+    item.mesh = mesh.get();
+    item.model = glm::translate(renderer.transform().localToWorldMatrix(), filter->center);
+    item.primitive = filter->primitive == PrimitiveType::Terrain ? -static_cast<std::int64_t>(mesh->id)
+                                                                 : static_cast<std::int64_t>(filter->primitive);
+    item.size = filter->size;
+    item.color = material ? material->color() : kColorWhite;
+    const bool emits = material && material->IsKeywordEnabled(Material::kEmissionKeyword);
+    item.emission = emits ? Rgb(material->GetColor(Material::kEmissionColor)) : kVector3Zero;
+    item.smoothness = material ? math::Clamp01(material->GetFloat(Material::kSmoothness)) : 0.2f;
+    item.surface = SurfaceOf(renderer);
+    item.mirrored = glm::determinant(glm::mat3(item.model)) < 0.0f;
+    return true;
+}
+
+void GlRenderer::DrawInstances(const Mesh& mesh, const Matrix4* models, int count) {
+    const GLsizei indices = meshes_.Bind(mesh);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(Matrix4) * static_cast<size_t>(count)), models,
+                 GL_STREAM_DRAW);
+    for (GLuint column = 0; column < 4; ++column) {
+        const GLuint location = kModelAttribute + column;
+        glEnableVertexAttribArray(location);
+        glVertexAttribPointer(location, 4, GL_FLOAT, GL_FALSE, sizeof(Matrix4),
+                              reinterpret_cast<const void*>(sizeof(Vector4) * column));
+        glVertexAttribDivisor(location, 1);
     }
-    const auto draw = [&](const Renderer& renderer) {
-        const auto* meshRenderer = dynamic_cast<const MeshRenderer*>(&renderer);
-        const MeshFilter* filter = meshRenderer ? meshRenderer->meshFilter() : nullptr;
-        const std::shared_ptr<const Mesh> mesh = filter ? filter->mesh() : nullptr;
-        if (!mesh || mesh->indices.empty()) return;
-        const Material* material = renderer.sharedMaterial().get();
-        const Color color = material ? material->color() : kColorWhite;
-        if (!transparent && color.a < 0.999f) {
-            transparent_.emplace_back(glm::distance(renderer.transform().position(), cameraPosition), &renderer);
-            return;
-        }
-        const Matrix4 model = glm::translate(renderer.transform().localToWorldMatrix(), filter->center);
-        lit_->Set("uModel", model);
-        SetMatrix3(*lit_, "uNormalMatrix", NormalMatrix(model));
-        lit_->Set("uColor", Rgba(color));
-        const bool emits = material && material->IsKeywordEnabled(Material::kEmissionKeyword);
-        lit_->Set("uEmission", emits ? Rgb(material->GetColor(Material::kEmissionColor)) : kVector3Zero);
-        lit_->Set("uSmoothness", material ? math::Clamp01(material->GetFloat(Material::kSmoothness)) : 0.2f);
-        SetSurface(renderer);
-        FrontFaceFor(model);
-        const GLsizei count = meshes_.Bind(*mesh);
-        glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
-        CountDraw(count);
-    };
+    glDrawElementsInstanced(GL_TRIANGLES, indices, GL_UNSIGNED_INT, nullptr, count);
+    ++stats_.drawCalls;
+    stats_.triangles += static_cast<std::int64_t>(indices / 3) * count;
+}
+
+void GlRenderer::DrawMeshes(const RenderSystem& render, bool transparent, const Vector3& cameraPosition) {
+    std::vector<DrawItem>& items = transparent ? transparentItems_ : opaqueItems_;
     if (transparent) {
-        for (const auto& [distance, renderer] : transparent_) draw(*renderer);
+        // Far to near, so that nearer glass blends over what lies behind it; one draw each.
+        std::sort(items.begin(), items.end(),
+                  [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
     } else {
-        for (const Renderer* renderer : render.renderers()) draw(*renderer);
+        opaqueItems_.clear();
+        transparentItems_.clear();
+        DrawItem item;
+        for (const Renderer* renderer : render.renderers()) {
+            if (!CollectDraw(*renderer, item)) continue;
+            item.distance = glm::distance(renderer->transform().position(), cameraPosition);
+            (item.color.a < 0.999f ? transparentItems_ : opaqueItems_).push_back(item);
+        }
+        // Equal geometry and look side by side: each run is one instanced draw.
+        std::sort(items.begin(), items.end(), DrawOrder);
+    }
+    for (size_t first = 0; first < items.size();) {
+        size_t last = first + 1;
+        while (!transparent && last < items.size() && GeometryOf(items[last]) == GeometryOf(items[first]) &&
+               LookOf(items[last]) == LookOf(items[first])) {
+            ++last;
+        }
+        const DrawItem& item = items[first];
+        lit_->Set("uColor", Rgba(item.color));
+        lit_->Set("uEmission", item.emission);
+        lit_->Set("uSmoothness", item.smoothness);
+        lit_->Set("uSurface", static_cast<float>(static_cast<int>(item.surface.kind)));
+        lit_->Set("uSurfaceScale", item.surface.repeatsPerMetre);
+        // Outward-wound triangles are clockwise on screen in the left-handed view; a mirroring scale flips that.
+        glFrontFace(item.mirrored ? GL_CCW : GL_CW);
+        instanceModels_.clear();
+        for (size_t i = first; i < last; ++i) instanceModels_.push_back(items[i].model);
+        DrawInstances(*item.mesh, instanceModels_.data(), static_cast<int>(instanceModels_.size()));
+        first = last;
     }
 }
 
-void GlRenderer::SetSurface(const Renderer& renderer) {
+SurfaceChoice GlRenderer::SurfaceOf(const Renderer& renderer) {
     const Material* material = renderer.sharedMaterial().get();
     CachedSurface& cached = surfaceChoices_[renderer.instanceId()];
     if (cached.material != material) {
@@ -342,8 +396,13 @@ void GlRenderer::SetSurface(const Renderer& renderer) {
         cached.choice = ChooseSurface(material ? std::string_view(material->name) : std::string_view(),
                                       renderer.gameObject().name());
     }
-    lit_->Set("uSurface", static_cast<float>(static_cast<int>(cached.choice.kind)));
-    lit_->Set("uSurfaceScale", cached.choice.repeatsPerMetre);
+    return cached.choice;
+}
+
+// The terrain has no instance buffer: its model matrix is the constant value of the per-instance attribute.
+void GlRenderer::SetConstantModel(const Matrix4& model) {
+    for (GLuint column = 0; column < 4; ++column)
+        glVertexAttrib4fv(kModelAttribute + column, &model[static_cast<int>(column)][0]);
 }
 
 GLuint GlRenderer::TerrainMarkings(const Terrain& terrain) {
@@ -401,8 +460,7 @@ void GlRenderer::DrawTerrains(const RenderSystem& render) {
         if (!mesh || mesh->indices.empty()) continue;
         // The terrain keeps to its object's position only: ground does not turn or scale.
         const Matrix4 model = glm::translate(Matrix4{1.0f}, terrain->transform().position());
-        lit_->Set("uModel", model);
-        SetMatrix3(*lit_, "uNormalMatrix", glm::mat3{1.0f});
+        SetConstantModel(model);
         lit_->Set("uColor", Rgba(terrain->material ? terrain->material->color() : kColorWhite));
         lit_->Set("uEmission", kVector3Zero);
         lit_->Set("uSmoothness", 0.05f);

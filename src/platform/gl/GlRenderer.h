@@ -63,6 +63,20 @@ public:
     const FrameStats& lastSceneStats() const { return stats_; }
 
     GlText& text() { return text_; }
+
+    // One mesh renderer's draw this frame (internal to the renderer; public for its sorting helpers).
+    struct DrawItem {
+        const Mesh* mesh = nullptr;
+        Matrix4 model{1.0f};
+        std::int64_t primitive = 0;  // PrimitiveType, or minus the mesh id for a mesh that is not a primitive
+        Vector3 size{0.0f};
+        Color color = kColorWhite;
+        Vector3 emission{0.0f};
+        float smoothness = 0.2f;
+        SurfaceChoice surface;
+        bool mirrored = false;
+        float distance = 0.0f;  // from the camera, metres
+    };
     // True when the latest RenderScene found no main camera and drew the message instead.
     bool showingNoCameraMessage() const { return noCamera_; }
 
@@ -76,7 +90,11 @@ private:
     void DrawTerrains(const RenderSystem& render);
     bool DrawShadowCasters(const RenderSystem& render, const Camera& camera, float aspect,
                            const RenderEnvironment& environment);
-    void SetSurface(const class Renderer& renderer);
+    SurfaceChoice SurfaceOf(const class Renderer& renderer);
+    bool CollectDraw(const class Renderer& renderer, DrawItem& item);
+    // One instanced draw of `count` copies of the mesh, each with its model matrix (world from object).
+    void DrawInstances(const Mesh& mesh, const Matrix4* models, int count);
+    void SetConstantModel(const Matrix4& model);
     void CountDraw(GLsizei indexCount);
     void DrawParticles(const RenderSystem& render, const Camera& camera, const Matrix4& viewProjection,
                        const RenderEnvironment& environment);
@@ -117,7 +135,11 @@ private:
     std::unordered_map<std::uint64_t, CachedSurface> surfaceChoices_;  // by renderer instance id
     std::vector<float> overlayVertices_;
     ParticleBatch particleBatch_;
-    std::vector<std::pair<float, const class Renderer*>> transparent_;
+    std::vector<DrawItem> opaqueItems_;
+    std::vector<DrawItem> transparentItems_;
+    std::vector<DrawItem> shadowItems_;
+    std::vector<Matrix4> instanceModels_;
+    GLuint instanceBuffer_ = 0;
     std::vector<const class Light*> localLights_;
     std::uint64_t frame_ = 0;
     bool noCamera_ = false;

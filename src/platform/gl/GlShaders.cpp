@@ -17,20 +17,19 @@ const char* const kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
-uniform mat4 uModel;
+layout(location = 3) in mat4 aModel;  // per instance (locations 3..6); a constant for the terrain
 uniform mat4 uViewProjection;
-uniform mat3 uNormalMatrix;
 out vec3 vWorldPosition;
 out vec3 vNormal;
 out vec2 vUv;
 out vec3 vSurfacePosition;  // metres in the object's own frame (scale applied), so a texture rides with the body
 out vec3 vSurfaceNormal;
 void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
+    vec4 world = aModel * vec4(aPosition, 1.0);
     vWorldPosition = world.xyz;
-    vNormal = uNormalMatrix * aNormal;
+    vNormal = transpose(inverse(mat3(aModel))) * aNormal;
     vUv = aUv;
-    vec3 scale = vec3(length(uModel[0].xyz), length(uModel[1].xyz), length(uModel[2].xyz));
+    vec3 scale = vec3(length(aModel[0].xyz), length(aModel[1].xyz), length(aModel[2].xyz));
     vSurfacePosition = aPosition * scale;
     vSurfaceNormal = aNormal;
     gl_Position = uViewProjection * world;
@@ -112,7 +111,8 @@ vec4 MeshSurface() {
 }
 
 // 0 in full shadow .. 1 in full sun. The sample point moves out along the normal by about a texel so that
-// a surface does not shadow itself (acne), and the map is read as a 4 x 4 grid of filtered taps for a soft edge.
+// a surface does not shadow itself (acne), and the map is read as a 2 x 2 grid of filtered taps (each tap blends
+// four comparisons) for a soft edge.
 float SunShadow(vec3 n, float sunLight, float distance) {
     if (uShadow.x < 0.5 || sunLight <= 0.0) return 1.0;
     vec3 p = vWorldPosition + n * uShadow.y * (1.0 + 1.5 * (1.0 - sunLight));
@@ -120,13 +120,13 @@ float SunShadow(vec3 n, float sunLight, float distance) {
     if (s.x <= 0.0 || s.x >= 1.0 || s.y <= 0.0 || s.y >= 1.0 || s.z >= 1.0) return 1.0;
     vec2 texel = vec2(1.0) / vec2(textureSize(uShadowMap, 0));
     float lit = 0.0;
-    for (int y = 0; y < 4; ++y) {
-        for (int x = 0; x < 4; ++x) {
-            vec2 offset = (vec2(float(x), float(y)) - 1.5) * texel;
+    for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < 2; ++x) {
+            vec2 offset = (vec2(float(x), float(y)) - 0.5) * texel * 1.5;
             lit += texture(uShadowMap, vec3(s.xy + offset, s.z - 0.0005));
         }
     }
-    lit /= 16.0;
+    lit *= 0.25;
     return mix(lit, 1.0, smoothstep(uShadow.z, uShadow.w, distance));
 }
 
@@ -181,9 +181,9 @@ void main() {
 
 const char* const kShadowVertex = R"(
 layout(location = 0) in vec3 aPosition;
-uniform mat4 uModel;
+layout(location = 3) in mat4 aModel;
 uniform mat4 uViewProjection;
-void main() { gl_Position = uViewProjection * (uModel * vec4(aPosition, 1.0)); }
+void main() { gl_Position = uViewProjection * (aModel * vec4(aPosition, 1.0)); }
 )";
 
 const char* const kShadowFragment = R"(
