@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the game builds and tests with; installs nothing when all are present.
-# `install-deps.sh fuzz` also installs what the fuzz targets build with (clang and its libFuzzer runtime).
+# `install-deps.sh fuzz` also installs what the fuzz targets build with (clang and its libFuzzer runtime);
+# `install-deps.sh web` the web build's toolchain (emcc, a browser for its tests, the tools to unpack Debian's
+# source packages) and a source entry beside each of the machine's own package entries, so `apt-get source` works.
 set -euo pipefail
 
 packages=(
@@ -16,7 +18,8 @@ packages=(
 for group in "$@"; do
   case "$group" in
     fuzz) packages+=(clang libclang-rt-14-dev) ;;
-    *) echo "install-deps.sh: unknown group '$group' (known: fuzz)" >&2; exit 2 ;;
+    web) packages+=(emscripten node-acorn chromium dpkg-dev xz-utils nodejs python3) ;;
+    *) echo "install-deps.sh: unknown group '$group' (known: fuzz, web)" >&2; exit 2 ;;
   esac
 done
 
@@ -26,13 +29,30 @@ for package in "${packages[@]}"; do
     missing+=("$package")
   fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
-
 if [ "$(id -u)" -eq 0 ]; then
   asRoot=()
 else
   asRoot=(sudo)
 fi
+
+# The web build unpacks Debian's source packages: give every package entry of this machine a source twin
+# (same places, same suites), once.
+sourcesFile=/etc/apt/sources.list.d/village-sources.sources
+needSources=no
+for group in "$@"; do [ "$group" = web ] && needSources=yes; done
+if [ "$needSources" = yes ] && ! grep -rqs -E '^(Types:.*deb-src|deb-src )' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+  {
+    for file in /etc/apt/sources.list.d/*.sources; do
+      [ -f "$file" ] && sed -n 's/^Types: deb$/Types: deb-src/; p' "$file" && echo
+    done
+  } | "${asRoot[@]}" tee "$sourcesFile" >/dev/null
+  if [ -f /etc/apt/sources.list ]; then
+    sed -n 's/^deb /deb-src /p' /etc/apt/sources.list | "${asRoot[@]}" tee /etc/apt/sources.list.d/village-sources.list >/dev/null
+  fi
+  "${asRoot[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
+fi
+
+[ ${#missing[@]} -eq 0 ] && exit 0
 echo "Installing: ${missing[*]}"
 "${asRoot[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
 "${asRoot[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"

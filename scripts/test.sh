@@ -2,7 +2,8 @@
 # Installs what is missing, builds everything and runs every test; exits non-zero on any failure.
 # With no arguments it builds and tests the release preset; name presets to run each in turn:
 # `scripts/test.sh release asan` (what CI runs) adds the whole suite under AddressSanitizer, UBSan and
-# LeakSanitizer. PRESET=asan scripts/test.sh still picks one preset.
+# LeakSanitizer. PRESET=asan scripts/test.sh still picks one preset. `web` among them builds the web version and
+# plays it in headless Chromium (scripts/web-test.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if [ $# -gt 0 ]; then
@@ -12,6 +13,11 @@ else
 fi
 scripts/install-deps.sh
 for preset in "${presets[@]}"; do
+  if [ "$preset" = web ]; then
+    echo "== web: build and play in headless Chromium"
+    scripts/web-test.sh
+    continue
+  fi
   echo "== ${preset}: build and test"
   cmake --preset "$preset"
   cmake --build --preset "$preset" --parallel "$(nproc)"

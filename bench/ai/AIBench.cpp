@@ -54,6 +54,9 @@ void BM_AITractorStep(benchmark::State& state) {
         static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+// The timed frame under its own name, so that bench/frame-instructions.sh counts its instructions alone.
+[[gnu::noinline]] void TimedVillageFrame(Engine& engine, float seconds) { engine.Frame(seconds); }
+
 // The village as the program runs it headless (the game's facilities with headless sound and its clips),
 // with the global AI switch pressed and the field tractor switched on: every vehicle drives itself.
 void BM_VillageUnderAI(benchmark::State& state) {
@@ -78,7 +81,7 @@ void BM_VillageUnderAI(benchmark::State& state) {
     globalSwitch->ToggleAllAI();
     for (game::AITractorController* ai : engine.FindObjectsOfType<game::AITractorController>()) ai->SetAIState(true);
     for (int i = 0; i < 60; ++i) engine.Frame(kFrame);
-    for (auto _ : state) engine.Frame(kFrame);
+    for (auto _ : state) TimedVillageFrame(engine, kFrame);
     // How fast the vehicles go at the end, to show they really drive.
     double speed = 0.0;
     int vehicles = 0;

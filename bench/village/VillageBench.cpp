@@ -9,7 +9,12 @@
 #include "platform/input/ScriptedInput.h"
 #include "platform/scenes/SceneManager.h"
 
+#include "platform/physics/Rigidbody.h"
+
 #include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <nlohmann/json.hpp>
 
 #include <memory>
@@ -88,6 +93,33 @@ void BM_VillageFrame(benchmark::State& state) { RunSteadyFrames(state); }
 // count however fast the machine is.
 void BM_VillageSteadyStretch(benchmark::State& state) { RunSteadyFrames(state); }
 
+// The timed frame under its own name, so that bench/frame-instructions.sh counts its instructions alone.
+[[gnu::noinline]] void TimedVillageFrame(Engine& engine) { engine.Frame(kFrame); }
+
+// The idle village: loaded, nobody touching anything, the player standing at the spawn point; timed after its
+// first second, a fixed number of frames so that callgrind's count is the same on every run.
+void BM_VillageIdle(benchmark::State& state) {
+    log::SetConsoleEnabled(false);
+    auto engine = MakeGame();
+    if (!engine->GetSubsystem<SceneManager>()->LoadNow("Village").ok()) {
+        state.SkipWithError("the village could not be loaded");
+        return;
+    }
+    while (engine->time().time < 1.0) engine->Frame(kFrame);
+    for (auto _ : state) TimedVillageFrame(*engine);
+    // An idle village should be mostly asleep: the bodies that still step every frame are what it costs.
+    int awake = 0;
+    for (Rigidbody* body : engine->FindObjectsOfType<Rigidbody>()) {
+        if (!body->IsSleeping()) {
+            ++awake;
+            if (std::getenv("VILLAGE_BENCH_LIST_AWAKE"))
+                std::fprintf(stderr, "awake: %s\n", body->gameObject().Path().c_str());
+        }
+    }
+    state.counters["bodies_awake"] = awake;
+    log::SetConsoleEnabled(true);
+}
+
 // The village from its file to its first frame (the facilities already made, as at start-up).
 void BM_VillageLoad(benchmark::State& state) {
     log::SetConsoleEnabled(false);
@@ -114,5 +146,6 @@ BENCHMARK(BM_VillageSteadyStretch)
     ->ArgName("driving")
     ->Iterations(600 * 60)  // ten minutes of game time at 60 frames a second
     ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_VillageIdle)->Iterations(1200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_VillageLoad)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -2,6 +2,10 @@
 // scene. Headless runs use a fixed 60 Hz frame so that the same flags always give the same game.
 #include "app/GameApp.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include "app/GameFacilities.h"
 #include "app/InputRecording.h"
 #include "app/SdlInputPump.h"
@@ -23,6 +27,7 @@
 #include "platform/services/FilePickerService.h"
 #include "platform/services/SettingsService.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/RectTransform.h"
 #include "world/EveningLook.h"
 
 #include <cstdlib>
@@ -96,6 +101,9 @@ std::string GameApp::StartScene() const {
 // SDL falls back to an off-screen driver when there is no display; the game then says so and runs headless,
 // unless an off-screen driver was asked for on purpose (screenshots without an X server).
 bool GameApp::DisplayAvailable() {
+#ifdef __EMSCRIPTEN__
+    return true;  // the page's canvas
+#endif
     const auto isSet = [](const char* name) {
         const char* value = std::getenv(name);
         return value && *value;
@@ -181,22 +189,37 @@ bool GameApp::LoadFirstScene() {
 }
 
 void GameApp::RunFrames() {
-    int framesRun = 0;
     pacer_.Start();
-    while (!FinishedByFlags(framesRun) && !engine_->quitRequested()) {
-        if (pump_ && pump_->Pump()) break;
-        const bool lastFrame = options_.frames && framesRun + 1 == *options_.frames;
-        if (display_ && lastFrame && !options_.screenshot.empty()) display_->RequestScreenshot(options_.screenshot);
-        const float dt = NextFrameSeconds();
-        engine_->Frame(dt);
-        injector_->EndFrame(dt);
-        ++framesRun;
-    }
-    if (display_ && !options_.screenshot.empty() && !(options_.frames && framesRun == *options_.frames)) {
+#ifdef __EMSCRIPTEN__
+    // The browser owns the loop: it calls back once per display frame, and the page lives on after main returns
+    // control to it (nothing after this line runs).
+    runningApp = this;
+    emscripten_set_main_loop_arg([](void* app) { static_cast<GameApp*>(app)->StepFrame(); }, this, 0, true);
+#endif
+    while (StepFrame()) {}
+    if (display_ && !options_.screenshot.empty() && !(options_.frames && framesRun_ == *options_.frames)) {
         // Stopped by time or by the player: draw one more frame for the picture.
         display_->RequestScreenshot(options_.screenshot);
         engine_->Frame(NextFrameSeconds());
     }
+}
+
+bool GameApp::StepFrame() {
+    if (FinishedByFlags(framesRun_) || engine_->quitRequested()) return false;
+    if (pump_ && pump_->Pump()) return false;
+    const bool lastFrame = options_.frames && framesRun_ + 1 == *options_.frames;
+    if (display_ && lastFrame && !options_.screenshot.empty()) display_->RequestScreenshot(options_.screenshot);
+    const float dt = NextFrameSeconds();
+#ifdef __EMSCRIPTEN__
+    const double frameStart = emscripten_get_now();
+    engine_->Frame(dt);
+    frameStats_.Add((emscripten_get_now() - frameStart) / 1000.0, display_ ? display_->lastRenderSeconds() : 0.0);
+#else
+    engine_->Frame(dt);
+#endif
+    injector_->EndFrame(dt);
+    ++framesRun_;
+    return true;
 }
 
 bool GameApp::FinishedByFlags(int framesRun) const {
@@ -221,6 +244,10 @@ float GameApp::NextFrameSeconds() {
     // A replay runs every frame for as long as it was recorded, so the game sees the same clock.
     if (replay_) return replay_->NextFrameSeconds().value_or(kHeadlessFrameSeconds);
     if (!display_) return kHeadlessFrameSeconds;
+#ifdef __EMSCRIPTEN__
+    // The browser paces the frames itself; the time since the last one is all there is to measure.
+    return std::min(pacer_.WaitForNextFrame(), kLongestFrameSeconds);
+#endif
     // The player's cap; with none and vsync asked for, the floor for a missing vsync.
     if (const auto* display = engine::DisplayOptions::Of(*engine_)) {
         pacer_.SetCap(display->EffectiveFrameRateCap());
@@ -294,4 +321,73 @@ bool GameApp::WriteOutputs() {
     return written;
 }
 
+#ifdef __EMSCRIPTEN__
+GameApp* GameApp::runningApp = nullptr;
+
+std::string GameApp::DumpState() const { return engine::SceneDump::Capture(*engine_).dump(); }
+
+std::string GameApp::TakeFrameStats() {
+    const double frames = std::max(frameStats_.frames, 1);
+    const nlohmann::json stats = {
+        {"frames", frameStats_.frames},
+        {"frameMs", 1000.0 * frameStats_.frameSeconds / frames},
+        {"renderMs", 1000.0 * frameStats_.renderSeconds / frames},
+        {"logicMs", 1000.0 * (frameStats_.frameSeconds - frameStats_.renderSeconds) / frames}};
+    frameStats_ = {};
+    return stats.dump();
+}
+
+std::string GameApp::ScreenRectOf(const std::string& path) const {
+    nlohmann::json answer = {{"found", false}};
+    for (engine::GameObject* candidate : engine_->AllObjects()) {
+        if (!candidate->scene() || candidate->Path() != path) continue;
+        const auto* rect = candidate->GetComponent<engine::RectTransform>();
+        if (!rect) continue;
+        // Screen pixels have their origin at the bottom left; the page's have theirs at the top left.
+        const engine::Vector2 screen = engine::Input::screenSize();
+        float left = screen.x, right = 0.0f, low = screen.y, high = 0.0f;
+        for (const engine::Vector2& corner : rect->GetScreenCorners()) {
+            left = std::min(left, corner.x);
+            right = std::max(right, corner.x);
+            low = std::min(low, corner.y);
+            high = std::max(high, corner.y);
+        }
+        answer = {{"found", true},
+                  {"active", candidate->activeInHierarchy()},
+                  {"x", left},
+                  {"y", screen.y - high},
+                  {"width", right - left},
+                  {"height", high - low},
+                  {"screenWidth", screen.x},
+                  {"screenHeight", screen.y}};
+    }
+    return answer.dump();
+}
+#endif
+
 }  // namespace village
+
+#ifdef __EMSCRIPTEN__
+// The page's tests read the game's state through this call: the same JSON as `--dump` writes, as a string
+// that stays valid until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* village_web_dump() {
+    static std::string text;
+    text = village::GameApp::runningApp ? village::GameApp::runningApp->DumpState() : std::string("{}");
+    return text.c_str();
+}
+
+// The mean cost of the frames since the last call: the whole frame, its drawing, and the rest (the game).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* village_web_frame_stats() {
+    static std::string text;
+    text = village::GameApp::runningApp ? village::GameApp::runningApp->TakeFrameStats() : std::string("{}");
+    return text.c_str();
+}
+
+// Where an interface object (by its path, "MenuCanvas/PlayButton") is on the screen, in drawable pixels from the
+// top left, so a test can touch it as a player would.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* village_web_screen_rect(const char* path) {
+    static std::string text;
+    text = village::GameApp::runningApp ? village::GameApp::runningApp->ScreenRectOf(path) : std::string("{}");
+    return text.c_str();
+}
+#endif

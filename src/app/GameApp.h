@@ -32,6 +32,14 @@ public:
     // Runs the game; the process exit status: 0 done, 2 when content given on the command line (the scene, a
     // script, a recording) cannot be used, 1 when an output (--record, --dump, --screenshot) was not written whole.
     int Run();
+#ifdef __EMSCRIPTEN__
+    // The app the browser's frame callback drives, and its state as `--dump` JSON, for the page's tests.
+    static GameApp* runningApp;
+    std::string DumpState() const;
+    std::string ScreenRectOf(const std::string& path) const;
+    // Mean seconds per frame since the last call, whole and drawing alone, as JSON; starts a new count.
+    std::string TakeFrameStats();
+#endif
 
 private:
     void AddFacilities();
@@ -45,6 +53,8 @@ private:
     // The scene the run opens: --scene, else the village for the tour, else the main menu.
     std::string StartScene() const;
     void RunFrames();
+    // One frame of the loop; false once the flags, the player or the window end the run.
+    bool StepFrame();
     bool FinishedByFlags(int framesRun) const;
     float NextFrameSeconds();
     // Finishes the recording and writes the screenshot and the dump; false when any of them failed.
@@ -67,6 +77,19 @@ private:
     std::unique_ptr<SdlInputPump> pump_;
     InputReplay* replay_ = nullptr;
     engine::ScriptedInput* script_ = nullptr;
+    int framesRun_ = 0;
+#ifdef __EMSCRIPTEN__
+    struct FrameStats {
+        int frames = 0;
+        double frameSeconds = 0.0;
+        double renderSeconds = 0.0;
+        void Add(double frame, double render) {
+            ++frames;
+            frameSeconds += frame;
+            renderSeconds += render;
+        }
+    } frameStats_;
+#endif
     bool isTour_ = false;               // headless with no script and no limits: the village tour
     mutable double scriptDoneAt_ = -1;  // game time at which the script had played its last step
     FramePacer pacer_;

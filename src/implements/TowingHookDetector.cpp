@@ -12,8 +12,8 @@ bool TowingHookDetector::IsValidAttachPoint(const engine::Collider* other) {
 }
 
 bool TowingHookDetector::IsListed(const engine::Collider& other) const {
-    return std::ranges::any_of(overlappingAttachPoints,
-                               [&other](const engine::Ref<engine::Collider>& listed) { return listed == &other; });
+    return std::any_of(overlappingAttachPoints.begin(), overlappingAttachPoints.end(),
+                       [&other](const engine::Ref<engine::Collider>& listed) { return listed == &other; });
 }
 
 void TowingHookDetector::OnTriggerEnter(engine::Collider& other) {

@@ -54,12 +54,20 @@ void FPSMobileController::MoveStep(float dt) {
     const float length = glm::length(direction);
     direction = length > 0.00001f ? direction / length : engine::Vector3{0.0f};
 
+    // JumpPressed consumes the press whether or not a jump may start: a press in mid-air is lost.
+    const bool jumpRequested = jumpHandler && jumpHandler->JumpPressed();
+    // Standing still on the ground the capsule stays where it is, without sweeping it into the ground each frame.
+    // The ground probe runs every frame all the same, so a player whose ground goes falls in that frame.
+    if (isGrounded && length <= 0.00001f && !jumpRequested && controller && controller->isGrounded()) {
+        velocity.y += gravity * dt;
+        controller->Rest();
+        return;
+    }
+
     const bool running = runHandler && runHandler->IsPressed();
     const float speed = (running ? runSpeed : walkSpeed) * speedShare_;
     if (controller) controller->Move(direction * speed * dt);
 
-    // JumpPressed consumes the press whether or not a jump may start: a press in mid-air is lost.
-    const bool jumpRequested = jumpHandler && jumpHandler->JumpPressed();
     if (jumpRequested && canJump) {
         canJump = false;
         velocity.y = std::sqrt(jumpHeight * -2.0f * gravity);

@@ -138,15 +138,26 @@ void UniversalVehicleEnterExit::TryEnterNearestVehicle() {
     if (best) best->TriggerEnterViaManager();
 }
 
+// A get-in asked for while any vehicle's entry or exit runs, or while the roster switches, is ignored rather
+// than kept for the end of it. The roster's current vehicle alone cannot tell: the audio registry clears it as
+// soon as an exit begins, and an entry started then would run alongside the exit, which goes on to show the
+// on-foot camera on a player the entry has hidden and to clear the new current vehicle at its end (no camera,
+// the player stuck inside). Ignored, because a second press that soon is nearly always a double press: kept
+// for later, it would put the player straight back into the vehicle they had just asked to leave. A get-in
+// works again once the exit has ended, half a second after the on-foot controls come back (the door closes
+// meanwhile).
 void UniversalVehicleEnterExit::TriggerEnterViaManager() {
     VehicleManager* roster = Roster();
-    if (isPlayerInside || !roster || roster->currentVehicle) return;
+    if (isPlayerInside || !roster || roster->currentVehicle || roster->IsHandingOver()) return;
     BeginEnter();
 }
 
 void UniversalVehicleEnterExit::ForceSwitchToVehicle() { BeginEnter(); }
 
-engine::SequenceHandle UniversalVehicleEnterExit::BeginEnter() { return StartSequence(HandleEnterVehicle()); }
+engine::SequenceHandle UniversalVehicleEnterExit::BeginEnter() {
+    if (!enterRoutine.IsRunning()) enterRoutine = StartSequence(HandleEnterVehicle());
+    return enterRoutine;
+}
 
 // A second exit request while one runs (the exit button stays visible until the controls come back) joins the
 // running exit instead of setting the player down twice.
@@ -329,8 +340,11 @@ void UniversalVehicleEnterExit::HideDrivingControls() {
     SetObjectActive(showBodyToggle, false);
 }
 
+// Only while the roster still names this vehicle: by the end of an exit it may name another one the player has
+// since been put into, which must not be cleared from under them.
 void UniversalVehicleEnterExit::LeaveRoster() {
-    if (VehicleManager* roster = Roster()) roster->currentVehicle.Reset();
+    VehicleManager* roster = Roster();
+    if (roster && roster->currentVehicle.get() == this) roster->currentVehicle.Reset();
 }
 
 void UniversalVehicleEnterExit::HandBackToAI() {

@@ -69,12 +69,15 @@ class UniversalVehicleEnterExit final : public engine::Behaviour {
     // The entry and exit sequences; everything up to the first wait runs inside the starting call.
     engine::Sequence HandleEnterVehicle();
     engine::Sequence HandleExitVehicle();
-    // Start the sequences on this component and return their handles (to wait for them). An exit requested
-    // while one is running returns the running one.
+    // Start the sequences on this component and return their handles (to wait for them). An entry or an exit
+    // requested while the same one is running returns the running one.
     engine::SequenceHandle BeginEnter();
     engine::SequenceHandle BeginExit();
 
     bool IsPlayerInside() const { return isPlayerInside; }
+    // The entry or the exit sequence is running: the player is on the way in or out, and neither `isPlayerInside`
+    // nor the roster's current vehicle tells yet where they will be.
+    bool IsHandingOver() const { return enterRoutine.IsRunning() || exitRoutine.IsRunning(); }
     // Metres from the player's position to enterPoint; infinite when either is missing.
     float GetDistanceToPlayer() const;
     float GetActivationDistance() const { return activationDistance; }
@@ -149,6 +152,7 @@ private:
     bool isPlayerInside = false;
     bool isAIEnabled = false;
     engine::SequenceHandle doorRoutine;
+    engine::SequenceHandle enterRoutine;
     engine::SequenceHandle exitRoutine;
     engine::Ref<IVehicleController> ivc;
     // The drive controller switched on and off with the engine (the tractor's: see ISwitchedWithEngine).

@@ -7,6 +7,8 @@
 #include "platform/input/PlayerInput.h"
 #include "player/UniversalVehicleEnterExit.h"
 
+#include <algorithm>
+
 namespace game {
 
 engine::ProcessValue<engine::Ref<VehicleManager>> VehicleManager::Instance{};
@@ -57,9 +59,22 @@ int VehicleManager::GetCurrentVehicleIndex() const {
     return -1;
 }
 
+bool VehicleManager::IsHandingOver() const {
+    if (switchRoutine.IsRunning()) return true;
+    const std::vector<UniversalVehicleEnterExit*> all = engine().FindObjectsOfType<UniversalVehicleEnterExit>();
+    return std::any_of(all.begin(), all.end(), [](const UniversalVehicleEnterExit* v) { return v->IsHandingOver(); });
+}
+
 // Walks the list cyclically from the vehicle after the current one and tries each vehicle once; the vehicle
 // the player is in can never be chosen.
+//
+// A switch asked for during a hand-over (an exit, an entry, another switch) is ignored, as a get-in is then
+// (UniversalVehicleEnterExit::TriggerEnterViaManager). Started during an exit it would find no current vehicle
+// (the audio registry clears it as the exit begins), skip the exit and enter the next vehicle while the exit
+// still ran; later switches then never took the player out of that one, which stayed occupied and went on
+// taking the driving input. The player presses again once the hand-over has ended.
 void VehicleManager::SwitchToNextVehicle() {
+    if (IsHandingOver()) return;
     if (vehicles.empty()) {
         engine::log::Warning("⚠️ No vehicles found to switch.");
         return;
@@ -74,7 +89,7 @@ void VehicleManager::SwitchToNextVehicle() {
     }
     currentIndex = candidate;
     if (CanPlayerSwitchTo(vehicles[candidate].get())) {
-        StartSequence(SwitchRoutine(candidate));
+        switchRoutine = StartSequence(SwitchRoutine(candidate));
     } else {
         engine::log::Warning("❌ No switchable vehicle found.");
     }

@@ -23,7 +23,11 @@ class VehicleManager final : public engine::Behaviour {
     // Lists every active entry component whose vehicle controller is set, in scene order.
     void RefreshVehicleList();
     // Exits the current vehicle (if any) and enters the next switchable one in list order, wrapping round.
+    // Ignored while a hand-over runs (see IsHandingOver).
     void SwitchToNextVehicle();
+    // A switch, or some vehicle's entry or exit, is running: the player is between places, and a get-in or a
+    // switch asked for now is ignored.
+    bool IsHandingOver() const;
     bool CanPlayerSwitchTo(const UniversalVehicleEnterExit* vehicle) const;
     // Index of the current vehicle in the list, -1 when on foot or not listed.
     int GetCurrentVehicleIndex() const;
@@ -41,6 +45,7 @@ protected:
 private:
     std::vector<engine::Ref<UniversalVehicleEnterExit>> vehicles;
     int currentIndex = -1;
+    engine::SequenceHandle switchRoutine;
 };
 
 }  // namespace game

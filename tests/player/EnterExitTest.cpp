@@ -226,6 +226,29 @@ TEST_F(EnterExit, EntryRefusedWhileTheRosterHasAVehicle) {
     EXPECT_EQ(rig.roster->currentVehicle.get(), a.entry);
 }
 
+// While A's exit runs, with the roster's current vehicle already cleared (as the audio registry clears it when
+// the exit begins), neither B's entry nor a switch starts; and an exit that ends after the roster has come to
+// name another vehicle (here B, forced in) leaves that one named.
+TEST_F(EnterExit, DuringAnExitNoEntryOrSwitchStartsAndTheExitClearsOnlyItsOwnVehicle) {
+    EnterA();
+    a.entry->BeginExit();
+    rig.roster->currentVehicle.Reset();
+    rig.Seconds(0.2f);
+    b.entry->TriggerEnterViaManager();
+    EXPECT_FALSE(b.entry->IsPlayerInside());
+    rig.roster->SwitchToNextVehicle();
+    rig.Frame();
+    EXPECT_FALSE(a.entry->IsPlayerInside());
+    EXPECT_FALSE(b.entry->IsPlayerInside());
+    EXPECT_TRUE(rig.roster->IsHandingOver());
+
+    b.entry->ForceSwitchToVehicle();
+    rig.Seconds(2.0f);
+    EXPECT_FALSE(rig.roster->IsHandingOver());
+    EXPECT_EQ(rig.roster->currentVehicle.get(), b.entry);
+    EXPECT_TRUE(b.entry->IsPlayerInside());
+}
+
 TEST(EnterExitNoRoster, OnlyTheForcedEntryWorks) {
     VehicleRig rig;
     TractorParts a = rig.Tractor("TractorA", {-1.5f, 0.0f, 0.0f});

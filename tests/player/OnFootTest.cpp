@@ -114,6 +114,23 @@ TEST(OnFootJump, GroundWhileRisingDoesNotRearm) {
     EXPECT_TRUE(rig.walker->jumpArmed());
 }
 
+// A player standing still stays exactly where they stand (the capsule is not swept into the ground every frame)
+// and falls as soon as the ground under them goes.
+TEST(OnFootRest, StandingStillStaysAndFallsWhenTheGroundGoes) {
+    OnFootRig rig;
+    rig.Frame(30);
+    ASSERT_TRUE(rig.walker->grounded());
+    const engine::Vector3 standing = rig.player->transform().position();
+    rig.Frame(120);
+    EXPECT_EQ(rig.player->transform().position(), standing);
+    EXPECT_TRUE(rig.walker->jumpArmed());
+
+    rig.world.Destroy(*rig.ground);
+    rig.Frame(30);  // half a second
+    EXPECT_FALSE(rig.walker->grounded());
+    EXPECT_LT(rig.player->transform().position().y, standing.y - 1.0f);
+}
+
 TEST(OnFootAlign, PutsTheFeetJustAboveTheGroundWithinReach) {
     struct Case {
         float startHeight;

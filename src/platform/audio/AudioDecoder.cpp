@@ -1,6 +1,8 @@
-// Decodes audio files into clips with libsndfile.
+// Decodes audio files into clips with libsndfile (the desktop build; the web build decodes in AudioDecoderStb).
+#ifndef VILLAGE_DECODE_WITH_STB
 #include "platform/audio/AudioDecoder.h"
 
+#include "platform/audio/AudioFileChecks.h"
 #include "platform/audio/DecoderMessageCapture.h"
 #include "platform/core/Log.h"
 
@@ -57,18 +59,6 @@ bool HeaderOverclaims(SNDFILE* file) {
     std::vector<char> text(8192, '\0');
     sf_command(file, SFC_GET_LOG_INFO, text.data(), static_cast<int>(text.size()) - 1);
     return std::string_view(text.data()).find("should be") != std::string_view::npos;
-}
-
-std::string ReadableProblem(const std::filesystem::path& path) {
-    std::error_code ec;
-    const auto status = std::filesystem::status(path, ec);
-    if (ec || !std::filesystem::exists(status)) return "no such file";
-    if (std::filesystem::is_directory(status)) return "it is a folder, not a file";
-    // A pipe or device would block the reader or never end; only plain files are read.
-    if (!std::filesystem::is_regular_file(status)) return "it is not a regular file";
-    std::ifstream probe(path, std::ios::binary);
-    if (!probe) return "permission denied or unreadable";
-    return {};
 }
 
 }  // namespace
@@ -142,3 +132,4 @@ DecodeResult AudioDecoder::DecodeFile(const std::filesystem::path& path, const D
 }
 
 }  // namespace engine
+#endif  // VILLAGE_DECODE_WITH_STB

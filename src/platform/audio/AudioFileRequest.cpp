@@ -106,7 +106,7 @@ void AudioFileRequest::Send(MainThreadQueue& queue, std::function<void()> onComp
     options.format = streamAudio_ ? SampleFormat::Int16 : SampleFormat::Float32;
     options.acceptTruncated = acceptTruncated_;
     // The worker writes only into `shared`; the queue's lock orders those writes before the main thread's reads.
-    worker_ = std::thread([shared = shared_, &queue, complete, file = *path, options] {
+    worker_ = WorkerThread([shared = shared_, &queue, complete, file = *path, options] {
         DecodeResult result = AudioDecoder::DecodeFile(file, options);
         const bool unreadable = result.failure == DecodeFailure::Unreadable;
         if (unreadable) shared->error = result.error;

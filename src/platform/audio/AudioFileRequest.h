@@ -5,6 +5,7 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioDecoder.h"
 #include "platform/core/Sequence.h"
+#include "platform/core/WorkerThread.h"
 
 #include <filesystem>
 #include <functional>
@@ -74,7 +75,7 @@ private:
     bool streamAudio_ = false;
     bool acceptTruncated_ = true;
     std::shared_ptr<Shared> shared_;
-    std::thread worker_;
+    WorkerThread worker_;
 };
 
 }  // namespace engine

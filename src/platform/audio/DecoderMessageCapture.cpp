@@ -1,4 +1,5 @@
 // Standard error through a pipe for the length of one decode.
+#ifndef VILLAGE_DECODE_WITH_STB
 #include "platform/audio/DecoderMessageCapture.h"
 
 #include <fcntl.h>
@@ -95,3 +96,4 @@ void DecoderMessageCapture::TakeLine(const std::string& line) {
 }
 
 }  // namespace engine
+#endif  // VILLAGE_DECODE_WITH_STB

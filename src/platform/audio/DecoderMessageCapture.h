@@ -1,7 +1,8 @@
-// Catches what the MP3 decoder inside libsndfile (libmpg123) prints straight to the process's standard error,
-// so that junk MP3 data gives one line in our log per file instead of a hundred untagged ones. Standard error
-// is redirected into a pipe while one decode runs; a reader thread keeps the decoder's lines and passes every
-// other line (our own log from other threads) on to the real standard error unchanged.
+// Desktop build only (libsndfile). Catches what the MP3 decoder inside libsndfile (libmpg123) prints straight to
+// the process's standard error, so that junk MP3 data gives one line in our log per file instead of a hundred
+// untagged ones. Standard error is redirected into a pipe while one decode runs; a reader thread keeps the
+// decoder's lines and passes every other line (our own log from other threads) on to the real standard error
+// unchanged.
 #pragma once
 
 #include <string>

@@ -6,9 +6,10 @@
 #include "platform/render/DisplayOptions.h"
 #include "platform/render/RenderSystem.h"
 
-#include <epoxy/gl.h>
+#include "platform/gl/GlApi.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 namespace engine {
@@ -55,6 +56,12 @@ void GlDisplay::ApplyDisplayOptions() {
 }
 
 void GlDisplay::OnRender() {
+    const auto started = std::chrono::steady_clock::now();
+    struct RenderClock {
+        std::chrono::steady_clock::time_point started;
+        double& seconds;
+        ~RenderClock() { seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(); }
+    } clock{started, lastRenderSeconds_};
     ApplyDisplayOptions();
     const int width = window_->drawableWidth();
     const int height = window_->drawableHeight();

@@ -38,6 +38,10 @@ public:
     // Result of the latest screenshot written: true when it succeeded.
     bool lastScreenshotSucceeded() const { return lastScreenshotSucceeded_; }
 
+    // Wall-clock seconds the last frame's drawing took on this thread (building and submitting the GL work and
+    // the swap; a GPU that draws later is not counted).
+    double lastRenderSeconds() const { return lastRenderSeconds_; }
+
     GlWindow& window() { return *window_; }
     GlRenderer& renderer() { return *renderer_; }
 
@@ -48,6 +52,7 @@ private:
     Overlay overlay_;
     std::string screenshotPath_;
     bool lastScreenshotSucceeded_ = false;
+    double lastRenderSeconds_ = 0.0;
 
     // The player's display choices (DisplayOptions), applied when they change; a full-screen switch made at the
     // window (F11) is written back so the settings show it.

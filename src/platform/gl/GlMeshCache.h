@@ -3,7 +3,7 @@
 
 #include "platform/render/Mesh.h"
 
-#include <epoxy/gl.h>
+#include "platform/gl/GlApi.h"
 
 #include <unordered_map>
 

@@ -11,9 +11,6 @@
 namespace engine {
 namespace {
 
-// Desktop core profile; a GLES build would prepend "#version 300 es" and default precisions instead.
-constexpr const char* kVersionLine = "#version 330 core\n";
-
 std::string InfoLog(GLuint object, bool isProgram) {
     GLint length = 0;
     isProgram ? glGetProgramiv(object, GL_INFO_LOG_LENGTH, &length)
@@ -26,7 +23,7 @@ std::string InfoLog(GLuint object, bool isProgram) {
 
 GLuint Compile(const std::string& name, GLenum stage, const char* source) {
     GLuint shader = glCreateShader(stage);
-    const char* parts[2] = {kVersionLine, source};
+    const char* parts[2] = {kGlslVersionLine, source};
     glShaderSource(shader, 2, parts, nullptr);
     glCompileShader(shader);
     GLint ok = GL_FALSE;

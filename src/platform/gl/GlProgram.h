@@ -2,7 +2,7 @@
 // GLSL 3.30 core and GLSL ES 3.00; the version line is prepended here.
 #pragma once
 
-#include <epoxy/gl.h>
+#include "platform/gl/GlApi.h"
 
 #include <initializer_list>
 #include <memory>

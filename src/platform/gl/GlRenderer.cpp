@@ -168,11 +168,13 @@ void GlRenderer::RenderScene(const RenderSystem& render, int width, int height) 
     stats_.shadows = DrawShadowCasters(render, *camera, aspect, environment);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
     glViewport(0, 0, width, height);
+#ifdef GL_MULTISAMPLE  // desktop GL; GL ES and WebGL smooth whenever the framebuffer has samples
     if (Level(quality_).multisample) {
         glEnable(GL_MULTISAMPLE);
     } else {
         glDisable(GL_MULTISAMPLE);
     }
+#endif
 
     const Color clear =
         camera->clearFlags == CameraClearFlags::Skybox ? environment.horizonColor : camera->backgroundColor;

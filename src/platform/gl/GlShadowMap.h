@@ -5,7 +5,7 @@
 
 #include "platform/math/Types.h"
 
-#include <epoxy/gl.h>
+#include "platform/gl/GlApi.h"
 
 namespace engine {
 

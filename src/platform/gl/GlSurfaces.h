@@ -4,7 +4,7 @@
 // object's names.
 #pragma once
 
-#include <epoxy/gl.h>
+#include "platform/gl/GlApi.h"
 
 #include <cstdint>
 #include <string_view>

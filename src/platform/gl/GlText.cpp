@@ -133,7 +133,9 @@ bool GlText::Compose(const std::string& utf8, int pixelHeight, const Color& rgb,
             if (!icons) continue;
             surface = ToRgba(TTF_RenderUTF8_Blended(icons, run.text.c_str(), color));
             if (surface) pieceWidth = surface->w;
-        } else if (run.emoji && emojiFont_) {
+        } else if (run.emoji) {
+            // Without the emoji font an emoji is left out: the text font would draw it as an empty box.
+            if (!emojiFont_) continue;
             surface = ToRgba(TTF_RenderUTF8_Blended(emojiFont_, run.text.c_str(), white));
             if (surface && surface->h > 0) pieceWidth = surface->w * lineHeight / surface->h;
         } else {

@@ -4,7 +4,7 @@
 #include "platform/core/Log.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
+#include "platform/gl/GlApi.h"
 
 #include <algorithm>
 
@@ -15,9 +15,10 @@ std::unique_ptr<GlWindow> GlWindow::Create(const WindowOptions& options) {
         log::Warning("No display ({}); running without a window.", SDL_GetError());
         return nullptr;
     }
+    // OpenGL 3.3 core on the desktop; OpenGL ES 3.0 (WebGL2) in the browser.
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, kGlIsEs ? 0 : 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, kGlIsEs ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
@@ -52,6 +53,7 @@ std::unique_ptr<GlWindow> GlWindow::Create(const WindowOptions& options) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
+#ifndef __EMSCRIPTEN__
     if (epoxy_gl_version() < 33) {
         log::Warning("OpenGL {}.{} is below the 3.3 needed; running without a window.", epoxy_gl_version() / 10,
                      epoxy_gl_version() % 10);
@@ -60,6 +62,7 @@ std::unique_ptr<GlWindow> GlWindow::Create(const WindowOptions& options) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
+#endif
     std::unique_ptr<GlWindow> result(new GlWindow(window, context));
     result->fullscreen_ = options.fullscreen;
     result->SetVsync(options.vsync);

@@ -35,6 +35,9 @@ class CharacterController final : public Collider {
 
     // Moves by `displacement` (world space, metres), sliding along what it meets; returns the sides that touched.
     std::uint32_t Move(const Vector3& displacement);
+    // Stays where it is this frame, as a Move of nothing would, without sweeping: the velocity becomes zero and
+    // what the last Move found (grounded, the sides touched) stands. For a caller that knows the mover is at rest.
+    void Rest() { velocity_ = Vector3{0.0f}; }
     // Moves by `speed` (m/s, world space) × the frame time, with gravity not applied (as callers expect).
     bool SimpleMove(const Vector3& speed);
     // Standing on walkable ground after the last Move.

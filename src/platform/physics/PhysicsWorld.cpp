@@ -33,6 +33,7 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : Subsystem(engine) {
     pairFilter_ = std::make_unique<PairFilter>(*this);
     world_->getPairCache()->setOverlapFilterCallback(pairFilter_.get());
     layerMasks_.fill(kAllLayers);
+    InstallChildFilter();
 }
 
 PhysicsWorld::~PhysicsWorld() {

@@ -21,6 +21,8 @@ class btDiscreteDynamicsWorld;
 class btPersistentManifold;
 class btSequentialImpulseConstraintSolver;
 
+struct btBroadphasePair;
+
 namespace engine {
 
 class CharacterController;
@@ -108,6 +110,11 @@ public:
 private:
     friend class Collider;
     friend class Rigidbody;
+    // Sets Bullet's hook that leaves out the compound children whose excludeLayers name what they meet.
+    static void InstallChildFilter();
+    // True when a pair is something against the terrain with its whole box above the terrain under it: the pair
+    // is not collided this step (its old contacts are dropped).
+    static bool TerrainOutOfReach(btBroadphasePair& pair);
     friend class WheelCollider;
     friend class ConfigurableJoint;
     friend class CharacterController;

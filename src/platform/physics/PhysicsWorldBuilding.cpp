@@ -113,6 +113,10 @@ void PhysicsWorld::AddStandalone(Collider& collider, int kind) {
     } else {
         freeStanding_.insert(std::upper_bound(freeStanding_.begin(), freeStanding_.end(), &collider, IdBefore),
                              &collider);
+        // A step reads a free-standing collider's transform only when something on its chain changed.
+        if (kind != kMoverObject) {
+            for (Transform* t = &collider.transform(); t; t = t->parent()) t->Watch();
+        }
     }
 }
 

@@ -8,9 +8,12 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/ConfigurableJoint.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/TerrainCollider.h"
 #include "platform/physics/WheelCollider.h"
 #include "platform/physics/internal/PhysicsWorldInternals.h"
 #include "platform/physics/internal/RayRefinement.h"
+
+#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 
 #include <algorithm>
 #include <cmath>
@@ -20,6 +23,63 @@ namespace engine {
 using namespace physics_internal;
 
 // ---- filtering ----
+
+namespace {
+
+// Bullet asks this for every child of a compound against the shape it meets (the compound of a body against
+// the terrain, a building, a static box): a child collider whose excludeLayers name the other collider's layer
+// takes no part. So a vehicle's cosmetic boxes (cab, bonnet, mudguards) that exclude the terrain's layer cost
+// nothing against the terrain, whose triangles would otherwise be walked under each of them every step, while
+// they still meet the player and the other vehicles. It reads only the colliders the shapes belong to, so the
+// one process-wide hook serves every world.
+bool ChildMayMeet(const btCollisionShape* other, const btCollisionShape* child) {
+    const auto* childCollider = static_cast<const Collider*>(child->getUserPointer());
+    const auto* otherCollider = static_cast<const Collider*>(other->getUserPointer());
+    if (!childCollider || !otherCollider || childCollider->excludeLayers == 0) return true;
+    const int layer = otherCollider->gameObject().layer();
+    return layer < 0 || layer >= 32 || !(childCollider->excludeLayers & (1u << layer));
+}
+
+}  // namespace
+
+void PhysicsWorld::InstallChildFilter() { gCompoundChildShapePairCallback = &ChildMayMeet; }
+
+// Walking the terrain's triangles under each child of a body is the dearest test of an ordinary step, and for a
+// vehicle on its wheels it finds nothing: the wheels stand on the terrain by their rays, the body rides above it.
+// A look at the terrain's samples under the body's box tells the same for the price of reading them. The margin
+// covers Bullet's collision margins and contact threshold, so a body coming down onto the terrain is collided
+// before it can reach it.
+bool PhysicsWorld::TerrainOutOfReach(btBroadphasePair& pair) {
+    constexpr float kReachMargin = 0.1f;  // metres
+    const auto* first = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    const auto* second = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    const btCollisionObject* terrain = nullptr;
+    const btBroadphaseProxy* other = nullptr;
+    if (first->getCollisionShape()->getShapeType() == TERRAIN_SHAPE_PROXYTYPE) {
+        terrain = first;
+        other = pair.m_pProxy1;
+    } else if (second->getCollisionShape()->getShapeType() == TERRAIN_SHAPE_PROXYTYPE) {
+        terrain = second;
+        other = pair.m_pProxy0;
+    } else {
+        return false;
+    }
+    const auto* collider = static_cast<const TerrainCollider*>(terrain->getCollisionShape()->getUserPointer());
+    if (!collider || terrain->getUserIndex() < kStaticObject) return false;
+    const btVector3& low = other->m_aabbMin;
+    const btVector3& high = other->m_aabbMax;
+    float highest = 0.0f;
+    if (!collider->HighestPointIn(low.x(), low.z(), high.x(), high.z(), highest)) return false;
+    if (low.y() <= highest + kReachMargin) return false;
+    if (pair.m_algorithm) {
+        // One list for every call: the frame allocates nothing here.
+        static btManifoldArray manifolds;
+        manifolds.resize(0);
+        pair.m_algorithm->getAllContactManifolds(manifolds);
+        for (int i = 0; i < manifolds.size(); ++i) manifolds[i]->clearManifold();
+    }
+    return true;
+}
 
 int PhysicsWorld::LayerOf(const btCollisionObject* object) const {
     const int kind = object->getUserIndex();

@@ -64,7 +64,11 @@ void PhysicsWorld::SyncFromTransforms(float dt) {
     reparentingsSeen_ = owner.reparentings();
     watchedChangesSeen_ = owner.watchedChanges();
     ridingTriggerBuilt_ = false;
-    for (Collider* collider : freeStanding_) FollowTransform(*collider);
+    // Free-standing colliders (buildings, fences, zones) have their chains watched too, so in a step in which
+    // nothing on them changed only the character movers, which move every step they walk, are read.
+    for (Collider* collider : freeStanding_) {
+        if (chainsMayHaveChanged || collider->object_->getUserIndex() == kMoverObject) FollowTransform(*collider);
+    }
 }
 
 // A trigger volume that rides on a body, where its own transform puts it now: a trigger on a moving part (a lift

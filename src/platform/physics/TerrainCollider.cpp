@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace engine {
 
@@ -46,6 +47,30 @@ bool TerrainCollider::SampleHeight(const Vector3& worldPoint, float& height) con
     const float h = (at(x0, z0) * (1 - fx) + at(x0 + 1, z0) * fx) * (1 - fz) +
                     (at(x0, z0 + 1) * (1 - fx) + at(x0 + 1, z0 + 1) * fx) * fz;
     height = transform().TransformPoint(Vector3{local.x, h, local.z}).y;
+    return true;
+}
+
+bool TerrainCollider::HighestPointIn(float minX, float minZ, float maxX, float maxZ, float& height) const {
+    if (shapeHeights_.size() != static_cast<size_t>(width) * depth || width < 2 || depth < 2) return false;
+    const Transform& t = transform();
+    if (t.rotation() != Quaternion{1.0f, 0.0f, 0.0f, 0.0f} || t.lossyScale() != Vector3{1.0f}) return false;
+    const Vector3 origin = t.position();
+    const auto first = [&](float world, float start, int count) {
+        return std::clamp(static_cast<int>(std::floor((world - start) / cellSize)), 0, count - 1);
+    };
+    const auto last = [&](float world, float start, int count) {
+        return std::clamp(static_cast<int>(std::ceil((world - start) / cellSize)), 0, count - 1);
+    };
+    const int x0 = first(minX, origin.x, width);
+    const int x1 = last(maxX, origin.x, width);
+    const int z0 = first(minZ, origin.z, depth);
+    const int z1 = last(maxZ, origin.z, depth);
+    float highest = -std::numeric_limits<float>::infinity();
+    for (int z = z0; z <= z1; ++z) {
+        const float* row = shapeHeights_.data() + static_cast<size_t>(z) * width;
+        for (int x = x0; x <= x1; ++x) highest = std::max(highest, row[x]);
+    }
+    height = highest + origin.y;
     return true;
 }
 

@@ -22,6 +22,11 @@ class TerrainCollider final : public Collider {
     // Height of the surface at a world point's x/z (bilinear in the grid), world y; false outside the grid.
     bool SampleHeight(const Vector3& worldPoint, float& height) const;
 
+    // Highest point (world y) of the surface as it collides, over the world rectangle [minX, maxX] x [minZ, maxZ];
+    // false when that cannot be told from the grid alone (a turned or scaled terrain, no shape yet). Cheap: it reads
+    // the samples under the rectangle. Internal to the physics layer (its contact filter).
+    bool HighestPointIn(float minX, float minZ, float maxX, float maxZ, float& height) const;
+
     static void Reflect(TypeBuilder<TerrainCollider>& type);
 
 protected:

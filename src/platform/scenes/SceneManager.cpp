@@ -154,7 +154,7 @@ std::shared_ptr<AsyncOperation> SceneManager::StartAsync(Target target) {
     const SceneLoadOptions loadOptions = LoadOptionsFor(job->target);
     // The worker touches only its job and the operation's atomics; the main thread reads the source after
     // `ready` is set.
-    job->worker = std::thread([running, loadOptions] {
+    job->worker = WorkerThread([running, loadOptions] {
         running->source = SceneLoaderJson::Read(running->target.file, loadOptions, [running](float fraction) {
             running->operation->progress_.store(std::min(fraction, 1.0f) * kReadShare);
         });

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/core/Engine.h"
+#include "platform/core/WorkerThread.h"
 #include "platform/scenes/AsyncOperation.h"
 #include "platform/scenes/SceneList.h"
 #include "platform/scenes/SceneLoaderJson.h"
@@ -101,7 +102,7 @@ private:
         std::shared_ptr<AsyncOperation> operation;
         SceneSource source;
         std::atomic<bool> ready{false};
-        std::thread worker;
+        WorkerThread worker;
     };
     struct Listener {
         int id;

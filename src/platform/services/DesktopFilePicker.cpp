@@ -1,5 +1,6 @@
 // Desktop file dialog: PATH search, posix_spawn with an argument array and a stdout pipe, and a worker that
 // reads the chosen path and posts it to the main thread.
+#ifndef __EMSCRIPTEN__  // the web build has no processes to spawn
 #include "platform/services/DesktopFilePicker.h"
 
 #include "platform/core/Log.h"
@@ -175,3 +176,4 @@ void DesktopFilePicker::Wait(int readFd, pid_t child, std::shared_ptr<Children> 
 }
 
 }  // namespace engine
+#endif  // __EMSCRIPTEN__

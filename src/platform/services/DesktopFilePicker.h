@@ -1,6 +1,7 @@
 // The desktop's own file dialog (zenity or kdialog), run as a child process without a shell; its answer comes
 // back through the main-thread queue.
 #pragma once
+#ifndef __EMSCRIPTEN__  // the web build has no processes to spawn
 
 #include "platform/services/IFilePicker.h"
 #include "platform/services/MainThreadQueue.h"
@@ -71,3 +72,4 @@ private:
 };
 
 }  // namespace engine
+#endif  // __EMSCRIPTEN__

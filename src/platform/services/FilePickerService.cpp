@@ -3,7 +3,9 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#ifndef __EMSCRIPTEN__
 #include "platform/services/DesktopFilePicker.h"
+#endif
 #include "platform/services/InGameFilePicker.h"
 
 #include <cstdlib>
@@ -22,6 +24,8 @@ std::filesystem::path DefaultStartFolder() {
 }  // namespace
 
 FilePickerService::FilePickerService(Engine& engine, FilePickerSettings settings) : Subsystem(engine) {
+#ifndef __EMSCRIPTEN__
+    // A browser page has no desktop dialog to spawn: there the game's own browser is the picker.
     if (settings.kind == FilePickerKind::Auto) {
         auto desktop = std::make_unique<DesktopFilePicker>(queue_);
         if (desktop->IsAvailable()) {
@@ -30,6 +34,7 @@ FilePickerService::FilePickerService(Engine& engine, FilePickerSettings settings
         }
         log::Info("No desktop file dialog (zenity or kdialog) found: files are picked in the game's own browser");
     }
+#endif
     const std::filesystem::path start = settings.startFolder.empty() ? DefaultStartFolder() : settings.startFolder;
     auto browser = std::make_unique<InGameFilePicker>(queue_, start);
     inGame_ = browser.get();

@@ -2,6 +2,10 @@
 // (temporary file, fsync, rename, fsync of the folder).
 #include "platform/services/SettingsStore.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include "platform/core/Log.h"
 #include "platform/scenes/JsonFileReader.h"
 
@@ -228,9 +232,23 @@ bool SettingsStore::Save() {
     // Replace rather than throw on strings that are not valid UTF-8: a save must never abort the game.
     const std::string text = values_.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
     std::string reason;
-    if (WriteAtomically(text, reason)) return true;
+    if (WriteAtomically(text, reason)) {
+        PersistToBrowserStorage();
+        return true;
+    }
     if (!reason.empty()) log::Error("Failed to save settings file {0}: {1}", filePath_.string(), reason);
     return false;
+}
+
+// In the browser the settings folder is a mount of the page's IndexedDB (web/village-pre.js): the rename above
+// is atomic in memory, and the sync stores each changed file as one record, so the stored copy is the old file or
+// the new one, never a mix. The desktop's disk needs nothing more.
+void SettingsStore::PersistToBrowserStorage() {
+#ifdef __EMSCRIPTEN__
+    EM_ASM({
+        if (Module.villagePersistSettings) Module.villagePersistSettings();
+    });
+#endif
 }
 
 // Leaves `reason` empty when a test hook killed the save: a dead process writes no log line.

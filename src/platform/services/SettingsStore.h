@@ -76,6 +76,7 @@ private:
     void MoveCorruptFileAside(const std::string& what);
     const nlohmann::json* Find(const std::string& key) const;
     void WarnWrongType(const std::string& key, std::string_view wanted) const;
+    static void PersistToBrowserStorage();
     bool WriteAtomically(const std::string& text, std::string& reason);
 
     std::filesystem::path folder_;

@@ -52,6 +52,10 @@ void InputShortcut::Poll(const Input& input) {
         (boundButton_ != GamepadButton::Count && input.WasGamepadButtonPressedThisFrame(boundButton_));
     const bool held = (boundKey_ != Key::None && input.IsKeyHeld(boundKey_)) ||
                       (boundButton_ != GamepadButton::Count && input.IsGamepadButtonHeld(boundButton_));
+    // Nothing to press or release: the walk up the hierarchy that tells whether the control is usable is
+    // skipped, which is most shortcuts in most frames. What the last poll knew of its usability stays, and is
+    // only read again when a key is found held that this poll did not see go down.
+    if (!wentDown && !held && !isPressed_) return;
     if (!ControlIsUsable()) {
         // A control that cannot be touched takes no key either; one that stops being usable while held lets go.
         if (isPressed_) Release(false);

@@ -68,6 +68,7 @@ private:
             self.limitReached = true;
             return;
         }
+        if (TerrainOutOfReach(pair)) return;
         btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
     }
 };
