@@ -18,4 +18,12 @@ shot 2-on-foot --scene Village --frames 40
 shot 3-driving --scene Village --script assets/scripts/FirstDriveViews.json --seconds 4.4
 shot 4-cab-view --scene Village --script assets/scripts/FirstDriveViews.json --seconds 6.2
 shot 5-tipping --scene Village --script assets/scripts/HitchTowTipDetach.json --seconds 33
-shot 6-evening --scene Village --evening --script assets/scripts/FirstDriveViews.json --seconds 4.4
+# The evening drive with the headlights switched on by their on-screen button (a tap at its place).
+lights=$(mktemp --suffix=.json)
+trap 'rm -f "$lights"' EXIT
+cat >"$lights" <<'JSON'
+{"clock": "game", "coordinates": "reference", "events": [
+  {"at": 1.0, "key": "Tab"}, {"at": 1.5, "keyDown": "UpArrow"}, {"at": 2.5, "tap": [1420, 430]},
+  {"at": 3.0, "keyDown": "RightArrow"}, {"at": 3.6, "keyUp": "RightArrow"}]}
+JSON
+shot 6-evening --scene Village --evening --script "$lights" --seconds 4.4
