@@ -66,6 +66,7 @@ public:
 
     // One mesh renderer's draw this frame (internal to the renderer; public for its sorting helpers).
     struct DrawItem {
+        // Held by the renderer's MeshFilter; valid only within the frame it was collected in.
         const Mesh* mesh = nullptr;
         Matrix4 model{1.0f};
         std::int64_t primitive = 0;  // PrimitiveType, or minus the mesh id for a mesh that is not a primitive

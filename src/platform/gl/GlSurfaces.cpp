@@ -224,7 +224,7 @@ constexpr std::array kNamedSurfaces{
     NamedSurface{"wood", {SurfaceKind::Wood, 0.6f}},
     NamedSurface{"fence", {SurfaceKind::Wood, 0.6f}},
     NamedSurface{"plank", {SurfaceKind::Wood, 0.6f}},
-    NamedSurface{"barnred", {SurfaceKind::Wood, 0.6f}},
+    NamedSurface{"barn", {SurfaceKind::Wood, 0.6f}},
     NamedSurface{"concrete", {SurfaceKind::Concrete, 0.4f}},
     NamedSurface{"ramp", {SurfaceKind::Concrete, 0.4f}},
 };
