@@ -36,7 +36,6 @@
 namespace village {
 
 namespace {
-constexpr float kHeadlessFrameSeconds = 1.0f / 60.0f;
 // A window frame never advances the game by more than this, so a stall (window drag, breakpoint) is not a jump.
 constexpr float kLongestFrameSeconds = 0.1f;
 // The game opens on its main menu; the headless tour goes straight to the village it tours.
@@ -232,10 +231,10 @@ bool GameApp::FinishedByFlags(int framesRun) const {
         if (script_) {
             if (!script_->finished() || framesRun == 0) return false;
             // The run watches a little longer than its script, so what the last input started can finish.
-            if (scriptDoneAt_ < 0) scriptDoneAt_ = engine_->time().time;
-            return engine_->time().time >= scriptDoneAt_ + kScriptSettleSeconds;
+            if (scriptDoneFrame_ < 0) scriptDoneFrame_ = framesRun;
+            return framesRun >= scriptDoneFrame_ + kScriptSettleFrames;
         }
-        return engine_->time().time >= 10.0;
+        return framesRun >= kUnscriptedHeadlessFrames;
     }
     return false;
 }

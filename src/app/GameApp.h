@@ -91,7 +91,7 @@ private:
     } frameStats_;
 #endif
     bool isTour_ = false;               // headless with no script and no limits: the village tour
-    mutable double scriptDoneAt_ = -1;  // game time at which the script had played its last step
+    mutable int scriptDoneFrame_ = -1;  // the frame in which the script had played its last step
     FramePacer pacer_;
 };
 

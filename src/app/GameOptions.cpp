@@ -42,7 +42,8 @@ std::optional<int> ParseOptions(int argc, char** argv, GameOptions& options) {
     app.add_option("--seconds", options.seconds, "Stop after S seconds of game time")->check(CLI::Range(0.001, 1e9));
     app.add_option("--script", options.script,
                    "Scripted input file (JSON); headless without --frames or --seconds the run ends " +
-                       std::to_string(static_cast<int>(kScriptSettleSeconds)) + " s of game time after its last event")
+                       std::to_string(kScriptSettleFrames) +
+                       " frames (2 s of real time at 60 frames a second) after its last event, paused or not")
         ->check(CLI::ExistingFile);
     app.add_option("--screenshot", options.screenshot, "Write a PNG of the last frame");
     app.add_option("--size", size, "Window size, WxH (default 1280x720)");

@@ -7,9 +7,14 @@
 
 namespace village {
 
-// A headless scripted run with no --frames or --seconds goes on this long (game seconds) after the script's last
-// event, so that what that event starts (a tap that begins a sequence) happens before the run ends.
-inline constexpr double kScriptSettleSeconds = 2.0;
+// A headless frame advances the clocks by this much (real seconds).
+inline constexpr float kHeadlessFrameSeconds = 1.0f / 60.0f;
+// A headless scripted run with no --frames or --seconds goes on this many frames (2 s of headless frames) after
+// the script's last event, so that what that event starts (a tap that begins a sequence) happens before the run
+// ends. Counted in frames, not game time: a script that ends with the game paused (time scale 0) still ends.
+inline constexpr int kScriptSettleFrames = 120;
+// A headless run with neither a script nor limits plays this many frames (10 s of headless frames).
+inline constexpr int kUnscriptedHeadlessFrames = 600;
 
 struct GameOptions {
     std::string scene;              // a name from the scene list or a path to a scene file; empty: the first scene

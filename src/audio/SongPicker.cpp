@@ -52,7 +52,8 @@ engine::Sequence SongPicker::LoadAudioFromFile(std::string path) {
     }
     const engine::AudioClipPtr clip = request.clip();
     if (!clip) {
-        engine::log::Error("Unsupported or failed to decode audio format.");
+        // The decoder's reason names the file and what is wrong with it (empty, cut off, too long, not audio).
+        engine::log::Error("Unsupported or failed to decode audio format. {0}", request.decodeError());
         co_return;
     }
     clip->SetName(std::filesystem::path(path).stem().string());

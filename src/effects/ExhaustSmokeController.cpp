@@ -21,6 +21,7 @@ void ExhaustPoint::Reflect(engine::TypeBuilder<ExhaustPoint>& type) {
 void ExhaustSmokeController::Reflect(engine::TypeBuilder<ExhaustSmokeController>& type) {
     type.Field("exhaustPoints", &ExhaustSmokeController::exhaustPoints)
         .Field("exhaustPrefab", &ExhaustSmokeController::exhaustPrefab)
+        .Template<ParticleSystem>()
         .Field("engineOn", &ExhaustSmokeController::engineOn)
         .Field("throttleThreshold", &ExhaustSmokeController::throttleThreshold)
         .Method("UpdateEmissionState", &ExhaustSmokeController::UpdateEmissionState)

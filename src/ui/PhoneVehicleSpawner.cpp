@@ -57,9 +57,13 @@ void PhoneVehicleSpawner::PressNumber(const std::string& number) {
 }
 
 void PhoneVehicleSpawner::ResetDial() {
+    ClearCode();
+    if (popupText) popupText->text.clear();
+}
+
+void PhoneVehicleSpawner::ClearCode() {
     enteredCode.clear();
     if (dialCodeText) dialCodeText->text.clear();
-    if (popupText) popupText->text.clear();
 }
 
 void PhoneVehicleSpawner::PressCall() {
@@ -68,6 +72,8 @@ void PhoneVehicleSpawner::PressCall() {
         return;
     }
     if (popupText) popupText->text = "🚜 Vehicle is on its way...";
+    // The call uses the code up: typing it again starts afresh, and CALL alone cannot summon a second vehicle.
+    ClearCode();
     StartSequence(SpawnVehicleAfterDelay());
     if (phonePanel) phonePanel->SetActive(false);
     if (dialPadPanel) dialPadPanel->SetActive(false);
@@ -90,8 +96,8 @@ engine::Sequence PhoneVehicleSpawner::SpawnVehicleAfterDelay() {
     WireEntry(vehicle);
     WireGauges(vehicle);
     WireTyreSmoke(vehicle);
+    // Only the "on its way" line goes: digits the player is typing for the next call stay on the dial.
     if (popupText) popupText->text.clear();
-    ResetDial();
 }
 
 engine::GameObject& PhoneVehicleSpawner::CreateVehicle() {
@@ -165,6 +171,7 @@ void PhoneVehicleSpawner::Reflect(engine::TypeBuilder<PhoneVehicleSpawner>& type
         .Field("popupText", &P::popupText)
         .Field("phoneSlideButton", &P::phoneSlideButton)
         .Field("vehiclePrefab", &P::vehiclePrefab)
+        .Template()
         .Field("spawnPoint", &P::spawnPoint)
         .Field("spawnDelay", &P::spawnDelay)
         .Field("cheatCode", &P::cheatCode)

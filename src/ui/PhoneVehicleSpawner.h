@@ -47,12 +47,14 @@ class PhoneVehicleSpawner final : public engine::Behaviour {
     // Appends `number` while the code is shorter than ten characters, and shows the code.
     void PressNumber(const std::string& number);
     void ResetDial();
-    // The right code starts a summons and closes the phone; a wrong one says so and keeps the digits.
+    // The right code starts a summons, clears the dial and closes the phone; a wrong one says so and keeps the
+    // digits.
     void PressCall();
 
     // The roster has a current vehicle and the player is inside it.
     bool IsPlayerInAnyVehicle() const;
-    // The summons: waits `spawnDelay` game seconds, then creates and wires the vehicle in one frame.
+    // The summons: waits `spawnDelay` game seconds, then creates and wires the vehicle in one frame and clears
+    // the popup (not the dial, where the player may be typing again).
     engine::Sequence SpawnVehicleAfterDelay();
 
     const std::string& code() const { return enteredCode; }
@@ -68,6 +70,7 @@ private:
     void WireGauges(engine::GameObject& vehicle);
     void WireTyreSmoke(engine::GameObject& vehicle);
     engine::GameObject* FindPlayer() const;
+    void ClearCode();
 
     std::string enteredCode;
 };

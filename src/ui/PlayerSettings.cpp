@@ -54,22 +54,52 @@ int ReadFrameCap(const SettingsStore& store, int fallback) {
     return fallback;
 }
 
+// One saved move: the store's key and text, and the move they name.
+template <typename T>
+struct SavedMove {
+    std::string key;
+    std::string name;
+    std::pair<T, T> move;
+};
+
+void WarnRefused(const std::string& key, const std::string& name, const std::string& refused) {
+    engine::log::Warning("Settings: '{0}' = '{1}' is not used: {2}", key, name, refused);
+}
+
+// The saved bindings are one set, applied together: replayed one by one against the defaults, a key that moved
+// onto another's old key (S to Q, then W to S) would be refused before the other had moved away.
 void ReadBindings(const SettingsStore& store, ControlBindings& bindings) {
+    std::vector<SavedMove<engine::Key>> keys;
     for (const ControlBindings::KeyRow& row : ControlBindings::KeyRows()) {
         const std::string key = kKeyPrefix + std::string(engine::KeyName(row.gameKey));
         if (!store.HasKey(key)) continue;
         const std::string name = store.GetString(key);
         const engine::Key physical = engine::KeyFromName(name);
-        const std::string refused =
-            physical == engine::Key::None ? "names no key" : bindings.RebindKey(row.gameKey, physical);
-        if (!refused.empty()) engine::log::Warning("Settings: '{0}' = '{1}' is not used: {2}", key, name, refused);
+        if (physical == engine::Key::None) {
+            WarnRefused(key, name, "names no key");
+            continue;
+        }
+        keys.push_back({key, name, {row.gameKey, physical}});
     }
+    std::vector<std::pair<engine::Key, engine::Key>> keyMoves;
+    for (const auto& saved : keys) keyMoves.push_back(saved.move);
+    const std::vector<std::string> keyRefusals = bindings.SetKeys(keyMoves);
+    for (size_t i = 0; i < keys.size(); ++i) {
+        if (!keyRefusals[i].empty()) WarnRefused(keys[i].key, keys[i].name, keyRefusals[i]);
+    }
+
+    std::vector<SavedMove<engine::GamepadButton>> buttons;
     for (const ControlBindings::PadRow& row : ControlBindings::PadRows()) {
         const std::string key = kPadPrefix + std::string(engine::GamepadButtonName(row.gameButton));
         if (!store.HasKey(key)) continue;
         const std::string name = store.GetString(key);
-        const std::string refused = bindings.RebindButton(row.gameButton, engine::GamepadButtonFromName(name));
-        if (!refused.empty()) engine::log::Warning("Settings: '{0}' = '{1}' is not used: {2}", key, name, refused);
+        buttons.push_back({key, name, {row.gameButton, engine::GamepadButtonFromName(name)}});
+    }
+    std::vector<std::pair<engine::GamepadButton, engine::GamepadButton>> buttonMoves;
+    for (const auto& saved : buttons) buttonMoves.push_back(saved.move);
+    const std::vector<std::string> buttonRefusals = bindings.SetButtons(buttonMoves);
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        if (!buttonRefusals[i].empty()) WarnRefused(buttons[i].key, buttons[i].name, buttonRefusals[i]);
     }
 }
 

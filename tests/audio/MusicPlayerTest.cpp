@@ -156,13 +156,14 @@ TEST(MusicPlayer, AnEndedSongPlaysAgainFromItsStartOnTheToggle) {
     EXPECT_LT(rig.source->time(), 0.1f);
 }
 
-// Each bad file gives exactly one line and the song that was playing plays on.
+// Each bad file gives exactly one line, naming the file and what is wrong with it, and the song that was playing
+// plays on.
 TEST(MusicPlayer, BadFilesLogOneLineAndTheCurrentSongPlaysOn) {
     struct Row {
         const char* file;
         std::string bytes;  // written as the file's content; none for a missing file
         bool exists;
-        const char* line;
+        const char* reason;  // what the line says after the file's name
     };
     const std::string truncatedWav = [] {
         AudioTempDir scratch;
@@ -172,10 +173,9 @@ TEST(MusicPlayer, BadFilesLogOneLineAndTheCurrentSongPlaysOn) {
     }();
     const Row rows[] = {
         {"missing.wav", "", false, nullptr},
-        {"empty.wav", "", true, "Unsupported or failed to decode audio format."},
-        {"notes.mp3", "these are not the sounds you are looking for", true,
-         "Unsupported or failed to decode audio format."},
-        {"cut.wav", truncatedWav, true, "Unsupported or failed to decode audio format."},
+        {"empty.wav", "", true, "' is empty"},
+        {"notes.mp3", "these are not the sounds you are looking for", true, "Cannot decode audio file '"},
+        {"cut.wav", truncatedWav, true, "' is truncated"},
     };
     MusicRig rig;
     engine::TestFilePicker& test = rig.UseTestPicker();
@@ -192,8 +192,10 @@ TEST(MusicPlayer, BadFilesLogOneLineAndTheCurrentSongPlaysOn) {
         }
         ASSERT_EQ(errors.size(), 1u);
         EXPECT_EQ(errors[0].level, engine::LogLevel::Error);
-        if (row.line) {
-            EXPECT_EQ(errors[0].text, row.line);
+        if (row.reason) {
+            EXPECT_EQ(errors[0].text.rfind("Unsupported or failed to decode audio format. ", 0), 0u) << errors[0].text;
+            EXPECT_NE(errors[0].text.find(path.string()), std::string::npos) << errors[0].text;
+            EXPECT_NE(errors[0].text.find(row.reason), std::string::npos) << errors[0].text;
         } else {
             EXPECT_EQ(errors[0].text.rfind("Error loading audio: Cannot read audio file", 0), 0u) << errors[0].text;
         }
@@ -229,6 +231,7 @@ TEST(MusicPlayer, TheInGameBrowserListsAudioAndPicksWhatIsClicked) {
     std::filesystem::create_directory(rig.folder.Path() / "Albums");
     rig.Song("Albums/deep.wav");
     rig.Song("tune.wav");
+    ASSERT_TRUE(WriteTone(rig.folder.Path() / "vorbis.oga", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 1.0f));
     WriteBytes(rig.folder.Path() / "readme.txt", "not a song");
     engine::GameObject& canvas = rig.world.CreateObject("FileBrowserCanvas");
     canvas.AddComponent<engine::Canvas>();
@@ -240,13 +243,20 @@ TEST(MusicPlayer, TheInGameBrowserListsAudioAndPicksWhatIsClicked) {
     rig.pickButton->onClick.Invoke();
     rig.world.Frame(MusicRig::kDt);
     ASSERT_TRUE(panel.isShown());
-    EXPECT_EQ(panel.RowCaptions(), (std::vector<std::string>{"📁 Albums/", "🎵 tune.wav"}));
+    EXPECT_EQ(panel.RowCaptions(), (std::vector<std::string>{"📁 Albums/", "🎵 tune.wav", "🎵 vorbis.oga"}));
     panel.ChooseRow(0);
     EXPECT_EQ(panel.RowCaptions(), (std::vector<std::string>{"🎵 deep.wav"}));
     panel.ChooseRow(0);
     rig.Settle();
     EXPECT_FALSE(panel.isShown());
     EXPECT_EQ(rig.SongName(), "deep");
+    rig.picker->OpenFilePicker();  // an Ogg file named .oga plays like any other
+    rig.world.Frame(MusicRig::kDt);
+    panel.GoUp();  // it opens in the folder of the last pick
+    ASSERT_EQ(panel.RowCaptions().size(), 3u);
+    panel.ChooseRow(2);
+    rig.Settle();
+    EXPECT_EQ(rig.SongName(), "vorbis");
 
     engine::LogCapture log;
     rig.picker->OpenFilePicker();
@@ -256,7 +266,7 @@ TEST(MusicPlayer, TheInGameBrowserListsAudioAndPicksWhatIsClicked) {
     rig.Settle(2);
     EXPECT_FALSE(panel.isShown());
     EXPECT_TRUE(log.Contains("File picking canceled"));
-    EXPECT_EQ(rig.SongName(), "deep");
+    EXPECT_EQ(rig.SongName(), "vorbis");
 }
 
 }  // namespace

@@ -93,7 +93,8 @@ TEST(PhoneVehicleSpawner, TheConfiguredCodeSummonsAWiredVehicleAfterTenSeconds) 
     EXPECT_EQ(rig.phone->popupText->text, "🚜 Vehicle is on its way...");
     EXPECT_FALSE(rig.phone->phonePanel->activeSelf());
     EXPECT_FALSE(rig.phone->dialPadPanel->activeSelf());
-    EXPECT_EQ(rig.phone->code(), "5807");  // kept until the summons ends
+    EXPECT_EQ(rig.phone->code(), "");  // the call used it up
+    EXPECT_EQ(rig.phone->dialCodeText->text, "");
 
     rig.Wait(9.9f);
     EXPECT_TRUE(rig.Summoned().empty());
@@ -184,11 +185,36 @@ TEST(PhoneVehicleSpawner, TwoCallsWithinTheDelayBringTwoVehiclesAndPauseHoldsThe
     rig.Wait(30.0f);
     EXPECT_TRUE(rig.Summoned().empty());
     rig.world.time().timeScale = 1.0f;
-    rig.phone->TogglePhone();  // the typed code is still on the dial while the first summons is pending
+    rig.Dial("5807");  // the first call cleared the dial: the code is typed again for the second
     rig.phone->PressCall();
     rig.Wait(6.2f);
     EXPECT_EQ(rig.Summoned().size(), 1u);
     rig.Wait(4.0f);
+    EXPECT_EQ(rig.Summoned().size(), 2u);
+}
+
+// A call uses the code up, and an arrival leaves alone what is being typed: CALL alone after a summons is a wrong
+// code, typing the code again gives "5807" (not "58075807"), and digits typed while a vehicle is on its way stay
+// on the dial when it arrives.
+TEST(PhoneVehicleSpawner, ACallClearsTheDialAndAnArrivalLeavesTypingAlone) {
+    PhoneRig rig;
+    rig.Dial("5807");
+    rig.phone->PressCall();
+    rig.phone->TogglePhone();
+    rig.phone->PressCall();
+    EXPECT_EQ(rig.phone->popupText->text, "❌ Invalid Code!");
+    rig.phone->PressNumber("5");
+    rig.phone->PressNumber("8");
+    rig.Wait(10.2f);
+    EXPECT_EQ(rig.Summoned().size(), 1u) << "CALL alone summoned nothing more";
+    EXPECT_EQ(rig.phone->code(), "58");
+    EXPECT_EQ(rig.phone->dialCodeText->text, "58");
+    EXPECT_EQ(rig.phone->popupText->text, "");
+    rig.phone->PressNumber("0");
+    rig.phone->PressNumber("7");
+    rig.phone->PressCall();
+    EXPECT_EQ(rig.phone->popupText->text, "🚜 Vehicle is on its way...");
+    rig.Wait(10.2f);
     EXPECT_EQ(rig.Summoned().size(), 2u);
 }
 

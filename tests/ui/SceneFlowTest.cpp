@@ -85,6 +85,54 @@ TEST(SceneFlowTest, AnEmptyTargetLeavesTheLoadingScreenAnimatingWithOneError) {
               (std::vector<std::string>{"Loading", "Loading.", "Loading..", "Loading...", "Loading"}));
 }
 
+// A target that fails to load does not leave the screen at "100%" for good: it says what went wrong and goes back
+// to the main menu, by itself after a few seconds or at once on Escape.
+TEST(SceneFlowTest, AFailedLoadShowsTheErrorAndGoesBackToTheMenu) {
+    for (const bool escape : {false, true}) {
+        SCOPED_TRACE(escape ? "Escape" : "waiting");
+        engine::LogCapture log;
+        village::GameRig rig("MainMenu");
+        ASSERT_TRUE(rig.loaded);
+        SceneLoader::LoadSceneWithLoading(std::string(VILLAGE_SOURCE_DIR) +
+                                          "/tests/fixtures/scenes/MissingTemplate.json");
+        auto text = [&rig](const std::string& path) { return rig.Object(path).GetComponent<engine::Text>()->text; };
+        while (rig.engine.time().realtimeSinceStartup < 5.0 &&
+               !(engine::SceneManager::GetActiveScene().name == "LoadingScene" &&
+                 text("LoadingCanvas/Error").size() > 0)) {
+            rig.Frame();
+        }
+        ASSERT_EQ(engine::SceneManager::GetActiveScene().name, "LoadingScene");
+        EXPECT_EQ(text("LoadingCanvas/LoadingText"), "❌ MissingTemplate could not be loaded");
+        EXPECT_EQ(text("LoadingCanvas/Error"),
+                  "MissingTemplate.json: objects[1].template: expected a known template, not 'NoSuchShed'");
+        rig.Seconds(1.0f);
+        EXPECT_EQ(engine::SceneManager::GetActiveScene().name, "LoadingScene");
+        EXPECT_EQ(text("LoadingCanvas/LoadingText"), "❌ MissingTemplate could not be loaded") << "no more dots";
+        EXPECT_FALSE(rig.Object("LoadingCanvas/ProgressBar").activeSelf());
+        EXPECT_NE(text("LoadingCanvas/Back").find("Escape"), std::string::npos);
+        const double failedAt = rig.engine.time().realtimeSinceStartup;
+        if (escape) {
+            rig.input().InjectKey(engine::Key::Escape, true);
+            rig.Frame();
+            rig.input().InjectKey(engine::Key::Escape, false);
+        }
+        while (rig.engine.time().realtimeSinceStartup < failedAt + 10.0 &&
+               engine::SceneManager::GetActiveScene().name != "MainMenu") {
+            rig.Frame();
+        }
+        EXPECT_EQ(engine::SceneManager::GetActiveScene().name, "MainMenu");
+        const double back = rig.engine.time().realtimeSinceStartup - failedAt;
+        if (escape) {
+            EXPECT_LT(back, 0.2);
+        } else {
+            EXPECT_NEAR(back, SimpleLoadingScreen::kBackToMenuSeconds - 1.0, 0.2);
+        }
+        size_t errors = 0;
+        for (const engine::LogEntry& entry : log.Entries()) errors += entry.level == engine::LogLevel::Error ? 1 : 0;
+        EXPECT_EQ(errors, 1u) << "the failed load's own line, and nothing more";
+    }
+}
+
 TEST(InstantSceneForwarderTest, LoadsTheTargetAtOnceAndAsksForAnInterstitial) {
     testing::AdsRig rig;
     rig.Seconds(11.0f);

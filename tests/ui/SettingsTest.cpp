@@ -74,6 +74,97 @@ TEST(PlayerSettings, ConflictingBindingsAreRefused) {
     EXPECT_EQ(bindings.PhysicalKeyOf(Key::W), Key::W);
 }
 
+// The keys of fixed shortcuts cannot be taken by a rebind (F1 would stop opening the settings), with the message
+// any taken key gets; E, which gets in and out, stays where it is. The same holds for a saved file.
+TEST(PlayerSettings, KeysOfFixedShortcutsAreRefusedLikeTakenKeys) {
+    const struct {
+        Key gameKey;
+        Key physical;
+        const char* refusal;
+    } cases[] = {
+        {Key::UpArrow, Key::F1, "F1 is already used for: Settings"},
+        {Key::W, Key::O, "O is already used for: Fade the controls · open the tailgate"},
+        {Key::H, Key::P, "P is already used for: Close the tailgate"},
+        {Key::C, Key::E, "E is already used for: Get in · get out"},
+        {Key::E, Key::Q, "E is kept for the game itself"},
+        {Key::F1, Key::Q, "F1 cannot be rebound"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.refusal);
+        ControlBindings bindings;
+        EXPECT_EQ(bindings.RebindKey(c.gameKey, c.physical), c.refusal);
+        EXPECT_EQ(bindings.PhysicalKeyOf(c.gameKey), c.gameKey);
+        EXPECT_TRUE(bindings.KeyRemap().empty());
+    }
+    Folder folder;
+    std::ofstream(folder.path / "settings.json") << R"({"controls.key.UpArrow": "F1", "controls.key.E": "Q"})";
+    engine::LogCapture log;
+    engine::SettingsStore store(folder.path);
+    const PlayerSettings read = PlayerSettings::Load(store);
+    EXPECT_TRUE(read.bindings.KeyRemap().empty());
+    EXPECT_TRUE(log.ContainsFragment("'controls.key.UpArrow' = 'F1' is not used: F1 is already used for: Settings"));
+    EXPECT_TRUE(log.ContainsFragment("'controls.key.E' = 'Q' is not used: E is kept for the game itself"));
+}
+
+// Saved bindings come back as the set they were: moves that free a key for the next (Walk back S to Q, then Walk
+// forward W to S) are taken together, not replayed against defaults not yet moved; the next save writes them
+// again. Within a set a key at its default, or an earlier move, keeps a contested key.
+TEST(PlayerSettings, ASavedBindingSetIsAppliedAsAWhole) {
+    Folder folder;
+    {
+        engine::SettingsStore store(folder.path);
+        PlayerSettings settings;
+        ASSERT_EQ(settings.bindings.RebindKey(Key::S, Key::Q), "");
+        ASSERT_EQ(settings.bindings.RebindKey(Key::W, Key::S), "");
+        ASSERT_EQ(settings.bindings.RebindButton(GamepadButton::North, GamepadButton::West), "");
+        ASSERT_EQ(settings.bindings.RebindButton(GamepadButton::East, GamepadButton::North), "");
+        settings.WriteTo(store);
+        ASSERT_TRUE(store.Save());
+    }
+    for (int launch = 0; launch < 2; ++launch) {
+        SCOPED_TRACE(launch);
+        engine::LogCapture log;
+        engine::SettingsStore store(folder.path);
+        const PlayerSettings read = PlayerSettings::Load(store);
+        EXPECT_EQ(read.bindings.PhysicalKeyOf(Key::S), Key::Q);
+        EXPECT_EQ(read.bindings.PhysicalKeyOf(Key::W), Key::S);
+        EXPECT_EQ(read.bindings.PhysicalButtonOf(GamepadButton::North), GamepadButton::West);
+        EXPECT_EQ(read.bindings.PhysicalButtonOf(GamepadButton::East), GamepadButton::North);
+        EXPECT_TRUE(log.Lines().empty()) << (log.Lines().empty() ? "" : log.Lines().front());
+        read.WriteTo(store);  // and saved again, as the settings screen does, it stays the same set
+        ASSERT_TRUE(store.Save());
+    }
+
+    const struct {
+        const char* what;
+        std::vector<std::pair<Key, Key>> moves;
+        std::vector<std::string> refusals;
+        std::vector<std::pair<Key, Key>> remap;
+    } cases[] = {
+        {"a chain of moves",
+         {{Key::S, Key::Q}, {Key::W, Key::S}, {Key::A, Key::W}},
+         {"", "", ""},
+         {{Key::S, Key::Q}, {Key::W, Key::S}, {Key::A, Key::W}}},
+        {"a swap", {{Key::W, Key::S}, {Key::S, Key::W}}, {"", ""}, {{Key::W, Key::S}, {Key::S, Key::W}}},
+        {"two moves onto one key: the earlier keeps it",
+         {{Key::W, Key::Q}, {Key::S, Key::Q}},
+         {"", "Q is already used for: Walk forward"},
+         {{Key::W, Key::Q}}},
+        {"onto a key left at its default", {{Key::W, Key::R}}, {"R is already used for: Lift up"}, {}},
+        {"a dropped move sends its key home, where it clashes again",
+         {{Key::S, Key::R}, {Key::A, Key::S}},
+         {"R is already used for: Lift up", "S is already used for: Walk back"},
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ControlBindings bindings;
+        ASSERT_EQ(bindings.RebindKey(Key::UpArrow, Key::I), "");  // replaced by the set
+        EXPECT_EQ(bindings.SetKeys(c.moves), c.refusals);
+        EXPECT_EQ(bindings.KeyRemap(), c.remap);
+    }
+}
+
 // In the running game a rebound key works its game key, and its own key falls silent.
 TEST(PlayerSettings, TheInputReadsThroughTheBindings) {
     engine::Engine world;

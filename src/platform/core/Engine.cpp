@@ -258,7 +258,11 @@ void Engine::EndBuild() {
     for (GameObject* object : built) {
         if (object->destroyed_ || object->isTemplate_) continue;
         const bool active = object->activeInHierarchy();
+        // A copy made by a component while it wakes goes one deeper than the object that component is on.
+        const int outer = wakingCopyDepth_;
+        wakingCopyDepth_ = object->copyDepth_;
         for (size_t i = 0; i < object->components_.size(); ++i) object->components_[i]->SetLiveState(active);
+        wakingCopyDepth_ = outer;
     }
 }
 
@@ -282,13 +286,41 @@ public:
 
 }  // namespace
 
+int Engine::CopyDepthUnder(const Transform* parent) const {
+    if (IsBuilding()) return 0;
+    const int parentDepth = parent ? parent->gameObject().copyDepth_ : 0;
+    return 1 + std::max(parentDepth, wakingCopyDepth_);
+}
+
+GameObject& Engine::RefuseCopy(const GameObject& original, Transform* parent, int copyDepth) {
+    // One line per template: copies of copies carry its name with "(Clone)" after it.
+    std::string_view name = original.name_;
+    while (name.ends_with("(Clone)")) name.remove_suffix(std::string_view("(Clone)").size());
+    if (refusedCopyNames_.emplace(name).second) {
+        log::Error(
+            "A copy of '{0}' was refused: copies made by copies would go {1} deep, past {2} (does a template make "
+            "itself?); an empty object stands in for it",
+            name, copyDepth, kMaxCopyDepth);
+    }
+    GameObject& standIn = CreateObject(original.name_ + "(Clone)", parent);
+    standIn.copyDepth_ = static_cast<std::uint16_t>(copyDepth);
+    standIn.SetActive(false);
+    return standIn;
+}
+
 GameObject& Engine::Instantiate(const GameObject& original, Transform* parent, bool keepWorldPose) {
+    return Copy(original, parent, keepWorldPose, CopyDepthUnder(parent));
+}
+
+GameObject& Engine::Copy(const GameObject& original, Transform* parent, bool keepWorldPose, int copyDepth) {
+    if (copyDepth > kMaxCopyDepth) return RefuseCopy(original, parent, copyDepth);
     HierarchyClone clone;
     BeginBuild();
     Scene* scene = parent ? parent->gameObject().scene() : activeScene_;
     std::function<GameObject&(const GameObject&, Transform*)> copyObject = [&](const GameObject& source,
                                                                                Transform* under) -> GameObject& {
         GameObject& copy = NewObject(source.name_, under, scene, false);
+        copy.copyDepth_ = static_cast<std::uint16_t>(copyDepth);
         copy.tag_ = source.tag_;
         Retag(copy, "Untagged");
         copy.layer_ = source.layer_;
@@ -341,8 +373,9 @@ GameObject& Engine::Instantiate(const GameObject& original, Transform* parent, b
 GameObject& Engine::Instantiate(const GameObject& original, const Vector3& position, const Quaternion& rotation,
                                 Transform* parent) {
     // Wire the pose before the copy wakes, so Awake already sees where it stands.
+    const int copyDepth = CopyDepthUnder(parent);
     BeginBuild();
-    GameObject& copy = Instantiate(original, parent, false);
+    GameObject& copy = Copy(original, parent, false, copyDepth);
     copy.transform().SetPositionAndRotation(position, rotation);
     EndBuild();
     return copy;

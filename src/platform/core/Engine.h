@@ -17,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -76,6 +77,9 @@ public:
     GameObject& CreateTemplate(std::string name);
     // Copies `original` and its children with every reflected field; references inside the copied
     // hierarchy point at the copies. The copy is awoken and enabled inside this call.
+    // A copy made more than kMaxCopyDepth copies deep (under a copy made while the game ran, or while such a
+    // copy wakes) is refused with one error line per template: an empty, inactive object stands in for it, so
+    // content whose copies make copies of what made them stops instead of growing without end.
     GameObject& Instantiate(const GameObject& original, Transform* parent = nullptr, bool keepWorldPose = false);
     GameObject& Instantiate(const GameObject& original, const Vector3& position, const Quaternion& rotation,
                             Transform* parent = nullptr);
@@ -85,6 +89,10 @@ public:
     void Destroy(Component& component, float delay = 0);
     // Keeps a root object (and its children) alive across scene loads.
     void DontDestroyOnLoad(GameObject& object);
+
+    // Deepest chain of copies made by copies while the game runs: a summoned vehicle (1) and its smoke (2) are
+    // well inside it.
+    static constexpr int kMaxCopyDepth = 4;
 
     // While a build is open, new objects are not awoken; EndBuild awakens them in creation order.
     // The scene loader and Instantiate build the whole hierarchy and wire references first.
@@ -221,6 +229,12 @@ private:
     };
 
     GameObject& NewObject(std::string name, Transform* parent, Scene* scene, bool isTemplate);
+    // How deep a copy made now under `parent` goes: 0 inside an open build (a scene file's instances, bounded
+    // by the loader's limits), else one more than its parent's chain or the copy waking now.
+    int CopyDepthUnder(const Transform* parent) const;
+    GameObject& Copy(const GameObject& original, Transform* parent, bool keepWorldPose, int copyDepth);
+    // The empty, inactive object that stands in for a copy refused for its depth.
+    GameObject& RefuseCopy(const GameObject& original, Transform* parent, int copyDepth);
     void Register(Component& component);
     void JoinBuild(GameObject& object);
     void QueueStart(Component& component);
@@ -289,6 +303,8 @@ private:
     std::vector<Component*> startQueue_;
     std::vector<GameObject*> building_;  // created while a build is open
     int buildDepth_ = 0;
+    int wakingCopyDepth_ = 0;                 // copy depth of the object whose components wake now
+    std::set<std::string> refusedCopyNames_;  // templates whose too-deep copies were reported
     // Destroyed since the last free, in the order of their destruction: freeing costs what was destroyed.
     std::vector<GameObject*> destroyedObjects_;
     std::vector<Component*> destroyedComponents_;

@@ -165,6 +165,9 @@ private:
     bool activeInHierarchy_ = true;
     bool isTemplate_ = false;
     bool destroyed_ = false;
+    // How many copies deep this object was made while the game ran: 0 for objects of a scene file or made
+    // directly; a copy made under a copy, or while one wakes, is one deeper (see Engine::kMaxCopyDepth).
+    std::uint16_t copyDepth_ = 0;
     Scene* scene_ = nullptr;
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;

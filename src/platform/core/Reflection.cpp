@@ -8,6 +8,7 @@
 #include <limits>
 #include <map>
 #include <mutex>
+#include <sstream>
 
 namespace engine {
 namespace {
@@ -131,6 +132,15 @@ std::vector<const TypeInfo*> TypeRegistry::All() {
 }
 
 namespace detail {
+
+std::string NumberText(double value) {
+    if (std::isfinite(value) && value == std::floor(value) && std::fabs(value) < 1e15) {
+        return std::to_string(static_cast<long long>(value));
+    }
+    std::ostringstream text;
+    text << value;
+    return text.str();
+}
 
 bool ReadFloat(const Json& json, float& value) {
     if (!json.is_number()) return false;

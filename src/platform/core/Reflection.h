@@ -91,6 +91,27 @@ std::string ReferencePath(const Object* target);
 template <typename T, typename = void>
 struct FieldTraits;  // specialised per field type below; a missing specialisation is a compile error
 
+namespace detail {
+template <typename M>
+struct IsRef : std::false_type {};
+template <typename T>
+struct IsRef<Ref<T>> : std::true_type {};
+template <typename M>
+struct IsRefList : std::false_type {};
+template <typename T>
+struct IsRefList<std::vector<Ref<T>>> : std::true_type {};
+template <typename T>
+Object* AsObject(T* target) {
+    if constexpr (std::is_base_of_v<Object, T>) {
+        return const_cast<std::remove_const_t<T>*>(target);
+    } else {
+        return dynamic_cast<Object*>(target);
+    }
+}
+// A number for a message: whole numbers without a fraction ("100000", not "100000.000000").
+std::string NumberText(double value);
+}  // namespace detail
+
 struct FieldInfo {
     std::string name;
     std::string typeName;
@@ -100,6 +121,13 @@ struct FieldInfo {
     std::function<void(const void* source, void* target, const CloneContext& ctx)> copy;
     // Where the field lives inside `holder` (to name a field found by its address in messages).
     std::function<const void*(const void* holder)> address;
+    // Adds the objects the field refers to (a reference, or each reference of a list) to `out`; other fields
+    // add nothing. A reference to a component adds that component.
+    std::function<void(const void* holder, std::vector<Object*>& out)> references;
+    // Set by TypeBuilder::Template: the field names a template that the code copies while the game runs.
+    bool namesTemplate = false;
+    // With it, the component type the template's root must carry; null when any root will do.
+    const TypeInfo& (*templateRoot)() = nullptr;
 };
 
 struct MethodInfo {
@@ -161,7 +189,37 @@ public:
             FieldTraits<M>::Copy(Holder(source)->*member, Holder(target)->*member, ctx);
         };
         field.address = [member](const void* holder) -> const void* { return &(Holder(holder)->*member); };
+        field.references = [member](const void* holder, std::vector<Object*>& out) {
+            CollectReferences(Holder(holder)->*member, out);
+        };
         info_.fields.push_back(std::move(field));
+        return *this;
+    }
+
+    // Marks the field just declared (a reference) as naming a template that the code copies while the game runs:
+    // a smoke puff, a list row, a summoned vehicle. The scene loader refuses a template whose copies would make
+    // it again (directly or through other templates, which would never end) and, when `RootComponent` is given,
+    // an object whose root lacks that component (a vehicle where a list row is expected).
+    template <typename RootComponent = void>
+    TypeBuilder& Template() {
+        FieldInfo& field = info_.fields.back();
+        field.namesTemplate = true;
+        if constexpr (!std::is_void_v<RootComponent>) field.templateRoot = &RootComponent::StaticType;
+        return *this;
+    }
+
+    // The values the number field just declared accepts, both ends included; the scene loader refuses others,
+    // naming the range.
+    TypeBuilder& Range(double lowest, double highest) {
+        FieldInfo& field = info_.fields.back();
+        field.fromJson = [read = std::move(field.fromJson), lowest, highest](void* holder, const Json& json,
+                                                                             LoadContext& ctx) {
+            if (json.is_number() && !(json.get<double>() >= lowest && json.get<double>() <= highest)) {
+                ctx.Fail("a number from " + detail::NumberText(lowest) + " to " + detail::NumberText(highest));
+                return false;
+            }
+            return read(holder, json, ctx);
+        };
         return *this;
     }
 
@@ -269,6 +327,17 @@ private:
 
     template <typename R>
     static void Finish(C& self, R&& result);
+
+    template <typename M>
+    static void CollectReferences(const M& value, std::vector<Object*>& out) {
+        if constexpr (detail::IsRef<M>::value) {
+            if (value) out.push_back(detail::AsObject(value.get()));
+        } else if constexpr (detail::IsRefList<M>::value) {
+            for (const auto& item : value) {
+                if (item) out.push_back(detail::AsObject(item.get()));
+            }
+        }
+    }
 
     TypeInfo& info_;
 };

@@ -28,6 +28,7 @@ void ParticleSystem::Reflect(TypeBuilder<ParticleSystem>& type) {
         .Field("startColor", &ParticleSystem::startColor)
         .Field("gravityModifier", &ParticleSystem::gravityModifier)
         .Field("maxParticles", &ParticleSystem::maxParticles)
+        .Range(0, kMaxParticlesCeiling)
         .Field("simulationSpace", &ParticleSystem::simulationSpace)
         .Field("emissionEnabled", &ParticleSystem::emissionEnabled)
         .Field("rateOverTime", &ParticleSystem::rateOverTime)
@@ -68,12 +69,12 @@ void ParticleSystem::Stop(ParticleSystemStopBehavior behavior) {
 void ParticleSystem::Clear() { particles_.clear(); }
 
 void ParticleSystem::Emit(int count) {
-    const int room = std::max(maxParticles, 0) - static_cast<int>(particles_.size());
+    const int room = std::clamp(maxParticles, 0, kMaxParticlesCeiling) - static_cast<int>(particles_.size());
     for (int i = 0; i < std::min(count, room); ++i) EmitOne();
 }
 
 void ParticleSystem::EmitOne() {
-    if (static_cast<int>(particles_.size()) >= std::max(maxParticles, 0)) return;
+    if (static_cast<int>(particles_.size()) >= std::clamp(maxParticles, 0, kMaxParticlesCeiling)) return;
     Particle particle;
     // A direction inside the cone about +z and a start point on the disc, both in the emitter's frame.
     const Vector2 spread = random_.InsideUnitCircle();
@@ -120,7 +121,8 @@ void ParticleSystem::Simulate(float dt) {
     emitDebt_ += std::max(rateOverTime, 0.0f) * dt;
     // Births beyond the free slots would never happen; dropping them keeps the count a small int however high
     // the rate (a rate of 1e30 a second would overflow the cast).
-    const int room = std::max(std::max(maxParticles, 0) - static_cast<int>(particles_.size()), 0);
+    const int room =
+        std::max(std::clamp(maxParticles, 0, kMaxParticlesCeiling) - static_cast<int>(particles_.size()), 0);
     if (!(emitDebt_ < static_cast<float>(room) + 1.0f)) emitDebt_ = static_cast<float>(room);
     const int births = static_cast<int>(emitDebt_);
     emitDebt_ -= static_cast<float>(births);

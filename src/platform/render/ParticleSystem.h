@@ -48,8 +48,10 @@ class ParticleSystem final : public Component {
     Color startColor = kColorWhite;
     // Multiple of world gravity (9.81 m/s^2 down) acting on the particles.
     float gravityModifier = 0.0f;
-    // No more particles than this are alive at once; further births are dropped.
+    // No more particles than this are alive at once; further births are dropped. A scene file may set 0 to
+    // kMaxParticlesCeiling; a larger value set in code counts as the ceiling.
     int maxParticles = 1000;
+    static constexpr int kMaxParticlesCeiling = 100000;
     // World: particles stay where they were born when the emitter moves. Local: they move with it.
     ParticleSimulationSpace simulationSpace = ParticleSimulationSpace::World;
     // The emission switch: while off, a playing system makes no particles of its own (Emit still works).

@@ -142,6 +142,13 @@ private:
         GameObject* root;
         std::string file;
     };
+    // A field written in this build that names a template the code copies while the game runs.
+    struct TemplateUse {
+        const Scope* scope;
+        std::string path;
+        const Component* component;
+        const FieldInfo* field;
+    };
 
     void RunDeferred();
     void CheckKeys(const Json& object, std::initializer_list<const char*> allowed, const char* what);
@@ -161,6 +168,10 @@ private:
     const std::vector<GameObject*>& SceneRoots();
     void MeasureScene(const Json& object, int depth, size_t& count, bool& depthReported);
     Extent TemplateExtent(const std::string& name);
+    void CheckTemplateUses();
+    void CheckTemplateUse(const TemplateUse& use, GameObject& named, std::set<const GameObject*>& endless);
+    const std::vector<const GameObject*>& Makes(const GameObject& object);
+    const GameObject* FindSelfMaking(const GameObject& object, std::vector<const GameObject*>& chain);
 
     Engine& engine_;
     TemplateLibrary& library_;
@@ -177,6 +188,9 @@ private:
     std::vector<GameObject*> roots_;
     bool rootsValid_ = false;
     bool inTemplateFile_ = false;
+    std::vector<TemplateUse> templateUses_;
+    std::map<const GameObject*, std::vector<const GameObject*>> makes_;  // what copying an object makes
+    std::set<const GameObject*> finite_;  // objects whose copies are known to make nothing without end
 };
 
 // ---- limits ----
@@ -286,6 +300,7 @@ void SceneBuilder::BuildAll(Scene& scene) {
         BuildObject(objects[i], nullptr, false);
     }
     RunDeferred();
+    CheckTemplateUses();
 }
 
 void SceneBuilder::RunDeferred() {
@@ -500,6 +515,7 @@ void SceneBuilder::ApplyFields(Component& component, const Json& fields, bool is
             continue;
         }
         field->fromJson(static_cast<void*>(&component), *it, *this);
+        if (field->namesTemplate) templateUses_.push_back({scope_, Path(), &component, field});
     }
 }
 
@@ -567,6 +583,93 @@ void SceneBuilder::ApplyOverrides(GameObject& root, const Json& json) {
             ApplyFields(*component, *item, false);
         }
     }
+}
+
+// ---- templates the game copies while it runs ----
+
+// Checked once every reference is wired: a template whose copies would make it again never stops growing (a
+// car whose exhaust puff is the car, a row template whose vehicle registers a new row), and an object of the
+// wrong kind (a vehicle as a list row) is not what the code that copies it expects.
+void SceneBuilder::CheckTemplateUses() {
+    std::set<const GameObject*> endless;  // reported once, however many fields lead to it
+    for (const TemplateUse& use : templateUses_) {
+        std::vector<Object*> named;
+        use.field->references(static_cast<const void*>(use.component), named);
+        for (Object* target : named) {
+            GameObject* object = dynamic_cast<GameObject*>(target);
+            if (auto* component = dynamic_cast<Component*>(target)) object = &component->gameObject();
+            if (object && object->IsAlive()) CheckTemplateUse(use, *object, endless);
+        }
+    }
+    scope_ = &sceneScope_;
+}
+
+void SceneBuilder::CheckTemplateUse(const TemplateUse& use, GameObject& named, std::set<const GameObject*>& endless) {
+    scope_ = use.scope;
+    if (use.field->templateRoot) {
+        const TypeInfo& root = use.field->templateRoot();
+        const bool carries = std::any_of(named.components().begin(), named.components().end(),
+                                         [&root](const auto& component) { return component->GetType().IsA(root); });
+        if (!carries) {
+            Fail("a template whose root carries a " + root.name + ", but '" + named.name() + "' has none", use.path);
+            return;
+        }
+    }
+    std::vector<const GameObject*> chain{&named};
+    const GameObject* again = FindSelfMaking(named, chain);
+    if (!again || !endless.insert(again).second) return;
+    // "'A' makes 'B', which makes 'A' again", from the first object that comes round.
+    const auto first = std::find(chain.begin(), chain.end(), again);
+    std::string round = "'" + (*first)->name() + "' makes";
+    for (auto it = first + 1; it + 1 != chain.end(); ++it) round += " '" + (*it)->name() + "', which makes";
+    Fail("a template that does not contain itself, but " + round + " '" + again->name() + "' again", use.path);
+}
+
+// The objects named by the template fields of every component in `object` and below it: what a copy of it
+// would make while the game runs.
+const std::vector<const GameObject*>& SceneBuilder::Makes(const GameObject& object) {
+    auto known = makes_.find(&object);
+    if (known != makes_.end()) return known->second;
+    std::vector<const GameObject*> made;
+    std::vector<const GameObject*> open{&object};
+    std::vector<Object*> named;
+    while (!open.empty()) {
+        const GameObject* part = open.back();
+        open.pop_back();
+        for (const auto& component : part->components()) {
+            component->GetType().ForEachField([&](const FieldInfo& field) {
+                if (!field.namesTemplate) return;
+                named.clear();
+                field.references(static_cast<const void*>(component.get()), named);
+                for (Object* target : named) {
+                    const GameObject* namedObject = dynamic_cast<GameObject*>(target);
+                    if (auto* c = dynamic_cast<Component*>(target)) namedObject = &c->gameObject();
+                    if (namedObject && std::find(made.begin(), made.end(), namedObject) == made.end()) {
+                        made.push_back(namedObject);
+                    }
+                }
+            });
+        }
+        for (const Transform* child : part->transform().children()) open.push_back(&child->gameObject());
+    }
+    return makes_.emplace(&object, std::move(made)).first->second;
+}
+
+// Follows what copying `object` makes, depth first, with `chain` the objects on the way to it (the template named
+// first). Returns the object that comes round again (left as the last of `chain`), or null when every way ends.
+const GameObject* SceneBuilder::FindSelfMaking(const GameObject& object, std::vector<const GameObject*>& chain) {
+    for (const GameObject* made : Makes(object)) {
+        if (std::find(chain.begin(), chain.end(), made) != chain.end()) {
+            chain.push_back(made);
+            return made;
+        }
+        if (finite_.count(made)) continue;
+        chain.push_back(made);
+        if (const GameObject* again = FindSelfMaking(*made, chain)) return again;
+        chain.pop_back();
+    }
+    finite_.insert(&object);
+    return nullptr;
 }
 
 // ---- references ----

@@ -2,13 +2,12 @@
 #include "platform/services/AdsConfig.h"
 
 #include "platform/core/Log.h"
+#include "platform/scenes/JsonFileReader.h"
 
 #include <nlohmann/json.hpp>
 
 #include <cmath>
-#include <fstream>
 #include <limits>
-#include <sstream>
 
 namespace engine {
 namespace {
@@ -58,15 +57,7 @@ std::string ParseHouse(const json& root, HouseAdsSettings& house) {
     return problem;
 }
 
-std::string Parse(const std::string& text, AdsConfig& config) {
-    json root;
-    try {
-        root = json::parse(text);
-    } catch (const json::parse_error& e) {
-        const std::string what = e.what();
-        const size_t end = what.find("] ");
-        return "not valid JSON: " + (end == std::string::npos ? what : what.substr(end + 2));
-    }
+std::string Parse(const json& root, AdsConfig& config) {
     if (!root.is_object()) return "the top level must be an object";
     std::string problem;
     config.appId = RequiredId(root, "appId", problem);
@@ -79,19 +70,21 @@ std::string Parse(const std::string& text, AdsConfig& config) {
 }  // namespace
 
 std::optional<AdsConfig> AdsConfig::LoadFromFile(const std::filesystem::path& path, std::string* error) {
-    std::string problem;
+    // Read like every content file: a pipe or a device is refused without blocking, and the size and depth are
+    // bounded (three ids and four timings take a few hundred bytes).
+    JsonLimits limits;
+    limits.maxFileBytes = kMaxFileBytes;
+    limits.maxDepth = 8;
+    const JsonReadResult read = JsonFileReader::ReadFile(path.string(), limits);
     AdsConfig config;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        problem = "cannot open the file";
+    std::string message;
+    if (!read.ok()) {
+        message = "Ads config " + read.error;  // the reader's line names the file and the place
+    } else if (std::string problem = Parse(read.json, config); !problem.empty()) {
+        message = ClipMessage("Ads config " + path.string() + ": " + problem);
     } else {
-        std::ostringstream text;
-        text << in.rdbuf();
-        problem = Parse(text.str(), config);
+        return config;
     }
-    if (problem.empty()) return config;
-
-    const std::string message = "Ads config " + path.string() + ": " + problem;
     log::Error("{0}", message);
     if (error != nullptr) *error = message;
     return std::nullopt;

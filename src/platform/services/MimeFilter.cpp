@@ -18,7 +18,7 @@ struct MimeExtensions {
 // Formats the decoder can open (libsndfile) plus the common image and text types a picker may be asked for.
 const std::vector<MimeExtensions>& Table() {
     static const std::vector<MimeExtensions> table = {
-        {"audio/wav", {".wav"}},         {"audio/x-wav", {".wav"}},         {"audio/ogg", {".ogg"}},
+        {"audio/wav", {".wav"}},         {"audio/x-wav", {".wav"}},         {"audio/ogg", {".ogg", ".oga"}},
         {"audio/flac", {".flac"}},       {"audio/mpeg", {".mp3"}},          {"audio/opus", {".opus"}},
         {"image/png", {".png"}},         {"image/jpeg", {".jpg", ".jpeg"}}, {"text/plain", {".txt"}},
         {"application/json", {".json"}},

@@ -150,6 +150,7 @@ void UniversalAIToggleButton::Reflect(engine::TypeBuilder<UniversalAIToggleButto
     type.Field("aiToggleButton", &U::aiToggleButton)
         .Field("vehicleListToggleButton", &U::vehicleListToggleButton)
         .Field("vehicleCheckboxPrefab", &U::vehicleCheckboxPrefab)
+        .Template<engine::Toggle>()
         .Field("checkboxParent", &U::checkboxParent)
         .Field("vehicleListPanel", &U::vehicleListPanel)
         .Method("ToggleAllAI", &U::ToggleAllAI)

@@ -2,6 +2,7 @@
 // and process-wide state kept per engine.
 #include "Recorder.h"
 
+#include "platform/core/Log.h"
 #include "platform/core/ProcessState.h"
 #include "platform/math/Rotations.h"
 
@@ -42,6 +43,27 @@ protected:
     void Awake() override { awokeWithPartner = static_cast<bool>(partner) && static_cast<bool>(self); }
 };
 ENGINE_REGISTER(Cart)
+
+// Makes a copy of `make` when it wakes (at the scene's root), or two under itself at its first frame: content
+// whose copies make copies of what made them.
+class Breeder : public engine::Behaviour {
+    ENGINE_COMPONENT(Breeder, engine::Behaviour)
+    static void Reflect(engine::TypeBuilder<Breeder>& type) {
+        type.Field("make", &Breeder::make).Field("whenAwake", &Breeder::whenAwake);
+    }
+    Ref<GameObject> make;
+    bool whenAwake = false;
+
+protected:
+    void Awake() override {
+        if (whenAwake && make) engine().Instantiate(*make);
+    }
+    void Start() override {
+        if (whenAwake || !make) return;
+        for (int i = 0; i < 2; ++i) engine().Instantiate(*make, &transform());
+    }
+};
+ENGINE_REGISTER(Breeder)
 
 class ObjectsTest : public ::testing::Test {
 protected:
@@ -149,6 +171,60 @@ TEST_F(ObjectsTest, InstantiateCopiesFieldsAndRewiresInnerReferencesBeforeAwake)
     ExpectNear(copy.transform().position(), {1, 2, 3});
     EXPECT_EQ(copy.transform().parent(), &spawnPoint.transform());
     EXPECT_FALSE(cart.awokeWithPartner);  // the template itself never runs
+}
+
+// Copies that make copies of what made them stop at Engine::kMaxCopyDepth, with one error line: the copy that
+// would go deeper is an empty, inactive stand-in. Without it a copy made while waking recursed until the stack
+// overflowed, and copies made at their first frame under themselves grew within one frame until memory ran out.
+TEST_F(ObjectsTest, CopiesMadeByCopiesStopAtTheDepthLimitWithOneLine) {
+    const struct {
+        const char* what;
+        bool whenAwake;
+        int copies;  // real copies made, the first included; 0: not counted exactly
+    } cases[] = {
+        {"one copy each, made while it wakes", true, Engine::kMaxCopyDepth},
+        // The second copy of each also copies the first, made under it a moment before: a few dozen, not 2^n.
+        {"two copies each, made under itself at its first frame", false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Engine world;
+        GameObject& breeder = world.CreateTemplate("Breeder");
+        auto& breeds = breeder.AddComponent<Breeder>();
+        breeds.make = breeder;
+        breeds.whenAwake = c.whenAwake;
+        engine::LogCapture log;
+        world.Instantiate(breeder);
+        auto count = [&world](int& copies, int& standIns) {
+            copies = standIns = 0;
+            for (GameObject* object : world.AllObjects()) {
+                if (object->IsTemplate() || !object->name().starts_with("Breeder(Clone)")) continue;
+                if (object->GetComponent<Breeder>()) {
+                    ++copies;
+                } else {
+                    ++standIns;
+                    EXPECT_FALSE(object->activeSelf());
+                }
+            }
+        };
+        for (int frame = 0; frame < 3; ++frame) world.Frame(1.0f / 60.0f);
+        int copies = 0;
+        int standIns = 0;
+        count(copies, standIns);
+        if (c.copies > 0) {
+            EXPECT_EQ(copies, c.copies);
+        }
+        EXPECT_LT(copies, 500);
+        EXPECT_GE(standIns, 1);
+        for (int frame = 0; frame < 30; ++frame) world.Frame(1.0f / 30.0f);
+        int later = 0;
+        int laterStandIns = 0;
+        count(later, laterStandIns);
+        EXPECT_EQ(later, copies) << "it has stopped growing";
+        EXPECT_EQ(laterStandIns, standIns);
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_NE(log.Lines()[0].find("A copy of 'Breeder' was refused"), std::string::npos) << log.Lines()[0];
+    }
 }
 
 TEST_F(ObjectsTest, InterfacesAreFoundThroughComponentQueriesAndTheirRefsGoMissing) {

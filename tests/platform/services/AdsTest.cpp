@@ -6,8 +6,11 @@
 
 #include "TempDir.h"
 #include "platform/core/Log.h"
+#include "platform/scenes/JsonFileReader.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <thread>
@@ -414,7 +417,7 @@ TEST(AdsConfig, BadContentIsOneErrorNamingTheFileAndTheProblem) {
     };
     const std::string ids = R"("appId": "a", "interstitialUnitId": "i", "rewardedUnitId": "r")";
     const Case cases[] = {
-        {"not JSON", "{\"appId\": ", "not valid JSON: "},
+        {"not JSON", "{\"appId\": ", "appId (line 1, column 11): invalid JSON"},
         {"not an object", "[1, 2]", "the top level must be an object"},
         {"missing id", R"({"appId": "a", "rewardedUnitId": "r"})", "missing \"interstitialUnitId\""},
         {"empty id", R"({"appId": "a", "interstitialUnitId": "i", "rewardedUnitId": ""})",
@@ -442,9 +445,41 @@ TEST(AdsConfig, BadContentIsOneErrorNamingTheFileAndTheProblem) {
         ASSERT_EQ(capture.Lines().size(), 1u);
         EXPECT_EQ(capture.Lines()[0], error);
     }
-    std::string error;
-    EXPECT_FALSE(AdsConfig::LoadFromFile(dir.Path() / "missing.json", &error));
-    EXPECT_EQ(error, "Ads config " + (dir.Path() / "missing.json").string() + ": cannot open the file");
+}
+
+// The file is read as every content file is: what is not a regular file is refused without blocking or reading
+// without end, a file too large is refused before it is read, and a huge token is never echoed back whole.
+TEST(AdsConfig, APipeADeviceOrAHugeTokenIsRefusedInOneShortLine) {
+    TempDir dir;
+    const std::filesystem::path fifo = dir.Path() / "fifo.json";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::filesystem::path zero = dir.Path() / "zero.json";
+    std::filesystem::create_symlink("/dev/zero", zero);
+    const std::string token(3 * 1024 * 1024, 'x');
+    const std::filesystem::path huge = dir.Path() / "huge.json";
+    WriteFile(huge, "{\"appId\": \"" + token + "\"}");
+    const std::filesystem::path bare = dir.Path() / "bare.json";
+    WriteFile(bare, std::string(60 * 1024, 'y'));  // within the size limit, and no JSON
+    const struct {
+        std::filesystem::path file;
+        const char* problem;
+    } cases[] = {
+        {dir.Path() / "missing.json", "expected a readable file"},
+        {fifo, "expected a regular file, not a device, pipe or socket"},
+        {zero, "expected a regular file, not a device, pipe or socket"},
+        {huge, "expected at most 65536 bytes"},
+        {bare, "invalid JSON"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.string());
+        LogCapture capture;
+        std::string error;
+        EXPECT_FALSE(AdsConfig::LoadFromFile(c.file, &error));
+        EXPECT_EQ(error.rfind("Ads config " + c.file.string() + ": ", 0), 0u) << error;
+        EXPECT_NE(error.find(c.problem), std::string::npos) << error;
+        EXPECT_LE(error.size(), kMaxMessageChars + 20);
+        ASSERT_EQ(capture.Lines().size(), 1u);
+    }
 }
 
 }  // namespace

@@ -83,9 +83,10 @@ TEST(DesktopFilePicker, RunsTheDialogWithoutAShellAndDeliversThePathIntactOnTheM
     ASSERT_TRUE(DrainUntilAnswered(queue, answer)) << "the dialog never answered";
     EXPECT_EQ(*answer, std::optional<std::string>(picked));
     EXPECT_EQ(answeredOn, std::this_thread::get_id());
-    EXPECT_EQ(dialog.Arguments(),
-              "--file-selection\n--title=Choose a file\n"
-              "--file-filter=audio files | *.wav *.WAV *.ogg *.OGG *.flac *.FLAC *.mp3 *.MP3 *.opus *.OPUS\n");
+    EXPECT_EQ(
+        dialog.Arguments(),
+        "--file-selection\n--title=Choose a file\n"
+        "--file-filter=audio files | *.wav *.WAV *.ogg *.OGG *.oga *.OGA *.flac *.FLAC *.mp3 *.MP3 *.opus *.OPUS\n");
 }
 
 TEST(DesktopFilePicker, CancelledDialogAnswersNoPathAndTheNextPickStillWorks) {
@@ -206,7 +207,8 @@ TEST(InGameFilePicker, AnswersTheChosenFileOrCancelOnceThroughTheQueue) {
 }
 
 TEST(MimeFilter, MapsMimeTypesToExtensions) {
-    EXPECT_EQ(MimeFilter("audio/*").Extensions(), (std::vector<std::string>{".wav", ".ogg", ".flac", ".mp3", ".opus"}));
+    EXPECT_EQ(MimeFilter("audio/*").Extensions(),
+              (std::vector<std::string>{".wav", ".ogg", ".oga", ".flac", ".mp3", ".opus"}));
     EXPECT_EQ(MimeFilter("audio/mpeg").Extensions(), (std::vector<std::string>{".mp3"}));
     EXPECT_TRUE(MimeFilter("AUDIO/*").Matches("/a/Song.MP3"));
     EXPECT_FALSE(MimeFilter("audio/*").Matches("/a/notes.txt"));
