@@ -231,8 +231,13 @@ bool GlRenderer::DrawShadowCasters(const RenderSystem& render, const Camera& cam
     // other see-through surfaces let the sun through.
     shadowItems_.clear();
     DrawItem item;
+    // Only bodies near the shaded part of the view can throw a shadow into it; 25 m of margin takes in a barn
+    // standing beside it.
+    const float reach = shadowMap_.receiverRadius() + 25.0f;
     for (const Renderer* renderer : render.renderers()) {
-        if (CollectDraw(*renderer, item) && item.color.a >= 0.999f) shadowItems_.push_back(item);
+        if (!CollectDraw(*renderer, item) || item.color.a < 0.999f) continue;
+        if (glm::distance(Vector3(item.model[3]), shadowMap_.receiverCentre()) > reach) continue;
+        shadowItems_.push_back(item);
     }
     std::sort(shadowItems_.begin(), shadowItems_.end(),
               [](const DrawItem& a, const DrawItem& b) { return GeometryOf(a) < GeometryOf(b); });

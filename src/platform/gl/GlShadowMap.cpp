@@ -81,6 +81,8 @@ const Matrix4& GlShadowMap::Fit(const Vector3& sunDirection, const Vector3& came
     const Matrix4 projection = glm::orthoLH_NO(-radius, radius, -radius, radius, 0.0f, 2.0f * radius + kCasterReach);
     viewProjection_ = projection * view;
     texelWorldSize_ = texel;
+    centre_ = centre;
+    radius_ = radius;
     return viewProjection_;
 }
 

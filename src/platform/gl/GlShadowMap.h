@@ -34,6 +34,9 @@ public:
     const Matrix4& viewProjection() const { return viewProjection_; }
     // World to the map's texture space: x, y in 0..1 across the map, z the depth in 0..1.
     Matrix4 textureMatrix() const;
+    // The fitted sphere of the view that receives shadows: world centre and radius, metres.
+    const Vector3& receiverCentre() const { return centre_; }
+    float receiverRadius() const { return radius_; }
     // Width of one texel on the ground, metres (for the receivers' normal offset).
     float texelWorldSize() const { return texelWorldSize_; }
 
@@ -43,6 +46,8 @@ private:
     int size_ = 0;
     Matrix4 viewProjection_{1.0f};
     float texelWorldSize_ = 0.05f;
+    Vector3 centre_{0.0f};
+    float radius_ = 1.0f;
 };
 
 }  // namespace engine
