@@ -1,11 +1,15 @@
 // The third-person vehicle camera: stands at a fixed offset from a target point on the driven vehicle, turned
 // by a yaw and pitch that finger drags change, and looks at a point 1.5 m above the target. Its late frame
-// step runs after every ordinary component's, so it places itself after the vehicles have moved.
+// step runs after every ordinary component's, so it places itself after the vehicles have moved. As a chase
+// camera (the player's setting "Camera follows the vehicle", on by default) it swings back behind the
+// target's heading once the player has left it alone for a moment; off, the yaw is world-relative and only
+// drags turn it.
 #pragma once
 
 #include "cameras/BlockedTouchSet.h"
 #include "platform/core/Component.h"
 #include "platform/core/Transform.h"
+#include "platform/math/MathUtil.h"
 
 namespace game {
 
@@ -26,6 +30,12 @@ class ThirdPersonCamera final : public engine::Behaviour {
     // ---- Follow Smoothing ----
     // Kept for the camera manager and SetSmoothSpeed; the placement is exact every frame and does not use it.
     float followSmooth = 5.0f;
+    // ---- Chase ----
+    // Swing back behind the target's heading (where it points, so a reversing vehicle keeps the camera behind
+    // it, not behind its motion) once no drag has held or turned the camera for `followDelay` seconds.
+    bool followVehicle = true;
+    float followDelay = 1.5f;       // seconds of game time without a drag before the swing starts
+    float followSettleTime = 0.5f;  // seconds the eased swing takes to close 95 % of the way
 
     // New target; the yaw takes the target's heading and the pitch is re-clamped.
     void SetTarget(engine::Transform* newTarget);
@@ -49,10 +59,13 @@ protected:
     void LateUpdate() override;
 
 private:
-    void RotateByTouches();
+    // Whether a drag turned the camera this frame.
+    bool RotateByTouches();
+    void SwingBehindTarget(float dt);
 
-    float yaw_ = 0.0f;     // orbit yaw, degrees, world-relative
-    float pitch_ = 20.0f;  // orbit pitch, degrees (positive looks down from above)
+    float yaw_ = 0.0f;                           // orbit yaw, degrees, world-relative
+    float pitch_ = 20.0f;                        // orbit pitch, degrees (positive looks down from above)
+    float sinceDrag_ = engine::math::kInfinity;  // game seconds since a drag held or turned the camera
     BlockedTouchSet blockedTouchIds;
     bool trackingTouches_ = false;
     bool selfTargetWarned_ = false;

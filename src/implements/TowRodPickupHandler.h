@@ -1,5 +1,7 @@
 // Carrying the tow rod on foot: near a lying rod the pick-up control shows; picked up, the rod turns kinematic
-// and trails the carry point, its height held between two markers; dropped, physics has it again.
+// and trails the carry point (at the player's side, pointing the way they walk), its height held between two
+// markers and its front kept short of what stands ahead (a body, a tyre); dropped, it is laid at the put-down
+// point and physics has it again.
 #pragma once
 
 #include "platform/core/Component.h"
@@ -8,6 +10,12 @@
 #include "platform/core/Transform.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
+
+#include <vector>
+
+namespace engine {
+class WheelCollider;
+}
 
 namespace game {
 
@@ -26,6 +34,10 @@ class TowRodPickupHandler final : public engine::Behaviour {
     bool isHeld = false;                               // the player carries the rod
     bool isPlayerNearby = false;                       // the player is inside the proximity volume
     engine::Ref<engine::Rigidbody> rb;                 // the rod's rigid body (same object)
+    // Where, and turned which way, the rod is laid when put down; without one it drops from where it is held.
+    engine::Ref<engine::Transform> putDownPoint;
+    // Metres from the rod's middle to the tip of either hook, along its length (local z).
+    float halfLength = 1.55f;
 
     // Called by the proximity volume (TowRodTriggerZone).
     void PlayerEnteredTrigger();
@@ -47,6 +59,12 @@ protected:
 
 private:
     void FollowCarryPoint(float dt);
+    // How far the held rod must slide back along its length, from `middle` facing `forward`, so that its front
+    // stands short of the first body or tyre ahead, metres (0 when the way is clear).
+    float BlockedAhead(const engine::Vector3& middle, const engine::Vector3& forward);
+    void LayAtPutDownPoint();
+
+    std::vector<engine::WheelCollider*> wheels_;  // kept between frames: the look-up allocates nothing
     void SetPhysicsDriven(bool physicsDriven);
 };
 

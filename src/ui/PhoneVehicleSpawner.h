@@ -1,8 +1,9 @@
 // The player's in-game phone: a slide button shows or hides it, a dial pad takes a code, and calling the right
 // code summons a vehicle. After a delay the vehicle is created from its template at the spawn point and given
 // the scene references a template cannot hold (the player, the canvases and their buttons, the gauges, the
-// terrain under its tyres), so it can be walked up to and entered like any vehicle placed in the scene. Several
-// summons may be pending at once.
+// terrain under its tyres), so it can be walked up to and entered like any vehicle placed in the scene. A spawn
+// point already taken (the player standing on it, an earlier summons parked there) moves the vehicle to the
+// nearest free spot around it. Several summons may be pending at once.
 #pragma once
 
 #include "platform/core/Component.h"
@@ -14,6 +15,11 @@
 #include "platform/ui/Text.h"
 
 #include <string>
+#include <vector>
+
+namespace engine {
+class Collider;
+}
 
 namespace game {
 
@@ -37,6 +43,11 @@ class PhoneVehicleSpawner final : public engine::Behaviour {
     engine::Ref<engine::Text> fuelText;
     // The ground whose painted layers choose each new vehicle's tyre smoke (dirt, grass, asphalt).
     engine::Ref<engine::Terrain> sceneTerrain;
+
+    // Gap kept between the summoned vehicle and every other body or wall, metres.
+    float spawnClearance = 2.5f;
+    // How far from the spawn point a free spot is looked for, metres; past it the point itself is used.
+    float spawnSearchRadius = 40.0f;
 
     // Codes longer than this many characters (UTF-16 units) refuse further presses.
     static constexpr size_t kMaxCodeLength = 10;
@@ -66,6 +77,9 @@ protected:
 
 private:
     engine::GameObject& CreateVehicle();
+    void MoveToFreeSpot(engine::GameObject& vehicle);
+    float GroundRise(const engine::Vector3& origin, const engine::Vector3& spot);
+    bool IsSpotFree(const engine::GameObject& vehicle, const engine::Vector3& spot, float lift, float radius);
     void WireEntry(engine::GameObject& vehicle);
     void WireGauges(engine::GameObject& vehicle);
     void WireTyreSmoke(engine::GameObject& vehicle);
@@ -73,6 +87,7 @@ private:
     void ClearCode();
 
     std::string enteredCode;
+    std::vector<engine::Collider*> overlaps_;  // kept between spot tests
 };
 
 }  // namespace game

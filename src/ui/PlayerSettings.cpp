@@ -1,6 +1,7 @@
 // Reading, writing and applying the player's settings.
 #include "ui/PlayerSettings.h"
 
+#include "cameras/ThirdPersonCamera.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -120,6 +121,7 @@ PlayerSettings PlayerSettings::Load(const SettingsStore& store) {
     s.graphicsQuality = ReadInt(store, "graphicsQuality", s.graphicsQuality, 0, 1);
     s.controlsOpacity = ReadFloat(store, "controlsOpacity", s.controlsOpacity, kOpacityMin, 1.0f);
     s.controlsSize = ReadFloat(store, "controlsSize", s.controlsSize, kSizeMin, kSizeMax);
+    s.cameraFollowsVehicle = ReadBool(store, "cameraFollowsVehicle", s.cameraFollowsVehicle);
     ReadBindings(store, s.bindings);
     return s;
 }
@@ -138,6 +140,7 @@ void PlayerSettings::WriteTo(SettingsStore& store) const {
     store.SetInt("graphicsQuality", graphicsQuality);
     store.SetFloat("controlsOpacity", controlsOpacity);
     store.SetFloat("controlsSize", controlsSize);
+    store.SetInt("cameraFollowsVehicle", cameraFollowsVehicle ? 1 : 0);
     // Every row is written, so a key moved back to its default replaces what an earlier save stored.
     for (const ControlBindings::KeyRow& row : ControlBindings::KeyRows()) {
         store.SetString(kKeyPrefix + std::string(engine::KeyName(row.gameKey)),
@@ -157,6 +160,8 @@ void PlayerSettings::ApplyTo(engine::Engine& engine, const std::vector<engine::R
     }
     for (PadDrivingInput* pad : engine.FindObjectsOfType<PadDrivingInput>(true))
         pad->steeringSensitivity = steeringSensitivity;
+    for (ThirdPersonCamera* chase : engine.FindObjectsOfType<ThirdPersonCamera>(true))
+        chase->followVehicle = cameraFollowsVehicle;
     if (engine::AudioSystem* audio = engine::AudioSystem::Of(engine)) {
         audio->SetMixVolumes(masterVolume, musicVolume, effectsVolume);
     }

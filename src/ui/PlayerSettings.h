@@ -1,5 +1,6 @@
 // The player's settings: look and steering sensitivity, volumes, display, the size and opacity of the
-// on-screen controls and the key and pad bindings. Kept in the settings store beside the steering scheme
+// on-screen controls, the chase camera and the key and pad bindings. Kept in the settings store beside the steering
+// scheme
 // ("controlType"), one key each; a value the store cannot give back in range falls back to its default with
 // one warning, and only that value does. Applying writes them into the running game at once.
 #pragma once
@@ -28,11 +29,12 @@ struct PlayerSettings {
     float effectsVolume = 1.0f;
     bool fullscreen = false;
     bool vsync = true;
-    int frameRateCap = 0;          // 30, 60, 120 or 0 for none
-    int renderScalePercent = 100;  // 50 .. 100
-    int graphicsQuality = 1;       // 0 low (no shadows or smoothing, small textures), 1 high
-    float controlsOpacity = 1.0f;  // 0.2 .. 1
-    float controlsSize = 1.0f;     // 0.75 .. 1.5
+    int frameRateCap = 0;              // 30, 60, 120 or 0 for none
+    int renderScalePercent = 100;      // 50 .. 100
+    int graphicsQuality = 1;           // 0 low (no shadows or smoothing, small textures), 1 high
+    float controlsOpacity = 1.0f;      // 0.2 .. 1
+    float controlsSize = 1.0f;         // 0.75 .. 1.5
+    bool cameraFollowsVehicle = true;  // the chase camera swings back behind the driven vehicle
     ControlBindings bindings;
 
     // Ranges of the values above, for the screen's sliders and for checking what the store gives back.
@@ -46,8 +48,8 @@ struct PlayerSettings {
     // Writes every setting into the store (the caller saves the store to disk).
     void WriteTo(engine::SettingsStore& store) const;
 
-    // Writes the settings into the running game: the on-foot and pad controls, the volumes, the display
-    // options and the on-screen control canvases given (their size and, through an opacity group of the
+    // Writes the settings into the running game: the on-foot and pad controls, the chase cameras, the volumes,
+    // the display options and the on-screen control canvases given (their size and, through an opacity group of the
     // settings' own that is made on the first call and kept in `ownGroups`, their opacity). The bindings reach
     // the input only with `bindingsToo`, as that lets go of held keys.
     void ApplyTo(engine::Engine& engine, const std::vector<engine::Ref<engine::Canvas>>& controlCanvases,

@@ -23,7 +23,8 @@ using engine::Vector2;
 
 namespace {
 
-constexpr float kOptionRowHeight = 54.0f;
+// Thirteen option rows and their gaps fill the settings column at 1080 reference pixels.
+constexpr float kOptionRowHeight = 50.0f;
 constexpr float kBindingRowHeight = 46.0f;
 const Color kRowColour{1.0f, 1.0f, 1.0f, 0.06f};
 const Color kControlColour{0.22f, 0.27f, 0.34f, 1.0f};
@@ -195,8 +196,8 @@ GameObject& SettingsScreen::Row(RectTransform& column, const std::string& label,
     background.color = kRowColour;
     background.cornerRadius = 8.0f;
     background.raycastTarget = false;
-    Label(engine(), row, label, height > 50.0f ? 26.0f : 22.0f, engine::TextAlignment::MiddleLeft, {0.0f, 0.0f},
-          {0.55f, 1.0f}, {14.0f, 0.0f}, {-14.0f, 0.0f});
+    Label(engine(), row, label, height >= kOptionRowHeight ? 26.0f : 22.0f, engine::TextAlignment::MiddleLeft,
+          {0.0f, 0.0f}, {0.55f, 1.0f}, {14.0f, 0.0f}, {-14.0f, 0.0f});
     return row;
 }
 
@@ -296,6 +297,7 @@ void SettingsScreen::BuildOptionRows() {
     PlayerSettings& s = settings_;
     SliderRow("Look sensitivity", PlayerSettings::kLookMin, PlayerSettings::kLookMax, false, s.lookSensitivity, Times);
     SwitchRow("Invert look", s.invertLook);
+    SwitchRow("Camera follows the vehicle", s.cameraFollowsVehicle);
     SliderRow("Pad steering", PlayerSettings::kSteerMin, PlayerSettings::kSteerMax, false, s.steeringSensitivity,
               Times);
     SliderRow("Master volume", 0.0f, 1.0f, false, s.masterVolume, Percent);

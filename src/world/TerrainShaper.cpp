@@ -44,6 +44,7 @@ void TerrainShaper::Reflect(engine::TypeBuilder<TerrainShaper>& type) {
     type.Field("heightResolution", &TerrainShaper::heightResolution)
         .Field("weightResolution", &TerrainShaper::weightResolution)
         .Field("baseLayer", &TerrainShaper::baseLayer)
+        .Field("baseHeight", &TerrainShaper::baseHeight)
         .Field("hills", &TerrainShaper::hills)
         .Field("flats", &TerrainShaper::flats)
         .Field("paths", &TerrainShaper::paths);
@@ -107,7 +108,7 @@ float TerrainShaper::PathDistance(const TerrainPath& path, float x, float z) con
 
 float TerrainShaper::HeightAt(float x, float z) const {
     auto natural = [this](float px, float pz) {
-        float height = 0.0f;
+        float height = baseHeight;
         for (const TerrainHill& hill : hills) {
             if (hill.radius <= 0.0f) continue;
             const float d = std::hypot(px - hill.center.x, pz - hill.center.y) / hill.radius;

@@ -56,6 +56,9 @@ class TerrainShaper final : public engine::Behaviour {
     int weightResolution = 256;
     // Layer covering the ground where no feature paints another.
     std::string baseLayer = "grass";
+    // Metres the ground stands above the terrain's origin where no feature shapes it. A terrain set lower than
+    // the world's ground with this height can dig below the ground, which the height map alone cannot.
+    float baseHeight = 0.0f;
     std::vector<TerrainHill> hills;
     std::vector<TerrainFlat> flats;
     std::vector<TerrainPath> paths;

@@ -85,16 +85,26 @@ TEST(MainRoadTest, ATractorFallenOffTheWorldIsBroughtBackEachTime) {
     EXPECT_GE(recoveries, 2);
 }
 
-// Getting in with E lifts a tractor standing low to 1 m, as the on-screen enter button does.
-TEST(MainRoadTest, EnteringWithTheKeyLiftsTheTractorLikeTheButton) {
+// The village's ground stands high enough that every parked vehicle rests above the entry's rescue height
+// (0.5 m, below which a sunk vehicle is lifted to 1 m): getting in, with E or the button, moves none of them.
+TEST(MainRoadTest, EnteringAParkedTractorMovesItLessThanFiveCentimetresUpOrDown) {
     GameRig game("Village", "WalkEnterDriveExit.json");
     ASSERT_TRUE(game.loaded);
     const engine::Transform& tractor = game.Object("Tractor").transform();
     game.Seconds(2.9f);  // walked up; E is pressed at 3 s
-    ASSERT_LT(tractor.position().y, 0.5f);
-    float highest = tractor.position().y;
-    game.Seconds(0.5f, [&] { highest = std::max(highest, tractor.position().y); });
-    EXPECT_GT(highest, 0.95f);
+    const float parked = tractor.position().y;
+    EXPECT_GT(parked, 0.5f);
+    float lowest = parked, highest = parked;
+    game.Seconds(1.0f, [&] {
+        lowest = std::min(lowest, tractor.position().y);
+        highest = std::max(highest, tractor.position().y);
+    });
+    ASSERT_TRUE(game.Object("VehicleCameraThirdPerson").activeSelf()) << "got in";
+    EXPECT_LT(highest - parked, 0.05f);
+    EXPECT_LT(parked - lowest, 0.05f);
+    for (const char* vehicle : {"Tractor (Heavy)", "Car", "Truck", "FieldTractor"}) {
+        EXPECT_GT(game.Object(vehicle).transform().position().y, 0.5f) << vehicle << " rests below the rescue height";
+    }
 }
 
 // Hard braking from the drive cut-off keeps the tractor's wheels on the ground: its resting centre of mass is

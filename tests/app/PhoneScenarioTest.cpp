@@ -1,6 +1,6 @@
 // The phone on the real village, played headless by the game program through scripted taps and keys: open the
-// phone, dial 5-8-0-7 and call, wait out the ten seconds, walk back to the tractor that arrived, get in, drive
-// it more than ten metres and get out beside it.
+// phone, dial 5-8-0-7 and call, wait out the ten seconds, walk over to the tractor that arrived in the yard, get
+// in, drive it more than ten metres and get out beside it.
 #include "StateDump.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +25,7 @@ TEST(PhoneScenarioTest, DialCallWaitWalkUpEnterDriveAndExit) {
     const std::string logFile = (folder / "run.log").string();
     const std::string command =
         std::string("'") + VILLAGE_BINARY + "' --headless --scene Village --script '" + VILLAGE_SOURCE_DIR +
-        "/assets/scripts/PhoneSummonDriveExit.json' --seconds 26 --dump '" + dumpFile + "' > '" + logFile + "' 2>&1";
+        "/assets/scripts/PhoneSummonDriveExit.json' --seconds 27.5 --dump '" + dumpFile + "' > '" + logFile + "' 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0);
     std::ifstream in(dumpFile);
     const json dump = json::parse(in);
@@ -41,9 +41,10 @@ TEST(PhoneScenarioTest, DialCallWaitWalkUpEnterDriveAndExit) {
     const json* drivingCanvas = FindDumpedObject(dump, "DrivingCanvas");
     const json* popup = FindDumpedObject(dump, "PhoneCanvas/PopupText");
     ASSERT_TRUE(summoned && player && drivingCanvas && popup);
-    // Placed at the phone's spawn point (z = -14, facing -z) and driven away from it.
-    EXPECT_NEAR((*summoned)["position"][0].get<float>(), 33.5f, 1.0f);
-    EXPECT_LT((*summoned)["position"][2].get<float>(), -14.0f - 10.0f);
+    // Placed at the phone's spawn point in the yard (x = 37, z = 17, facing -z) and driven away from it, out
+    // through the yard's gate.
+    EXPECT_NEAR((*summoned)["position"][0].get<float>(), 37.0f, 1.0f);
+    EXPECT_LT((*summoned)["position"][2].get<float>(), 17.0f - 10.0f);
     // Its tyre smoke reads the village's terrain, as the placed tractors' does.
     bool smokeSeen = false;
     for (const json& component : (*summoned)["components"]) {
@@ -58,7 +59,7 @@ TEST(PhoneScenarioTest, DialCallWaitWalkUpEnterDriveAndExit) {
     const float dx = (*player)["position"][0].get<float>() - (*summoned)["position"][0].get<float>();
     const float dz = (*player)["position"][2].get<float>() - (*summoned)["position"][2].get<float>();
     EXPECT_LT(std::hypot(dx, dz), 4.0f);
-    EXPECT_NEAR((*player)["position"][1].get<float>(), 0.0f, 0.15f);
+    EXPECT_NEAR((*player)["position"][1].get<float>(), kVillageGround, 0.15f);
     for (const json& component : (*popup)["components"]) {
         if (component["type"] == "Text") {
             EXPECT_EQ(component["text"], "");

@@ -2,9 +2,11 @@
 // and carried between two tractors, hooked to each from inside it, and one tractor towing the other 30 m.
 #include "GameRig.h"
 
+#include "implements/TowRodPickupHandler.h"
 #include "implements/TowingRodAttachManager.h"
 #include "platform/core/Log.h"
 #include "platform/math/Rotations.h"
+#include "platform/physics/CharacterController.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
 #include "player/UniversalVehicleEnterExit.h"
@@ -47,7 +49,7 @@ TEST(TowRodScenarioTest, ThePlayerCarriesTheRodIntoTheYardAndPutsItDownCrosswise
     // It lay by the gate at z = 3; now it lies on the ground 1.5 m in front of the player, across the way.
     const float rodZ = (*rod)["position"][2].get<float>();
     EXPECT_GT(rodZ, 3.0f + 7.0f);
-    EXPECT_NEAR((*rod)["position"][1].get<float>(), 0.05f, 0.05f);
+    EXPECT_NEAR((*rod)["position"][1].get<float>(), kVillageGround + 0.05f, 0.05f);
     EXPECT_NEAR(rodZ - (*player)["position"][2].get<float>(), 1.5f, 0.3f);
     EXPECT_NEAR(std::fmod((*rod)["rotation"][1].get<float>() + 360.0f, 180.0f), 90.0f, 5.0f);
     std::filesystem::remove_all(folder);
@@ -84,7 +86,7 @@ TEST(TowRodScenarioTest, TheRodIsCarriedBetweenTwoTractorsHookedToEachAndTheFirs
 
     // Put down on the ground behind the yard tractor, across its hitch, the player on foot beside it.
     game.Seconds(6.3f);
-    EXPECT_NEAR(rodBody->position().y, 0.05f, 0.05f);
+    EXPECT_NEAR(rodBody->position().y, kVillageGround + 0.05f, 0.05f);
     const engine::Vector3 flat{1.0f, 0.0f, 1.0f};
     EXPECT_LT(glm::distance(rod->frontHook->position() * flat, hitch.position() * flat), 1.2f);
     EXPECT_EQ(current(), "");
@@ -112,8 +114,7 @@ TEST(TowRodScenarioTest, TheRodIsCarriedBetweenTwoTractorsHookedToEachAndTheFirs
         fastest = std::max(fastest, glm::length(towedBody->velocity()) -
                                         glm::length(leader.GetComponent<engine::Rigidbody>()->velocity()));
     };
-    // Getting back into the yard tractor sets it 1 m up first (a vehicle resting below half a metre is lifted
-    // when entered); it drops back onto its wheels with the rod still joined. Count from the tow on.
+    // Back in the yard tractor (entered where it stands, the rod still joined); count from the tow on.
     game.Seconds(19.5f - 15.3f);
     EXPECT_EQ(current(), "Tractor");
     EXPECT_TRUE(rod->IsFrontAttached() && rod->IsRearAttached());
@@ -150,6 +151,52 @@ TEST(TowRodScenarioTest, EveryTyreInTheVillageRollsThroughTheRodLyingOnTheGround
     for (const engine::WheelCollider* wheel : wheels) {
         EXPECT_TRUE((wheel->excludeLayers >> rodLayer) & 1u) << wheel->gameObject().Path();
     }
+}
+
+// Carried, the rod rides at the player's right side pointing the way they walk (not across the view); walked
+// straight at a tyre, it slides back in the hand so that its hook stops short of the tyre instead of passing
+// through it.
+TEST(TowRodScenarioTest, TheCarriedRodRidesAtThePlayersSideAndStopsShortOfATyreAhead) {
+    GameRig game("Village");
+    ASSERT_TRUE(game.loaded);
+    game.Seconds(0.3f);
+    engine::GameObject& player = game.Object("Player");
+    auto* mover = player.GetComponent<engine::CharacterController>();
+    auto* carry = game.Object("TowRod").GetComponent<game::TowRodPickupHandler>();
+    ASSERT_TRUE(mover && carry);
+    auto place = [&](const engine::Vector3& at) {
+        mover->SetEnabled(false);
+        player.transform().SetPositionAndRotation(at, engine::kQuaternionIdentity);
+        mover->SetEnabled(true);
+    };
+    const engine::Vector3 rodAt = game.Object("TowRod").transform().position();
+    place(rodAt + engine::Vector3{0.0f, 0.2f, -1.0f});
+    game.Seconds(0.3f);
+    ASSERT_TRUE(carry->isPlayerNearby);
+    carry->OnPickupButtonPressed();
+    ASSERT_TRUE(carry->isHeld);
+
+    // Behind the yard tractor's right rear tyre, 3.5 m back, the rod's line through its middle; walking up.
+    const auto* tyre = game.Object("Tractor/Wheels/RearRight").GetComponent<engine::WheelCollider>();
+    ASSERT_NE(tyre, nullptr);
+    engine::Vector3 tyreAt;
+    engine::Quaternion spin;
+    tyre->GetWorldPose(tyreAt, spin);
+    place({tyreAt.x - 0.5f, tyreAt.y + 0.2f, tyreAt.z - 3.5f});
+    game.Seconds(0.6f);
+    const engine::Transform& rod = carry->transform();
+    const engine::Vector3 offset = rod.position() - player.transform().position();
+    EXPECT_GT(glm::dot(offset, player.transform().right()), 0.3f) << "at the right side";
+    EXPECT_GT(std::abs(glm::dot(rod.forward(), player.transform().forward())), 0.95f) << "pointing the way";
+    float nearest = 1e9f;
+    for (int frame = 0; frame < 60; ++frame) {
+        mover->Move(engine::Vector3{0.0f, -0.05f, 1.4f / 60.0f});
+        game.Frame();
+        const engine::Vector3 tip = rod.position() + rod.forward() * carry->halfLength;
+        nearest = std::min(nearest, glm::distance(tip, tyreAt));
+    }
+    EXPECT_GE(nearest, tyre->radius) << "the hook went into the tyre";
+    EXPECT_LT(nearest, tyre->radius + 0.6f) << "held back far more than the tyre needs";
 }
 
 }  // namespace

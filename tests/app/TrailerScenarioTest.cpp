@@ -67,7 +67,7 @@ TEST(TrailerScenarioTest, BackOntoTheTrailerHitchTowThroughAUTurnTipLowerAndUnhi
     EXPECT_LT(Tilt(At(*trailer, "rotation", 1) - At(*tractor, "rotation", 1)), 5.0f);
     EXPECT_LT(Tilt(At(*trailer, "rotation", 0)), 3.0f);
     EXPECT_LT(Tilt(At(*trailer, "rotation", 2)), 3.0f);
-    EXPECT_NEAR(At(*trailer, "position", 1), 0.05f, 0.1f);
+    EXPECT_NEAR(At(*trailer, "position", 1), kVillageGround + 0.05f, 0.1f);
 
     // The end: lift down, bed down, unhitched, level, where the drive left it.
     const PlayedRun done = PlayFor(41.0f, folder);
@@ -82,7 +82,7 @@ TEST(TrailerScenarioTest, BackOntoTheTrailerHitchTowThroughAUTurnTipLowerAndUnhi
     EXPECT_NEAR(At(*bed, "localRotation", 0), 0.0f, 0.01f);
     EXPECT_LT(Tilt(At(*trailer, "rotation", 0)), 0.01f);
     EXPECT_LT(Tilt(At(*trailer, "rotation", 2)), 0.01f);
-    EXPECT_NEAR(At(*trailer, "position", 1), 0.05f, 0.02f);
+    EXPECT_NEAR(At(*trailer, "position", 1), kVillageGround + 0.05f, 0.02f);
     // Where this drive takes it in the village as built: out through the yard entrance, onto the lane.
     EXPECT_NEAR(At(*trailer, "position", 0), 38.9f, 1.0f);
     EXPECT_NEAR(At(*trailer, "position", 2), -33.1f, 1.0f);

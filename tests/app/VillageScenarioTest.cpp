@@ -35,7 +35,7 @@ TEST(VillageScenarioTest, WalkEnterDriveAndExitThroughScriptedInput) {
     // Out again, on foot, standing on the ground on the tractor's right, and the driving controls are gone.
     EXPECT_TRUE((*player)["active"].get<bool>());
     EXPECT_FALSE((*drivingCanvas)["active"].get<bool>());
-    EXPECT_NEAR((*player)["position"][1].get<float>(), 0.0f, 0.15f);
+    EXPECT_NEAR((*player)["position"][1].get<float>(), kVillageGround, 0.15f);
     const float sideways = (*player)["position"][0].get<float>() - (*tractor)["position"][0].get<float>();
     const float along = (*player)["position"][2].get<float>() - (*tractor)["position"][2].get<float>();
     EXPECT_GT(sideways, 1.0f);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -55,6 +57,20 @@ public:
             }
         }
         return count ? static_cast<float>(sky) / static_cast<float>(count) : 0.0f;
+    }
+    // Share of the pixels in a band of rows (y from the top) where nothing was drawn and the sky's gradient shows:
+    // bright and blue, brighter than the haze, which is what ground far off fades into. Grass, dirt, the road,
+    // wood and the grey controls are not blue; ground in the haze is no brighter than the haze itself.
+    float EmptyShareOfRows(int top, int bottom) const {
+        long empty = 0, count = 0;
+        for (int y = top; y < bottom; ++y) {
+            for (int x = 0; x < width_; ++x) {
+                const unsigned char* p = data_.get() + (static_cast<size_t>(y) * width_ + x) * 3;
+                if (p[0] > 192 && p[2] > p[0] + 10 && p[2] > p[1] + 4) ++empty;
+                ++count;
+            }
+        }
+        return count ? static_cast<float>(empty) / static_cast<float>(count) : 0.0f;
     }
     // Mean over 8 x 8 blocks of the standard deviation of brightness inside each block, in a band of rows (y
     // from the top): 0 for flat colour or a smooth gradient, a few levels for a textured surface.
@@ -155,6 +171,62 @@ TEST(VillageScreenshotTest, ARecordedDriveShowsGroundBelowOnEverySampledFrame) {
         Picture shot(picture);
         ASSERT_TRUE(shot.loaded());
         EXPECT_LT(shot.SkyShareOfRows(shot.height() / 2, shot.height()), 0.25f) << "the ground is there";
+    }
+    std::filesystem::remove_all(folder);
+}
+
+// A copy of the village whose player starts at `position` (x, z; dropped from 15 m above the ground) facing
+// `yaw` degrees, written into a content folder of its own beside the real templates; the scene file's path.
+std::string VillageWithPlayerAt(const std::filesystem::path& folder, float x, float z, float yaw) {
+    const std::filesystem::path assets = std::string(VILLAGE_SOURCE_DIR) + "/assets";
+    std::filesystem::create_directories(folder / "scenes");
+    for (const char* shared : {"templates", "config"}) {
+        if (!std::filesystem::exists(folder / shared))
+            std::filesystem::create_directory_symlink(assets / shared, folder / shared);
+    }
+    nlohmann::json scene = nlohmann::json::parse(std::ifstream(assets / "scenes" / "Village.json"));
+    for (nlohmann::json& object : scene["objects"]) {
+        if (object.value("name", "") != "Player") continue;
+        object["position"] = {x, 15.0f, z};
+        object["rotation"] = {0.0f, yaw, 0.0f};
+    }
+    const std::filesystem::path file = folder / "scenes" / "VillageEdge.json";
+    std::ofstream(file) << scene.dump();
+    return file.string();
+}
+
+// Standing at the fence on every side of the village, and on the hill in a corner, looking out: below the horizon
+// the picture is ground all the way (fields, hills, woods, going into the haze), never the sky showing through
+// under the end of the world.
+TEST(VillageScreenshotTest, LookingOutFromTheBoundaryTheGroundReachesTheHorizon) {
+    const auto folder = std::filesystem::temp_directory_path() / ("village-edge-" + std::to_string(::getpid()));
+    struct View {
+        const char* where;
+        float x, z, yaw;
+    };
+    const View views[] = {{"north fence", 60.0f, 198.0f, 0.0f},
+                          {"east fence", 198.0f, -40.0f, 90.0f},
+                          {"south fence", -60.0f, -198.0f, 180.0f},
+                          {"west fence", -198.0f, 120.0f, 270.0f},
+                          {"north-east hilltop", 188.0f, 188.0f, 45.0f},
+                          {"south-west hilltop, looking along the fence", -190.0f, -196.0f, 90.0f}};
+    for (const View& view : views) {
+        SCOPED_TRACE(view.where);
+        const std::string scene = VillageWithPlayerAt(folder, view.x, view.z, view.yaw);
+        const std::string picture = (folder / "edge.png").string();
+        const int status = Shoot("--scene '" + scene + "' --seconds 3", picture, (folder / "run.log").string());
+        if (!std::filesystem::exists(picture)) {
+            std::filesystem::remove_all(folder);
+            GTEST_SKIP() << "no GL driver here (exit status " << status << "): nothing was drawn";
+        }
+        EXPECT_EQ(status, 0);
+        Picture shot(picture);
+        ASSERT_TRUE(shot.loaded());
+        // The view looks level: the horizon is the middle row (a little lower from a hilltop). Sixteen rows below
+        // it the ground is a few hundred metres off at most, in the haze; from there down, nothing is empty.
+        EXPECT_GT(shot.EmptyShareOfRows(0, shot.height() / 4), 0.3f) << "the sky is above, round the controls";
+        EXPECT_LT(shot.EmptyShareOfRows(shot.height() / 2 + 16, shot.height()), 0.005f) << "no sky below";
+        std::filesystem::remove(picture);
     }
     std::filesystem::remove_all(folder);
 }

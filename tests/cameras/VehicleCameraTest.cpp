@@ -67,6 +67,7 @@ protected:
 };
 
 TEST_F(OrbitCamera, WorkedPlacements) {
+    orbit->followVehicle = false;  // the plain orbit: only drags turn it
     // Default offset (0, 2, -6) at pitch 20, heading 0: 3.93 m above and 4.95 m behind along world -z.
     orbit->SetTarget(vehicle);
     Frame();
@@ -99,6 +100,27 @@ TEST_F(OrbitCamera, WorkedPlacements) {
     EXPECT_EQ(orbit->offset.z, -4.0f);
     orbit->SetZoom(-4.0f);
     EXPECT_EQ(orbit->offset.z, -4.0f);
+}
+
+// As a chase camera it swings behind where the target points (a vehicle reversing keeps it behind its tail),
+// 1.5 s after the last drag, eased to within a few degrees in about half a second; a drag turns it at once.
+TEST_F(OrbitCamera, ChaseSwingsBehindTheHeadingOnceLeftAloneForADelay) {
+    orbit->SetTarget(vehicle);
+    vehicle->SetRotation(engine::math::Euler(0.0f, 90.0f, 0.0f));
+    for (int i = 0; i < 30; ++i) Frame();  // a new target is followed at once: half a second
+    EXPECT_NEAR(orbit->yaw(), 90.0f, 5.0f);
+    for (int i = 0; i < 30; ++i) Frame();
+    EXPECT_NEAR(orbit->yaw(), 90.0f, 0.5f);
+
+    const float dragged = orbit->yaw() - 40.0f;
+    Drag(1, {800.0f, 600.0f}, {-200.0f, 0.0f});  // 40 degrees to the left, at once
+    EXPECT_NEAR(orbit->yaw(), dragged, 0.01f);
+    vehicle->SetRotation(engine::math::Euler(0.0f, -170.0f, 0.0f));  // turned on round past the back
+    for (int i = 0; i < 85; ++i) Frame();                            // 1.42 s: still waiting
+    EXPECT_NEAR(orbit->yaw(), dragged, 0.01f);
+    for (int i = 0; i < 60; ++i) Frame();
+    // The shorter way round, from 50 up to 190, the same heading as -170.
+    EXPECT_NEAR(orbit->yaw(), 190.0f, 1.0f);
 }
 
 // Something solid between the vehicle and where the camera would stand pulls the camera in front of it along

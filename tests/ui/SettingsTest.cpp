@@ -1,5 +1,6 @@
 // The player's settings: kept across a restart (a new store reading the same folder), rebinding with conflicts
 // refused, a corrupt file set aside with the defaults used, and applied to the running game at once.
+#include "cameras/ThirdPersonCamera.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -45,6 +46,7 @@ TEST(PlayerSettings, RebindingAndChoicesSurviveARestart) {
         settings.frameRateCap = 60;
         settings.musicVolume = 0.25f;
         settings.invertLook = true;
+        settings.cameraFollowsVehicle = false;
         settings.WriteTo(store);
         ASSERT_TRUE(store.Save());
     }
@@ -55,6 +57,7 @@ TEST(PlayerSettings, RebindingAndChoicesSurviveARestart) {
     EXPECT_EQ(read.frameRateCap, 60);
     EXPECT_FLOAT_EQ(read.musicVolume, 0.25f);
     EXPECT_TRUE(read.invertLook);
+    EXPECT_FALSE(read.cameraFollowsVehicle);
     EXPECT_EQ(again.GetString("controlType"), "steering") << "the steering choice is kept beside them";
 }
 
@@ -224,8 +227,11 @@ TEST(PlayerSettings, ACorruptFileIsSetAsideAndTheDefaultsUsed) {
     EXPECT_EQ(warnings, 3u) << "one for each bad value";
 }
 
-TEST(PlayerSettings, ApplyingReachesSoundAndDisplay) {
+TEST(PlayerSettings, ApplyingReachesSoundDisplayAndTheChaseCamera) {
     engine::Engine world;
+    engine::GameObject& camera = world.CreateObject("VehicleCameraThirdPerson");
+    auto& chase = camera.AddComponent<ThirdPersonCamera>();
+    camera.SetActive(false);  // the vehicle camera is off while the player walks
     auto& audio = world.AddSubsystem<engine::AudioSystem>(engine::AudioSettings{engine::AudioBackendKind::Headless});
     auto& display = world.AddSubsystem<engine::DisplayOptions>();
     PlayerSettings settings;
@@ -234,12 +240,14 @@ TEST(PlayerSettings, ApplyingReachesSoundAndDisplay) {
     settings.effectsVolume = 0.8f;
     settings.renderScalePercent = 75;
     settings.frameRateCap = 30;
+    settings.cameraFollowsVehicle = false;
     std::vector<engine::Ref<engine::CanvasGroup>> groups;
     settings.ApplyTo(world, {}, groups, false);
     EXPECT_FLOAT_EQ(audio.MixGain(engine::AudioMixGroup::Music), 0.25f);
     EXPECT_FLOAT_EQ(audio.MixGain(engine::AudioMixGroup::Effects), 0.4f);
     EXPECT_FLOAT_EQ(display.EffectiveRenderScale(), 0.75f);
     EXPECT_EQ(display.EffectiveFrameRateCap(), 30);
+    EXPECT_FALSE(chase.followVehicle);
 }
 
 }  // namespace

@@ -13,6 +13,9 @@
 #include "vehicles/tractor/PlayerVehicleManager.h"
 
 #include <gtest/gtest.h>
+#include <glm/geometric.hpp>
+
+#include <algorithm>
 
 #include <string>
 
@@ -85,6 +88,7 @@ TEST_F(TractorYardTest, TheSecondTractorIsParkedUnderHeavyLoadAndTheLiftButtonsM
 // so the wheel-clipping guard's probe still meets the yard's ground and lifts a tractor sunk into it. Rolled
 // 15 degrees, one rear mount at a time is 0.3 m under the ground and the other above it.
 TEST_F(TractorYardTest, TheWheelGuardStillSeesTheGroundPastTheTractorsOwnColliders) {
+    constexpr float kYardGround = 1.0f;  // the scene's ground level
     Seconds(1.0f);
     engine::Rigidbody& body = *tractor->gameObject().GetComponent<engine::Rigidbody>();
     body.isKinematic = true;
@@ -99,14 +103,40 @@ TEST_F(TractorYardTest, TheWheelGuardStillSeesTheGroundPastTheTractorsOwnCollide
         ASSERT_GT(otherWheel.position().y - mountY, 0.45f);
         // Sunk with the controller off for one step, so that the world has the body where it now stands.
         tractor->SetEnabled(false);
-        body.SetPosition(body.position() + engine::Vector3{0.0f, -0.3f - mountY, 0.0f});  // ground at y = 0
+        body.SetPosition(body.position() + engine::Vector3{0.0f, kYardGround - 0.3f - mountY, 0.0f});
         Seconds(0.02f);
         tractor->SetEnabled(true);
         const float before = body.position().y;
         Seconds(0.02f);
         EXPECT_GT(body.position().y - before, 0.25f);
-        EXPECT_GT(sunkWheel.position().y, -0.05f);
+        EXPECT_GT(sunkWheel.position().y, kYardGround - 0.05f);
     }
+}
+
+// The yard has the edge the village has: a tractor coasting at 30 km/h toward the end of the ground is held by
+// the boundary wall on the ground, and a loose cart that still drops below the world is brought back.
+TEST_F(TractorYardTest, TheEdgeOfTheYardHoldsACoastingTractorAndTheNetCatchesWhatFalls) {
+    constexpr float kYardGround = 1.0f;  // the scene's ground level
+    constexpr float kEdge = 150.0f;      // the ground is 300 m across
+    engine::Rigidbody& body = *tractor->gameObject().GetComponent<engine::Rigidbody>();
+    tractor->SetEnabled(false);
+    body.SetPosition({kEdge - 25.0f, kYardGround + 0.3f, 0.0f});
+    body.SetRotation(engine::math::Euler(0.0f, 90.0f, 0.0f));
+    body.SetVelocity({30.0f / 3.6f, 0.0f, 0.0f});
+    float lowest = body.position().y;
+    for (int i = 0; i < 400; ++i) {
+        engine.Frame(0.02f);
+        lowest = std::min(lowest, body.position().y);
+    }
+    EXPECT_GT(body.position().x, kEdge - 5.0f) << "it coasted up to the edge";
+    EXPECT_LT(body.position().x, kEdge + 1.0f);
+    EXPECT_GT(lowest, kYardGround - 1.0f) << "it went over the edge";
+
+    engine::GameObject& cart = *engine.Find("Cart");
+    const engine::Vector3 home = cart.transform().position();
+    cart.transform().SetPosition({home.x, -500.0f, home.z});
+    Seconds(1.0f);
+    EXPECT_LT(glm::distance(cart.transform().position(), home), 1.5f);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "platform/scenes/ContentPath.h"
 
 #include <algorithm>
+#include <cmath>
 #include <deque>
 #include <filesystem>
 #include <initializer_list>
@@ -19,8 +20,10 @@ namespace {
 
 constexpr size_t kMaxErrors = 1000;
 constexpr size_t kMaxListedFields = 16;
+// A scene's ground stands within this many metres of the world's origin.
+constexpr double kMaxGroundLevel = 10000.0;
 
-const std::initializer_list<const char*> kSceneKeys = {"name", "templates", "objects"};
+const std::initializer_list<const char*> kSceneKeys = {"name", "templates", "groundLevel", "objects"};
 const std::initializer_list<const char*> kTemplateFileKeys = {"template", "root"};
 const std::initializer_list<const char*> kObjectKeys = {"name",     "tag",   "layer",      "active",  "position",
                                                         "rotation", "scale", "components", "children"};
@@ -126,6 +129,7 @@ public:
     // Checks the shape of the scene file and the object limits; nothing is built.
     bool CheckLimits();
     void BuildAll(Scene& scene);
+    void RaiseRoot(GameObject& root, float groundLevel);
     void RegisterTemplates() {
         for (const auto& [name, entry] : newTemplates_) library_.Add(name, *entry.root, entry.file);
     }
@@ -238,6 +242,12 @@ bool SceneBuilder::CheckLimits() {
         PathScope scope(*this, ".name");
         Fail("a scene name (a string)");
     }
+    if (auto level = scene.find("groundLevel");
+        level != scene.end() && (!level->is_number() || !std::isfinite(level->get<double>()) ||
+                                 std::fabs(level->get<double>()) > kMaxGroundLevel)) {
+        PathScope scope(*this, ".groundLevel");
+        Fail("a height in metres (a finite number within ±" + std::to_string(static_cast<int>(kMaxGroundLevel)) + ")");
+    }
     auto objects = scene.find("objects");
     if (objects == scene.end() || !objects->is_array()) {
         PathScope scope(*this, ".objects");
@@ -294,13 +304,25 @@ void SceneBuilder::BuildAll(Scene& scene) {
     scope_ = &sceneScope_;
     path_.clear();
     const Json& objects = source_.scene["objects"];
+    const float groundLevel = source_.scene.value("groundLevel", 0.0f);
     PathScope scope(*this, ".objects");
     for (size_t i = 0; i < objects.size(); ++i) {
         PathScope item(*this, "[" + std::to_string(i) + "]");
-        BuildObject(objects[i], nullptr, false);
+        GameObject* made = BuildObject(objects[i], nullptr, false);
+        if (made && groundLevel != 0.0f) RaiseRoot(*made, groundLevel);
     }
     RunDeferred();
     CheckTemplateUses();
+}
+
+// A scene's whole world stands `groundLevel` metres up: every root object is raised by it, so the file keeps
+// the heights a designer reads off the ground. Interface canvases are laid out on the screen, not in the world,
+// and stay as they are.
+void SceneBuilder::RaiseRoot(GameObject& root, float groundLevel) {
+    for (const auto& component : root.components()) {
+        if (component->GetType().name == "RectTransform") return;  // a canvas, laid out on the screen
+    }
+    root.transform().SetLocalPosition(root.transform().localPosition() + Vector3{0.0f, groundLevel, 0.0f});
 }
 
 void SceneBuilder::RunDeferred() {

@@ -132,6 +132,8 @@ const std::string kProbe = R"("type": "FieldProbe")";
 
 std::vector<FaultCase> FaultCases() {
     return {
+        {"ground level that is not a number", R"({"groundLevel": "high", "objects": []})",
+         "groundLevel: expected a height in metres (a finite number within ±10000)"},
         {"missing reference",
          R"({"objects": [{"name": "A", "components": [{)" + kProbe + R"(, "target": "Nowhere/Thing"}]}]})",
          "objects[0].components[0].target: expected an object at 'Nowhere/Thing' (no root object named 'Nowhere')"},
@@ -209,6 +211,23 @@ std::vector<FaultCase> FaultCases() {
          R"({"template": "Bad", "root": {"name": "Bad", "components": [{)" + kProbe + R"(, "target": "Outside"}]}})",
          "templates/Bad.json"},
     };
+}
+
+// A scene's ground level raises its whole world: every root object, its children with it, and no field values.
+TEST_F(SceneTest, AGroundLevelRaisesEveryRootObjectAndItsChildren) {
+    TempFolder folder;
+    Engine caseEngine;
+    SceneManager& caseManager = caseEngine.AddSubsystem<SceneManager>(OptionsFor(folder.Path()));
+    const std::string file = folder.Write("scenes/High.json", R"({"name": "High", "groundLevel": 2.5, "objects": [
+        {"name": "Cart", "position": [1, 0.5, 3], "children": [{"name": "Body", "position": [0, 1, 0]}]},
+        {"name": "Probe", "components": [{"type": "FieldProbe", "offset": [1, 2, 3]}]}]})");
+    const SceneLoadResult result = caseManager.LoadNow(file);
+    ASSERT_TRUE(result.ok()) << result.Summary();
+    EXPECT_TRUE(Near(caseEngine.Find("Cart")->transform().position(), Vector3(1, 3, 3)));
+    EXPECT_TRUE(Near(caseEngine.Find("Cart/Body")->transform().position(), Vector3(1, 4, 3)));
+    EXPECT_TRUE(Near(caseEngine.Find("Cart/Body")->transform().localPosition(), Vector3(0, 1, 0)));
+    EXPECT_TRUE(Near(caseEngine.Find("Probe")->GetComponent<FieldProbe>()->offset, Vector3(1, 2, 3)));
+    engine.MakeCurrent();
 }
 
 TEST_F(SceneTest, SceneSetCallsPassAnObjectOrNoneToMethodsTakingAComponent) {
