@@ -161,6 +161,14 @@ void GlRenderer::RenderScene(const RenderSystem& render, int width, int height) 
         std::clamp(camera->fieldOfView, 1e-3f, 179.0f), aspect, std::max(camera->nearClipPlane, 1e-4f),
         std::max(camera->farClipPlane, camera->nearClipPlane * 1.001f + 1e-3f));
     const Matrix4 viewProjection = projection * camera->worldToCameraMatrix();
+    // The view volume's planes from the rows of the view-projection (left, right, bottom, top, near, far).
+    const glm::mat4 rows = glm::transpose(viewProjection);
+    for (int i = 0; i < 3; ++i) {
+        for (int side = 0; side < 2; ++side) {
+            Vector4 plane = side == 0 ? rows[3] + rows[i] : rows[3] - rows[i];
+            viewPlanes_[i * 2 + side] = plane / std::max(glm::length(Vector3(plane)), 1e-6f);
+        }
+    }
 
     // The shadow casters go into their own framebuffer first; the scene then goes where the caller bound.
     GLint target = 0;
@@ -336,6 +344,18 @@ bool GlRenderer::CollectDraw(const Renderer& renderer, DrawItem& item) {
     item.smoothness = material ? math::Clamp01(material->GetFloat(Material::kSmoothness)) : 0.2f;
     item.surface = SurfaceOf(renderer);
     item.mirrored = glm::determinant(glm::mat3(item.model)) < 0.0f;
+    const float scale = std::max({glm::length(Vector3(item.model[0])), glm::length(Vector3(item.model[1])),
+                                  glm::length(Vector3(item.model[2]))});
+    // The size's diagonal covers every primitive's extent; a mesh that is not a primitive is never skipped.
+    item.radius = item.primitive < 0 ? 1e9f : 0.5f * glm::length(filter->size) * scale;
+    return true;
+}
+
+bool GlRenderer::InView(const DrawItem& item) const {
+    const Vector3 centre(item.model[3]);
+    for (const Vector4& plane : viewPlanes_) {
+        if (glm::dot(Vector3(plane), centre) + plane.w < -item.radius) return false;
+    }
     return true;
 }
 
@@ -367,7 +387,7 @@ void GlRenderer::DrawMeshes(const RenderSystem& render, bool transparent, const 
         transparentItems_.clear();
         DrawItem item;
         for (const Renderer* renderer : render.renderers()) {
-            if (!CollectDraw(*renderer, item)) continue;
+            if (!CollectDraw(*renderer, item) || !InView(item)) continue;
             item.distance = glm::distance(renderer->transform().position(), cameraPosition);
             (item.color.a < 0.999f ? transparentItems_ : opaqueItems_).push_back(item);
         }

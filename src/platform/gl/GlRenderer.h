@@ -77,6 +77,7 @@ public:
         SurfaceChoice surface;
         bool mirrored = false;
         float distance = 0.0f;  // from the camera, metres
+        float radius = 0.0f;    // of a sphere round the mesh at the model's origin, world metres
     };
     // True when the latest RenderScene found no main camera and drew the message instead.
     bool showingNoCameraMessage() const { return noCamera_; }
@@ -136,6 +137,10 @@ private:
     std::unordered_map<std::uint64_t, CachedSurface> surfaceChoices_;  // by renderer instance id
     std::vector<float> overlayVertices_;
     ParticleBatch particleBatch_;
+    // The camera's view volume as six planes (xyz normal into the volume, w offset), for skipping what is out of
+    // sight.
+    Vector4 viewPlanes_[6];
+    bool InView(const DrawItem& item) const;
     std::vector<DrawItem> opaqueItems_;
     std::vector<DrawItem> transparentItems_;
     std::vector<DrawItem> shadowItems_;
