@@ -6,7 +6,8 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config libtsan2
+  clang-format clang-tidy
   libgtest-dev libgmock-dev libbenchmark-dev
   libglm-dev libbullet-dev
   libsdl2-dev libsdl2-ttf-dev libepoxy-dev

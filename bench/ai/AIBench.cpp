@@ -39,8 +39,9 @@ void BM_AITractorStep(benchmark::State& state) {
     }
     const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(count))));
     for (int i = 0; i < count; ++i) {
-        const Vector3 at(kSpacing * static_cast<float>(i % side - side / 2), 0.3f,
-                         kSpacing * static_cast<float>(i / side - side / 2));
+        const int column = i % side - side / 2;  // whole places on the grid
+        const int row = i / side - side / 2;
+        const Vector3 at(kSpacing * static_cast<float>(column), 0.3f, kSpacing * static_cast<float>(row));
         engine.Instantiate(*tractor, at, Quaternion(1, 0, 0, 0));
     }
     engine.Frame(kStep);  // first frame: every controller starts switched off
@@ -73,7 +74,7 @@ void BM_VillageUnderAI(benchmark::State& state) {
         return;
     }
     for (int i = 0; i < 5; ++i) engine.Frame(kFrame);
-    game::UniversalAIToggleButton* globalSwitch = game::UniversalAIToggleButton::instance->get();
+    game::UniversalAIToggleButton* globalSwitch = game::UniversalAIToggleButton::shared(engine).instance.get();
     if (!globalSwitch) {
         state.SkipWithError("the village has no global AI switch");
         return;

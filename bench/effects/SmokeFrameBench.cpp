@@ -3,7 +3,7 @@
 // submission (the camera-facing batch the GL backend uploads). Heap allocations are counted per frame: all of
 // them, and those made inside the engine's frame (the rest are the particle batch's).
 #include "AllocationCounter.h"
-#include "core/MobileInput.h"
+#include "driving/MobileInput.h"
 #include "effects/ExhaustSmokeController.h"
 #include "effects/RealisticTyreSmoke.h"
 #include "platform/audio/AudioSystem.h"

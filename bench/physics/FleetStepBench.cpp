@@ -2,7 +2,7 @@
 // entry component the way the village does it: tractors under their wander driver, cars and trucks (which have
 // no driver of their own) held at a steady throttle and steering through the vehicle contract.
 #include "app/GameFacilities.h"
-#include "core/IVehicleController.h"
+#include "driving/IVehicleController.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"

@@ -52,8 +52,9 @@ void BM_TractorTrailerStep(benchmark::State& state) {
     // Handed to the AI the way the village does it: the entry component starts the wander driver.
     tractor->GetComponent<game::UniversalVehicleEnterExit>()->aiEnabledByDefault = true;
     for (int i = 0; i < count; ++i) {
-        const Vector3 at(kSpacing * static_cast<float>(i % side - side / 2), 0.05f,
-                         kSpacing * static_cast<float>(i / side - side / 2));
+        const int column = i % side - side / 2;  // whole places on the grid
+        const int row = i / side - side / 2;
+        const Vector3 at(kSpacing * static_cast<float>(column), 0.05f, kSpacing * static_cast<float>(row));
         tractors.push_back(
             engine.Instantiate(*tractor, at, Quaternion(1, 0, 0, 0)).GetComponent<game::UniversalVehicleEnterExit>());
         trailers.push_back(
@@ -63,7 +64,7 @@ void BM_TractorTrailerStep(benchmark::State& state) {
     for (int i = 0; i < kSettleSteps; ++i) engine.Frame(kStep);
     // Each trailer hitches the vehicle that is current when its attach button is pressed (the glide covers
     // however far the tractor has wandered meanwhile).
-    game::VehicleManager* roster = game::VehicleManager::Instance->get();
+    game::VehicleManager* roster = game::VehicleManager::Instance(engine).get();
     for (int i = 0; i < count; ++i) {
         roster->ForceSetCurrentVehicle(tractors[static_cast<std::size_t>(i)]);
         trailers[static_cast<std::size_t>(i)]->AttachTrailer();

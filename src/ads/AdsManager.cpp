@@ -9,14 +9,14 @@
 
 namespace game {
 
-engine::ProcessValue<engine::Ref<AdsManager>> AdsManager::Instance{};
+engine::Ref<AdsManager>& AdsManager::Instance(engine::Engine& engine) { return engine.registry().Single<AdsManager>(); }
 
 void AdsManager::Awake() {
-    if (Instance->get() && Instance->get() != this) {
+    if (Instance(engine()).get() && Instance(engine()).get() != this) {
         engine().Destroy(gameObject());
         return;
     }
-    Instance.Set(engine::Ref<AdsManager>(this));
+    Instance(engine()) = engine::Ref<AdsManager>(this);
     engine().DontDestroyOnLoad(transform().root().gameObject());
 }
 
@@ -44,7 +44,7 @@ void AdsManager::Start() {
 }
 
 void AdsManager::OnDestroy() {
-    if (Instance->get() == this) Instance.Set({});
+    if (Instance(engine()).get() == this) Instance(engine()) = {};
     if (sceneListener) engine::SceneManager::RemoveSceneLoadedListener(sceneListener);
     sceneListener = 0;
 }
@@ -167,7 +167,7 @@ void AdsManager::ShowRewardedAd(std::function<void()> onSuccess, std::function<v
         return;
     }
     Sdk()->ShowRewarded(_rewardedAd, [onSuccess = std::move(onSuccess),
-                                      onSkipped = std::move(onSkipped)](std::optional<engine::AdReward> reward) {
+                                      onSkipped = std::move(onSkipped)](const std::optional<engine::AdReward>& reward) {
         if (reward) {
             engine::log::Info("✅ Reward earned");
             if (onSuccess) onSuccess();
@@ -187,6 +187,6 @@ void AdsManager::Reflect(engine::TypeBuilder<AdsManager>& type) {
         .Method("ShowSceneBasedInterstitial", &A::ShowSceneBasedInterstitial);
 }
 
-ENGINE_REGISTER(AdsManager)
+ENGINE_REGISTER_AS(AdsManager, "AdsManager")
 
 }  // namespace game

@@ -5,7 +5,6 @@
 #pragma once
 
 #include "platform/core/Component.h"
-#include "platform/core/ProcessState.h"
 #include "platform/core/Sequence.h"
 #include "platform/scenes/SceneManager.h"
 #include "platform/services/AdsTypes.h"
@@ -22,10 +21,12 @@ class IAdsSdk;
 namespace game {
 
 class AdsManager final : public engine::Behaviour {
+public:
     ENGINE_COMPONENT(AdsManager, engine::Behaviour)
 
     // The live scheduler; missing while there is none. Later copies destroy their whole object at creation.
-    static engine::ProcessValue<engine::Ref<AdsManager>> Instance;
+    // Kept in the engine's registry.
+    static engine::Ref<AdsManager>& Instance(engine::Engine& engine);
 
     // Interstitials wait this many game seconds after the scheduler's first frame.
     static constexpr float kLaunchGraceSeconds = 10.0f;

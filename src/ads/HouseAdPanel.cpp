@@ -1,7 +1,7 @@
 // The house ad's panel: built once, hidden, and refreshed every frame an ad is up.
 #include "ads/HouseAdPanel.h"
 
-#include "core/DisplayText.h"
+#include "driving/DisplayText.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/services/AdsService.h"
@@ -135,6 +135,6 @@ void HouseAdPanel::Reflect(engine::TypeBuilder<HouseAdPanel>& type) {
         .Method("CloseAd", &HouseAdPanel::CloseAd);
 }
 
-ENGINE_REGISTER(HouseAdPanel)
+ENGINE_REGISTER_AS(HouseAdPanel, "HouseAdPanel")
 
 }  // namespace game

@@ -17,6 +17,7 @@ class HouseAdsService;
 namespace game {
 
 class HouseAdPanel final : public engine::Behaviour {
+public:
     ENGINE_COMPONENT(HouseAdPanel, engine::Behaviour)
 
     std::string headline = "🚜 Village Farm Supply";

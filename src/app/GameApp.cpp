@@ -62,7 +62,7 @@ int GameApp::Run() {
     engine_ = std::make_unique<engine::Engine>();
     AddFacilities();
     if (options_.hash) engine_->GetSubsystem<engine::PhysicsWorld>()->SetHashEveryStep(true);
-    game::EveningLook::requested.Set(options_.evening);
+    game::EveningLook::requested(*engine_) = options_.evening;
     if (!SetUpRecordingAndReplay()) return 2;
     if (options_.seed) engine_->random().Seed(*options_.seed);
     if (!options_.headless) OpenWindow();

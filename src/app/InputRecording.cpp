@@ -255,8 +255,10 @@ std::unique_ptr<InputReplay> InputReplay::Parse(std::string_view text, const std
         const std::string where = lineName + ": expected ";
         const engine::JsonReadResult read = engine::JsonFileReader::Parse(line, lineName, limits);
         if (!read.ok() || !read.json.is_object()) {
-            const std::string detail = read.ok() ? "" : " (" + read.error.substr(lineName.size() + 2) + ")";
-            error = engine::ClipMessage(where + "a JSON object" + detail);
+            std::string message = where;
+            message += "a JSON object";
+            if (!read.ok()) message.append(" (").append(read.error, lineName.size() + 2).append(")");
+            error = engine::ClipMessage(message);
             return nullptr;
         }
         const json& value = read.json;

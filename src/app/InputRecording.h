@@ -93,7 +93,7 @@ private:
 class InputReplay final : public engine::InputSource {
 public:
     // Largest recording read, bytes (about five hours of play at 60 frames a second with little input).
-    static constexpr std::uintmax_t kMaxFileBytes = 64u * 1024u * 1024u;
+    static constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t{64} * 1024 * 1024;
     // Longest recorded frame accepted, seconds: the window never records longer frames.
     static constexpr float kMaxFrameSeconds = 1.0f;
 

@@ -3,14 +3,16 @@
 
 #include "cameras/FirstPersonVehicleCamera.h"
 #include "cameras/ThirdPersonCamera.h"
-#include "core/ReplaceHandlers.h"
+#include "driving/ReplaceHandlers.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/scenes/SceneManager.h"
 
 namespace game {
 
-engine::ProcessValue<engine::Ref<CameraManager>> CameraManager::Instance{};
+engine::Ref<CameraManager>& CameraManager::Instance(engine::Engine& engine) {
+    return engine.registry().Single<CameraManager>();
+}
 
 namespace {
 
@@ -21,11 +23,11 @@ void SetActiveIfPresent(const engine::Ref<engine::GameObject>& object, bool acti
 }  // namespace
 
 void CameraManager::Awake() {
-    if (Instance->get() && Instance->get() != this) {
+    if (Instance(engine()).get() && Instance(engine()).get() != this) {
         engine().Destroy(gameObject());
         return;
     }
-    Instance.Set(engine::Ref<CameraManager>(this));
+    Instance(engine()) = engine::Ref<CameraManager>(this);
     engine().DontDestroyOnLoad(transform().root().gameObject());
     const engine::Ref<CameraManager> self(this);
     engine::SceneManager::AddSceneLoadedListener(
@@ -154,6 +156,6 @@ void CameraManager::Reflect(engine::TypeBuilder<CameraManager>& type) {
         .Method("BindSwitchCameraButtonIfFound", &CameraManager::BindSwitchCameraButtonIfFound);
 }
 
-ENGINE_REGISTER(CameraManager)
+ENGINE_REGISTER_AS(CameraManager, "CameraManager")
 
 }  // namespace game

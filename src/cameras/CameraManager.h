@@ -6,7 +6,6 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/ProcessState.h"
 #include "platform/ui/Button.h"
 
 #include <string>
@@ -14,10 +13,12 @@
 namespace game {
 
 class CameraManager final : public engine::Behaviour {
+public:
     ENGINE_COMPONENT(CameraManager, engine::Behaviour)
 
     // The live manager; missing while there is none. Later copies destroy their whole object at creation.
-    static engine::ProcessValue<engine::Ref<CameraManager>> Instance;
+    // Kept in the engine's registry.
+    static engine::Ref<CameraManager>& Instance(engine::Engine& engine);
 
     engine::Ref<engine::GameObject> playerCamera;       // "PlayerCamera"
     engine::Ref<engine::GameObject> vehicleCamera;      // "VehicleCameraThirdPerson"

@@ -73,6 +73,6 @@ void FirstPersonVehicleCamera::Reflect(engine::TypeBuilder<FirstPersonVehicleCam
         .Field("maxPitch", &FirstPersonVehicleCamera::maxPitch);
 }
 
-ENGINE_REGISTER(FirstPersonVehicleCamera)
+ENGINE_REGISTER_AS(FirstPersonVehicleCamera, "FirstPersonVehicleCamera")
 
 }  // namespace game

@@ -9,6 +9,7 @@
 namespace game {
 
 class FirstPersonVehicleCamera final : public engine::Behaviour {
+public:
     ENGINE_COMPONENT(FirstPersonVehicleCamera, engine::Behaviour)
 
     // ---- Camera Settings ----

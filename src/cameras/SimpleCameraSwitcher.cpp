@@ -31,6 +31,6 @@ void SimpleCameraSwitcher::Reflect(engine::TypeBuilder<SimpleCameraSwitcher>& ty
         .Method("ActivateFirstPerson", &SimpleCameraSwitcher::ActivateFirstPerson);
 }
 
-ENGINE_REGISTER(SimpleCameraSwitcher)
+ENGINE_REGISTER_AS(SimpleCameraSwitcher, "SimpleCameraSwitcher")
 
 }  // namespace game

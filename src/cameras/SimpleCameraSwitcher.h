@@ -7,6 +7,7 @@
 namespace game {
 
 class SimpleCameraSwitcher final : public engine::Behaviour {
+public:
     ENGINE_COMPONENT(SimpleCameraSwitcher, engine::Behaviour)
 
     engine::Ref<engine::GameObject> thirdPersonCamera;  // shown at start

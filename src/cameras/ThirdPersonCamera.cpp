@@ -125,6 +125,6 @@ void ThirdPersonCamera::Reflect(engine::TypeBuilder<ThirdPersonCamera>& type) {
         .ExecutionOrder(kExecutionOrder);
 }
 
-ENGINE_REGISTER(ThirdPersonCamera)
+ENGINE_REGISTER_AS(ThirdPersonCamera, "ThirdPersonCamera")
 
 }  // namespace game

@@ -14,6 +14,7 @@
 namespace game {
 
 class ThirdPersonCamera final : public engine::Behaviour {
+public:
     ENGINE_COMPONENT(ThirdPersonCamera, engine::Behaviour)
 
     // Execution order of the late frame step (ordinary components run at 0).

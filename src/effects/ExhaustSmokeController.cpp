@@ -1,7 +1,7 @@
 // The exhaust emitters are made once at the first frame; from then on only their switches and start values change.
 #include "effects/ExhaustSmokeController.h"
 
-#include "core/MobileInput.h"
+#include "driving/MobileInput.h"
 #include "platform/core/Engine.h"
 #include "platform/math/Vectors.h"
 
@@ -28,7 +28,7 @@ void ExhaustSmokeController::Reflect(engine::TypeBuilder<ExhaustSmokeController>
         .Method("EmitColdStartBurst", &ExhaustSmokeController::EmitColdStartBurst);
 }
 
-ENGINE_REGISTER(ExhaustSmokeController)
+ENGINE_REGISTER_AS(ExhaustSmokeController, "ExhaustSmokeController")
 
 // Each emitter sits exactly at its outlet with the outlet's orientation, silent and empty until the engine runs.
 void ExhaustSmokeController::Start() {

@@ -3,7 +3,7 @@
 // larger puffs as the throttle opens, and the last puffs drift away when it closes.
 #pragma once
 
-#include "core/IExhaustSmoke.h"
+#include "driving/IExhaustSmoke.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
@@ -23,6 +23,7 @@ struct ExhaustPoint {
 };
 
 class ExhaustSmokeController final : public engine::Behaviour, public IExhaustSmoke {
+public:
     ENGINE_COMPONENT(ExhaustSmokeController, engine::Behaviour)
     static void Reflect(engine::TypeBuilder<ExhaustSmokeController>& type);
 

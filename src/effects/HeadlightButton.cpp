@@ -14,7 +14,7 @@ void HeadlightButton::Reflect(engine::TypeBuilder<HeadlightButton>& type) {
         .Method("ToggleCurrentVehicleLights", &HeadlightButton::ToggleCurrentVehicleLights);
 }
 
-ENGINE_REGISTER(HeadlightButton)
+ENGINE_REGISTER_AS(HeadlightButton, "HeadlightButton")
 
 void HeadlightButton::Start() {
     if (!lightButton) lightButton.Reset(gameObject().GetComponent<engine::Button>());
@@ -42,7 +42,7 @@ void HeadlightButton::Update() {
 }
 
 void HeadlightButton::ToggleCurrentVehicleLights() {
-    VehicleManager* roster = VehicleManager::Instance->get();
+    VehicleManager* roster = VehicleManager::Instance(engine()).get();
     UniversalVehicleEnterExit* current = roster ? roster->currentVehicle.get() : nullptr;
     if (!current) return;
     if (auto* headlights = current->gameObject().GetComponent<HeadlightControllerURP>()) {

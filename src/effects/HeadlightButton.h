@@ -8,6 +8,7 @@
 namespace game {
 
 class HeadlightButton final : public engine::Behaviour {
+public:
     ENGINE_COMPONENT(HeadlightButton, engine::Behaviour)
     static void Reflect(engine::TypeBuilder<HeadlightButton>& type);
 

@@ -23,7 +23,7 @@ void HeadlightControllerURP::Reflect(engine::TypeBuilder<HeadlightControllerURP>
         .Method("OnToggleHeadlightButton", &HeadlightControllerURP::OnToggleHeadlightButton);
 }
 
-ENGINE_REGISTER(HeadlightControllerURP)
+ENGINE_REGISTER_AS(HeadlightControllerURP, "HeadlightControllerURP")
 
 void HeadlightControllerURP::Start() {
     SetupDynamicLights();

@@ -12,6 +12,7 @@
 namespace game {
 
 class HeadlightControllerURP final : public engine::Behaviour {
+public:
     ENGINE_COMPONENT(HeadlightControllerURP, engine::Behaviour)
     static void Reflect(engine::TypeBuilder<HeadlightControllerURP>& type);
 

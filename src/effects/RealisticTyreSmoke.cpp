@@ -36,7 +36,7 @@ void RealisticTyreSmoke::Reflect(engine::TypeBuilder<RealisticTyreSmoke>& type) 
         .Field("vehicleRigidbody", &RealisticTyreSmoke::vehicleRigidbody);
 }
 
-ENGINE_REGISTER(RealisticTyreSmoke)
+ENGINE_REGISTER_AS(RealisticTyreSmoke, "RealisticTyreSmoke")
 
 void RealisticTyreSmoke::Update() {
     HandleWheelSmoke(rearWheels);

@@ -30,6 +30,7 @@ struct WheelSmokeData {
 };
 
 class RealisticTyreSmoke final : public engine::Behaviour {
+public:
     ENGINE_COMPONENT(RealisticTyreSmoke, engine::Behaviour)
     static void Reflect(engine::TypeBuilder<RealisticTyreSmoke>& type);
 

@@ -9,7 +9,7 @@ void VehicleLightController::Reflect(engine::TypeBuilder<VehicleLightController>
         .Method("ToggleHeadlights", &VehicleLightController::ToggleHeadlights);
 }
 
-ENGINE_REGISTER(VehicleLightController)
+ENGINE_REGISTER_AS(VehicleLightController, "VehicleLightController")
 
 void VehicleLightController::ToggleHeadlights() {
     isHeadlightOn = !isHeadlightOn;

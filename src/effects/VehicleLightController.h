@@ -10,6 +10,7 @@
 namespace game {
 
 class VehicleLightController final : public engine::Behaviour {
+public:
     ENGINE_COMPONENT(VehicleLightController, engine::Behaviour)
     static void Reflect(engine::TypeBuilder<VehicleLightController>& type);
 

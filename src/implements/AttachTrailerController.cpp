@@ -96,7 +96,7 @@ bool AttachTrailerController::IsPlayerInMyVehicle() const {
 // ---- frame step: buttons and camera ----
 
 void AttachTrailerController::Update() {
-    VehicleManager* roster = VehicleManager::Instance->get();
+    VehicleManager* roster = VehicleManager::Instance(engine()).get();
     if (!roster) return;
     UniversalVehicleEnterExit* current = roster->currentVehicle.get();
     if (!(isAttached && vehicleEnterExit.get() != current)) {
@@ -140,7 +140,7 @@ void AttachTrailerController::OnTriggerExit(engine::Collider& other) {
 void AttachTrailerController::AttachTrailer() {
     // A second press while the trailer glides would start a second glide and add a second joint.
     if (isAttached || !trailerRigidbody || !attachPointTrailer || attachRoutine.IsRunning()) return;
-    VehicleManager* roster = VehicleManager::Instance->get();
+    VehicleManager* roster = VehicleManager::Instance(engine()).get();
     if (!roster || !roster->currentVehicle) return;
     vehicleEnterExit = roster->currentVehicle;
     engine::Transform& root = vehicleEnterExit->transform();
@@ -300,7 +300,7 @@ engine::Sequence AttachTrailerController::LerpLift(float fromY, float toY) {
 }
 
 void AttachTrailerController::SwitchCameraToTrailer(bool toTrailer) {
-    CameraManager* cameras = CameraManager::Instance->get();
+    CameraManager* cameras = CameraManager::Instance(engine()).get();
     if (!cameras) return;
     if (toTrailer) {
         if (trailerCameraSwitcher && IsPlayerInMyVehicle()) trailerCameraSwitcher->SwitchCamera();
@@ -337,6 +337,6 @@ void AttachTrailerController::Reflect(engine::TypeBuilder<AttachTrailerControlle
         .Method("DetachTrailer", &AttachTrailerController::DetachTrailer);
 }
 
-ENGINE_REGISTER(AttachTrailerController)
+ENGINE_REGISTER_AS(AttachTrailerController, "AttachTrailerController")
 
 }  // namespace game

@@ -22,6 +22,7 @@ namespace game {
 class UniversalVehicleEnterExit;
 
 class AttachTrailerController final : public engine::Behaviour {
+public:
     ENGINE_COMPONENT(AttachTrailerController, engine::Behaviour)
 
     // Name of the vehicle's hitch child and tag of the collider that marks it for the attach zone.

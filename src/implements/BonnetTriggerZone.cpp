@@ -17,6 +17,6 @@ void BonnetTriggerZone::Reflect(engine::TypeBuilder<BonnetTriggerZone>& type) {
     type.Field("bonnetInteraction", &BonnetTriggerZone::bonnetInteraction);
 }
 
-ENGINE_REGISTER(BonnetTriggerZone)
+ENGINE_REGISTER_AS(BonnetTriggerZone, "BonnetTriggerZone")
 
 }  // namespace game

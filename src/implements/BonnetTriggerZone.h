@@ -9,6 +9,7 @@
 namespace game {
 
 class BonnetTriggerZone final : public engine::Behaviour {
+public:
     ENGINE_COMPONENT(BonnetTriggerZone, engine::Behaviour)
 
     engine::Ref<TractorBonnetInteraction> bonnetInteraction;

@@ -7,6 +7,6 @@ void TowGizmoPoint::Reflect(engine::TypeBuilder<TowGizmoPoint>& type) {
     type.Field("gizmoSize", &TowGizmoPoint::gizmoSize).Field("gizmoColor", &TowGizmoPoint::gizmoColor);
 }
 
-ENGINE_REGISTER(TowGizmoPoint)
+ENGINE_REGISTER_AS(TowGizmoPoint, "TowGizmoPoint")
 
 }  // namespace game

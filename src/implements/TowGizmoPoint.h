@@ -8,6 +8,7 @@
 namespace game {
 
 class TowGizmoPoint final : public engine::Component {
+public:
     ENGINE_COMPONENT(TowGizmoPoint, engine::Component)
 
     float gizmoSize = 0.3f;                                           // sphere radius, metres

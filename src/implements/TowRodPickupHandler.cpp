@@ -170,6 +170,6 @@ void TowRodPickupHandler::Reflect(engine::TypeBuilder<TowRodPickupHandler>& type
         .Method("OnDropButtonPressed", &H::OnDropButtonPressed);
 }
 
-ENGINE_REGISTER(TowRodPickupHandler)
+ENGINE_REGISTER_AS(TowRodPickupHandler, "TowRodPickupHandler")
 
 }  // namespace game

@@ -20,6 +20,7 @@ class WheelCollider;
 namespace game {
 
 class TowRodPickupHandler final : public engine::Behaviour {
+public:
     ENGINE_COMPONENT(TowRodPickupHandler, engine::Behaviour)
 
     // How fast the held rod closes on the carry point: the fraction frame time × this per frame (1/s).

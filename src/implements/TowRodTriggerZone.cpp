@@ -17,6 +17,6 @@ void TowRodTriggerZone::Reflect(engine::TypeBuilder<TowRodTriggerZone>& type) {
     type.Field("pickupHandler", &TowRodTriggerZone::pickupHandler);
 }
 
-ENGINE_REGISTER(TowRodTriggerZone)
+ENGINE_REGISTER_AS(TowRodTriggerZone, "TowRodTriggerZone")
 
 }  // namespace game

@@ -8,6 +8,7 @@
 namespace game {
 
 class TowRodTriggerZone final : public engine::Behaviour {
+public:
     ENGINE_COMPONENT(TowRodTriggerZone, engine::Behaviour)
 
     engine::Ref<TowRodPickupHandler> pickupHandler;

@@ -72,6 +72,6 @@ void TowingHookDetector::Reflect(engine::TypeBuilder<TowingHookDetector>& type) 
         .Method("UpdateDetection", &TowingHookDetector::UpdateDetection);
 }
 
-ENGINE_REGISTER(TowingHookDetector)
+ENGINE_REGISTER_AS(TowingHookDetector, "TowingHookDetector")
 
 }  // namespace game

@@ -12,6 +12,7 @@
 namespace game {
 
 class TowingHookDetector final : public engine::Behaviour {
+public:
     ENGINE_COMPONENT(TowingHookDetector, engine::Behaviour)
 
     // The tag that marks a vehicle's hitch points (the trailer hitch uses the same ones).

@@ -150,6 +150,6 @@ void TowingRodAttachManager::Reflect(engine::TypeBuilder<TowingRodAttachManager>
         .Method("OnPlayerExitedVehicle", &M::OnPlayerExitedVehicle);
 }
 
-ENGINE_REGISTER(TowingRodAttachManager)
+ENGINE_REGISTER_AS(TowingRodAttachManager, "TowingRodAttachManager")
 
 }  // namespace game

@@ -3,7 +3,7 @@
 // driven vehicle, and lets only the vehicle that joined an end release it again.
 #pragma once
 
-#include "core/ITowRodManager.h"
+#include "driving/ITowRodManager.h"
 #include "implements/TowingHookDetector.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
@@ -18,6 +18,7 @@
 namespace game {
 
 class TowingRodAttachManager final : public engine::Behaviour, public ITowRodManager {
+public:
     ENGINE_COMPONENT(TowingRodAttachManager, engine::Behaviour)
 
     // Side keys, also the side words of the log lines.
@@ -72,7 +73,7 @@ private:
     bool MayAttach(const engine::Ref<engine::ConfigurableJoint>& joint, const TowingHookDetector* detector) const;
     bool MayDetach(const std::string& side, const engine::Ref<engine::ConfigurableJoint>& joint) const;
     // Invocable from the scene (a string argument) and the same as OnPlayerEnteredVehicle.
-    void EnteredVehicleByName(std::string tractorName) { OnPlayerEnteredVehicle(tractorName); }
+    void EnteredVehicleByName(const std::string& tractorName) { OnPlayerEnteredVehicle(tractorName); }
 };
 
 }  // namespace game

@@ -37,6 +37,6 @@ void TractorBodyVisibilityToggle::Reflect(engine::TypeBuilder<TractorBodyVisibil
         .Method("ApplyVisibility", &T::ApplyVisibility);
 }
 
-ENGINE_REGISTER(TractorBodyVisibilityToggle)
+ENGINE_REGISTER_AS(TractorBodyVisibilityToggle, "TractorBodyVisibilityToggle")
 
 }  // namespace game

@@ -10,6 +10,7 @@
 namespace game {
 
 class TractorBodyVisibilityToggle final : public engine::Behaviour {
+public:
     ENGINE_COMPONENT(TractorBodyVisibilityToggle, engine::Behaviour)
 
     engine::Ref<engine::GameObject> tractorBody;  // the body shell shown or hidden

@@ -1,7 +1,7 @@
 // The bonnet pop-up, its shared buttons and the swing.
 #include "implements/TractorBonnetInteraction.h"
 
-#include "core/ReplaceHandlers.h"
+#include "driving/ReplaceHandlers.h"
 #include "platform/core/Engine.h"
 #include "platform/math/MathUtil.h"
 
@@ -9,7 +9,9 @@
 
 namespace game {
 
-engine::ProcessValue<engine::Ref<TractorBonnetInteraction>> TractorBonnetInteraction::currentInteraction{};
+engine::Ref<TractorBonnetInteraction>& TractorBonnetInteraction::currentInteraction(engine::Engine& engine) {
+    return engine.registry().Single<TractorBonnetInteraction>();
+}
 
 namespace {
 
@@ -21,13 +23,13 @@ void SetShown(engine::Button* button, bool shown) {
 
 void TractorBonnetInteraction::SetAsCurrentInteraction(bool state) {
     if (state) {
-        currentInteraction.Set(engine::Ref<TractorBonnetInteraction>(this));
+        currentInteraction(engine()) = engine::Ref<TractorBonnetInteraction>(this);
         ShowPopupUI();
         return;
     }
     // Leaving the zone of a tractor that no longer owns the pop-up changes nothing.
-    if (currentInteraction->get() != this) return;
-    currentInteraction.Set({});
+    if (currentInteraction(engine()).get() != this) return;
+    currentInteraction(engine()) = {};
     if (popupUI) popupUI->SetActive(false);
 }
 
@@ -61,7 +63,7 @@ void TractorBonnetInteraction::SetBonnetVisible(bool visible) {
 
 void TractorBonnetInteraction::ClosePopup() {
     if (popupUI) popupUI->SetActive(false);
-    currentInteraction.Set({});
+    currentInteraction(engine()) = {};
 }
 
 void TractorBonnetInteraction::UpdateButtons() {
@@ -112,6 +114,6 @@ void TractorBonnetInteraction::Reflect(engine::TypeBuilder<TractorBonnetInteract
         .Method("RotateBonnet", &B::RotateBonnet);
 }
 
-ENGINE_REGISTER(TractorBonnetInteraction)
+ENGINE_REGISTER_AS(TractorBonnetInteraction, "TractorBonnetInteraction")
 
 }  // namespace game

@@ -5,17 +5,17 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/ProcessState.h"
 #include "platform/core/Ref.h"
 #include "platform/ui/Button.h"
 
 namespace game {
 
 class TractorBonnetInteraction final : public engine::Behaviour {
+public:
     ENGINE_COMPONENT(TractorBonnetInteraction, engine::Behaviour)
 
-    // The tractor that owns the shared pop-up now, or none.
-    static engine::ProcessValue<engine::Ref<TractorBonnetInteraction>> currentInteraction;
+    // The tractor that owns the shared pop-up now, or none; kept in the engine's registry.
+    static engine::Ref<TractorBonnetInteraction>& currentInteraction(engine::Engine& engine);
 
     engine::Ref<engine::GameObject> bonnetObject;  // the bonnet: swung, shown and hidden
     engine::Ref<engine::GameObject> popupUI;       // the shared pop-up panel

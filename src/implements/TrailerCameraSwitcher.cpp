@@ -7,7 +7,7 @@
 namespace game {
 
 void TrailerCameraSwitcher::SwitchCamera() {
-    CameraManager* cameras = CameraManager::Instance->get();
+    CameraManager* cameras = CameraManager::Instance(engine()).get();
     if (!cameras) {
         engine::log::Warning("❌ CameraManager.Instance is null.");
         return;
@@ -30,6 +30,6 @@ void TrailerCameraSwitcher::Reflect(engine::TypeBuilder<TrailerCameraSwitcher>& 
         .Method("SwitchCamera", &TrailerCameraSwitcher::SwitchCamera);
 }
 
-ENGINE_REGISTER(TrailerCameraSwitcher)
+ENGINE_REGISTER_AS(TrailerCameraSwitcher, "TrailerCameraSwitcher")
 
 }  // namespace game

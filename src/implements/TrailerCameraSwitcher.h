@@ -7,6 +7,7 @@
 namespace game {
 
 class TrailerCameraSwitcher final : public engine::Behaviour {
+public:
     ENGINE_COMPONENT(TrailerCameraSwitcher, engine::Behaviour)
 
     engine::Ref<engine::Transform> cameraFollowTarget;  // the point on the trailer the camera orbits

@@ -2,7 +2,7 @@
 // bed's angle, the sliding rams ease toward their share of the stroke, and the cover follows its command.
 #include "implements/TrailerDumpLift.h"
 
-#include "core/PartPose.h"
+#include "driving/PartPose.h"
 #include "platform/core/Engine.h"
 #include "platform/math/MathUtil.h"
 
@@ -138,6 +138,6 @@ void TrailerDumpLift::Reflect(engine::TypeBuilder<TrailerDumpLift>& type) {
         .Method("CloseDala", &TrailerDumpLift::CloseDala);
 }
 
-ENGINE_REGISTER(TrailerDumpLift)
+ENGINE_REGISTER_AS(TrailerDumpLift, "TrailerDumpLift")
 
 }  // namespace game

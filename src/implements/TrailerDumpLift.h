@@ -11,6 +11,7 @@
 namespace game {
 
 class TrailerDumpLift final : public engine::Behaviour {
+public:
     ENGINE_COMPONENT(TrailerDumpLift, engine::Behaviour)
 
     // ---- bed ----

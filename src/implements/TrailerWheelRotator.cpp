@@ -20,6 +20,6 @@ void TrailerWheelRotator::Reflect(engine::TypeBuilder<TrailerWheelRotator>& type
         .Field("wheelMeshes", &TrailerWheelRotator::wheelMeshes);
 }
 
-ENGINE_REGISTER(TrailerWheelRotator)
+ENGINE_REGISTER_AS(TrailerWheelRotator, "TrailerWheelRotator")
 
 }  // namespace game

@@ -10,6 +10,7 @@
 namespace game {
 
 class TrailerWheelRotator final : public engine::Behaviour {
+public:
     ENGINE_COMPONENT(TrailerWheelRotator, engine::Behaviour)
 
     std::vector<engine::Ref<engine::WheelCollider>> wheelColliders;

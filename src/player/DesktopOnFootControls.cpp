@@ -139,6 +139,6 @@ void DesktopOnFootControls::Reflect(engine::TypeBuilder<DesktopOnFootControls>& 
         .Field("capturePointerKey", &D::capturePointerKey);
 }
 
-ENGINE_REGISTER(DesktopOnFootControls)
+ENGINE_REGISTER_AS(DesktopOnFootControls, "DesktopOnFootControls")
 
 }  // namespace game

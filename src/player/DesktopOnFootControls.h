@@ -18,6 +18,7 @@ class Input;
 namespace game {
 
 class DesktopOnFootControls final : public engine::Behaviour {
+public:
     ENGINE_COMPONENT(DesktopOnFootControls, engine::Behaviour)
 
     engine::Ref<engine::FixedJoystick> joystick;  // the on-screen stick the keys and the left stick deflect

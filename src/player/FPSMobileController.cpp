@@ -110,6 +110,6 @@ void FPSMobileController::Reflect(engine::TypeBuilder<FPSMobileController>& type
         .Method("AlignToGround", &FPSMobileController::AlignToGround);
 }
 
-ENGINE_REGISTER(FPSMobileController)
+ENGINE_REGISTER_AS(FPSMobileController, "FPSMobileController")
 
 }  // namespace game

@@ -20,6 +20,7 @@ namespace game {
 inline constexpr int kPlayerLayer = 8;
 
 class FPSMobileController final : public engine::Behaviour {
+public:
     ENGINE_COMPONENT(FPSMobileController, engine::Behaviour)
 
     engine::Ref<engine::FixedJoystick> joystick;  // movement stick

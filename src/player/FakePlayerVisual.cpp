@@ -12,6 +12,6 @@ void FakePlayerVisual::Reflect(engine::TypeBuilder<FakePlayerVisual>& type) {
     type.Field("seatTransform", &FakePlayerVisual::seatTransform);
 }
 
-ENGINE_REGISTER(FakePlayerVisual)
+ENGINE_REGISTER_AS(FakePlayerVisual, "FakePlayerVisual")
 
 }  // namespace game

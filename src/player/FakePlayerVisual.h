@@ -7,6 +7,7 @@
 namespace game {
 
 class FakePlayerVisual final : public engine::Behaviour {
+public:
     ENGINE_COMPONENT(FakePlayerVisual, engine::Behaviour)
 
     // The seat pose that the figure copies (world position and rotation).

@@ -1,7 +1,7 @@
 // Gamepad sticks and triggers into the global driving input.
 #include "player/PadDrivingInput.h"
 
-#include "core/MobileInput.h"
+#include "driving/MobileInput.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/input/Input.h"
@@ -81,7 +81,7 @@ void PadDrivingInput::BrakeOrReverse(float trigger) {
 
 // Speed along the driven vehicle's heading, m/s (negative rolling back); 0 on foot or without a body.
 float PadDrivingInput::ForwardSpeed() const {
-    const VehicleManager* roster = VehicleManager::Instance.Get().get();
+    const VehicleManager* roster = VehicleManager::Instance(engine()).get();
     const UniversalVehicleEnterExit* vehicle = roster ? roster->currentVehicle.get() : nullptr;
     if (!vehicle) return 0.0f;
     const engine::Rigidbody* body = vehicle->gameObject().GetComponent<engine::Rigidbody>();
@@ -105,6 +105,6 @@ void PadDrivingInput::Reflect(engine::TypeBuilder<PadDrivingInput>& type) {
         .Field("brakeAboveSpeed", &P::brakeAboveSpeed);
 }
 
-ENGINE_REGISTER(PadDrivingInput)
+ENGINE_REGISTER_AS(PadDrivingInput, "PadDrivingInput")
 
 }  // namespace game

@@ -14,6 +14,7 @@ class Input;
 namespace game {
 
 class PadDrivingInput final : public engine::Behaviour {
+public:
     ENGINE_COMPONENT(PadDrivingInput, engine::Behaviour)
 
     float stickDeadZone = 0.15f;   // share of the steering stick's travel that reads as straight ahead

@@ -94,6 +94,6 @@ void SwipeCameraLook::Reflect(engine::TypeBuilder<SwipeCameraLook>& type) {
         .Method("ResetLookRotation", &SwipeCameraLook::ResetLookRotation);
 }
 
-ENGINE_REGISTER(SwipeCameraLook)
+ENGINE_REGISTER_AS(SwipeCameraLook, "SwipeCameraLook")
 
 }  // namespace game

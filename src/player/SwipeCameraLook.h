@@ -10,6 +10,7 @@
 namespace game {
 
 class SwipeCameraLook final : public engine::Behaviour {
+public:
     ENGINE_COMPONENT(SwipeCameraLook, engine::Behaviour)
 
     float sensitivity = 0.15f;                       // degrees of turn per screen pixel of finger movement

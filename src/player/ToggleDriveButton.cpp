@@ -2,7 +2,7 @@
 #include "player/ToggleDriveButton.h"
 
 #include "cameras/CameraManager.h"
-#include "core/ReplaceHandlers.h"
+#include "driving/ReplaceHandlers.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 
@@ -12,7 +12,9 @@
 
 namespace game {
 
-engine::ProcessValue<engine::Ref<ToggleDriveButton>> ToggleDriveButton::Instance{};
+engine::Ref<ToggleDriveButton>& ToggleDriveButton::Instance(engine::Engine& engine) {
+    return engine.registry().Single<ToggleDriveButton>();
+}
 
 namespace {
 
@@ -24,11 +26,12 @@ std::string TextOf(IVehicleController* vehicle) {
 }  // namespace
 
 void ToggleDriveButton::Awake() {
-    if (Instance->get() && Instance->get() != this) {
+    if (Instance(engine()).get() && Instance(engine()).get() != this) {
         engine().Destroy(gameObject());
         return;
     }
-    Instance.Set(engine::Ref<ToggleDriveButton>(this));
+    Instance(engine()) = engine::Ref<ToggleDriveButton>(this);
+    engine().registry().Single<IDriveModeButton>() = engine::Ref<IDriveModeButton>(this);
     engine::log::Info("✅ ToggleDriveButton Instance assigned");
 }
 
@@ -63,7 +66,7 @@ void ToggleDriveButton::UpdateButtonText() {
 
 // Retries without limit: the camera manager may come from an earlier scene or appear late in this one.
 void ToggleDriveButton::TryRebindCamera() {
-    if (CameraManager* cameras = CameraManager::Instance->get()) {
+    if (CameraManager* cameras = CameraManager::Instance(engine()).get()) {
         cameras->RebindCameras();
         if (cameras->playerCamera) {
             engine::log::Info("✅ PlayerCamera found via CameraManager.");
@@ -77,7 +80,7 @@ void ToggleDriveButton::TryRebindCamera() {
 }
 
 void ToggleDriveButton::FindInitialVehicle() {
-    CameraManager* cameras = CameraManager::Instance->get();
+    CameraManager* cameras = CameraManager::Instance(engine()).get();
     if (!cameras || !cameras->playerCamera) {
         engine::log::Warning("⚠ No player camera available to find vehicles.");
         return;
@@ -117,6 +120,6 @@ void ToggleDriveButton::Reflect(engine::TypeBuilder<ToggleDriveButton>& type) {
         .Method("FindInitialVehicle", &ToggleDriveButton::FindInitialVehicle);
 }
 
-ENGINE_REGISTER(ToggleDriveButton)
+ENGINE_REGISTER_AS(ToggleDriveButton, "ToggleDriveButton")
 
 }  // namespace game

@@ -3,20 +3,21 @@
 // the camera manager for the on-foot camera and then takes the vehicle nearest to it.
 #pragma once
 
-#include "core/IDriveModeButton.h"
-#include "core/IVehicleController.h"
+#include "driving/IDriveModeButton.h"
+#include "driving/IVehicleController.h"
 #include "platform/core/Component.h"
-#include "platform/core/ProcessState.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 
 namespace game {
 
 class ToggleDriveButton final : public engine::Behaviour, public IDriveModeButton {
+public:
     ENGINE_COMPONENT(ToggleDriveButton, engine::Behaviour)
 
     // The live button; a later copy destroys its own object at creation.
-    static engine::ProcessValue<engine::Ref<ToggleDriveButton>> Instance;
+    // Kept in the engine's registry.
+    static engine::Ref<ToggleDriveButton>& Instance(engine::Engine& engine);
 
     engine::Ref<engine::Button> toggleButton;  // the drive-mode button
     engine::Ref<engine::Text> toggleText;      // its caption

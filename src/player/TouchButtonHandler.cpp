@@ -33,6 +33,6 @@ void TouchButtonHandler::Reflect(engine::TypeBuilder<TouchButtonHandler>& type) 
         .Method("Release", &TouchButtonHandler::Release);
 }
 
-ENGINE_REGISTER(TouchButtonHandler)
+ENGINE_REGISTER_AS(TouchButtonHandler, "TouchButtonHandler")
 
 }  // namespace game

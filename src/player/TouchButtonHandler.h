@@ -7,6 +7,7 @@
 namespace game {
 
 class TouchButtonHandler final : public engine::Behaviour {
+public:
     ENGINE_COMPONENT(TouchButtonHandler, engine::Behaviour)
 
     // True for the jump button, false for the run button.

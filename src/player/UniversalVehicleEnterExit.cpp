@@ -3,12 +3,12 @@
 
 #include "cameras/CameraManager.h"
 #include "cameras/FirstPersonVehicleCamera.h"
-#include "core/IExhaustSmoke.h"
-#include "core/ILiftRouter.h"
-#include "core/ISwitchedWithEngine.h"
-#include "core/IVehicleAudioRegistry.h"
-#include "core/IVehicleInterfaceSwitch.h"
-#include "core/ReplaceHandlers.h"
+#include "driving/IExhaustSmoke.h"
+#include "driving/ILiftRouter.h"
+#include "driving/ISwitchedWithEngine.h"
+#include "driving/IVehicleAudioRegistry.h"
+#include "driving/IVehicleInterfaceSwitch.h"
+#include "driving/ReplaceHandlers.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/math/MathUtil.h"
@@ -35,8 +35,8 @@ constexpr int kColdStartPuffs = 10;
 
 // The one exit handler of every vehicle: it always gets the player out of the vehicle they are in, so
 // vehicles sharing one exit button on a shared driving canvas leave a single working handler on it.
-void SharedExitHandler() {
-    VehicleManager* roster = VehicleManager::Instance->get();
+void SharedExitHandler(engine::Engine& engine) {
+    VehicleManager* roster = VehicleManager::Instance(engine).get();
     if (!roster) return;
     if (UniversalVehicleEnterExit* current = roster->currentVehicle.get()) current->BeginExit();
 }
@@ -51,12 +51,12 @@ void SetObjectActive(const engine::Ref<T>& ref, bool active) {
     }
 }
 
-VehicleManager* Roster() { return VehicleManager::Instance->get(); }
+VehicleManager* Roster(engine::Engine& engine) { return VehicleManager::Instance(engine).get(); }
 
-// The scene's lift router, the single one there is (a second removes itself when created).
-ILiftRouter* LiftRouter(const engine::Engine& engine) { return engine.FindObjectOfType<ILiftRouter>(true); }
-IVehicleAudioRegistry* AudioRegistry(const engine::Engine& engine) {
-    return engine.FindObjectOfType<IVehicleAudioRegistry>();
+// The scene's lift router and vehicle audio registry: the single ones there are, kept in the engine's registry.
+ILiftRouter* LiftRouter(engine::Engine& engine) { return engine.registry().Single<ILiftRouter>().get(); }
+IVehicleAudioRegistry* AudioRegistry(engine::Engine& engine) {
+    return engine.registry().Single<IVehicleAudioRegistry>().get();
 }
 
 }  // namespace
@@ -71,7 +71,7 @@ void UniversalVehicleEnterExit::Start() {
 
     if (exitButton) {
         exitButton->gameObject().SetActive(false);
-        ReplaceHandlers(exitButton->onClick, &SharedExitHandler);
+        ReplaceHandlers(exitButton->onClick, [&engine = engine()] { SharedExitHandler(engine); });
     }
     SetObjectActive(closeDoorButton, false);
     SetControllerEnabled(false);
@@ -94,7 +94,7 @@ void UniversalVehicleEnterExit::FillPlayerReferences() {
 }
 
 void UniversalVehicleEnterExit::Update() {
-    VehicleManager* roster = Roster();
+    VehicleManager* roster = Roster(engine());
     if (isPlayerInside || !roster || roster->currentVehicle) return;
     if (engine::Input::keyboardPresent() && engine::Input::GetKeyDown(engine::Key::E)) TryEnterNearestVehicle();
 }
@@ -147,7 +147,7 @@ void UniversalVehicleEnterExit::TryEnterNearestVehicle() {
 // works again once the exit has ended, half a second after the on-foot controls come back (the door closes
 // meanwhile).
 void UniversalVehicleEnterExit::TriggerEnterViaManager() {
-    VehicleManager* roster = Roster();
+    VehicleManager* roster = Roster(engine());
     if (isPlayerInside || !roster || roster->currentVehicle || roster->IsHandingOver()) return;
     BeginEnter();
 }
@@ -193,7 +193,7 @@ engine::Sequence UniversalVehicleEnterExit::HandleEnterVehicle() {
 }
 
 void UniversalVehicleEnterExit::BecomeCurrentVehicle() {
-    if (VehicleManager* roster = Roster()) roster->currentVehicle.Reset(this);
+    if (VehicleManager* roster = Roster(engine())) roster->currentVehicle.Reset(this);
 }
 
 void UniversalVehicleEnterExit::HandLiftToRouter() {
@@ -207,7 +207,7 @@ void UniversalVehicleEnterExit::StartEngineForPlayer() {
     SetEngineSwitchedControllerEnabled(true);
     StartSoundSystem(true);
     SetExhaustEngineOn(true);
-    if (ToggleDriveButton* driveMode = ToggleDriveButton::Instance->get()) driveMode->SetVehicle(ivc.get());
+    if (ToggleDriveButton* driveMode = ToggleDriveButton::Instance(engine()).get()) driveMode->SetVehicle(ivc.get());
 }
 
 // A vehicle resting below half a metre (sunk into the ground) is set at 1 m before the player gets in.
@@ -226,7 +226,7 @@ void UniversalVehicleEnterExit::HidePlayerAtEnterPoint() {
 }
 
 void UniversalVehicleEnterExit::SwitchCamerasToVehicle() {
-    CameraManager* cameras = CameraManager::Instance->get();
+    CameraManager* cameras = CameraManager::Instance(engine()).get();
     if (!cameras) return;
     cameras->SwitchToVehicleCamera(vehicleTarget.get(), cameraDistance, cameraHeightOffset, cameraRotationSensitivity,
                                    cameraSmoothSpeed);
@@ -260,7 +260,7 @@ void UniversalVehicleEnterExit::ShowDrivingControls() {
     SetObjectActive(tractorBody, true);
     SetObjectActive(aiToggleButton, false);
     // The scene's interface manager shows the steering panel of the stored scheme.
-    if (auto* ui = engine().FindObjectOfType<IVehicleInterfaceSwitch>()) ui->EnterVehicle();
+    if (auto* ui = engine().registry().Single<IVehicleInterfaceSwitch>().get()) ui->EnterVehicle();
 }
 
 // ---- the exit sequence ----
@@ -279,7 +279,7 @@ engine::Sequence UniversalVehicleEnterExit::HandleExitVehicle() {
     co_await engine::NextFrame();
     RestoreOnFootControls();
     HideDrivingControls();
-    if (auto* ui = engine().FindObjectOfType<IVehicleInterfaceSwitch>()) ui->ExitVehicle();
+    if (auto* ui = engine().registry().Single<IVehicleInterfaceSwitch>().get()) ui->ExitVehicle();
     if (HasAnimatedDoor()) {
         co_await engine::WaitSeconds(0.5f);
         RotateDoorSmooth(doorCloseZ);
@@ -324,7 +324,7 @@ void UniversalVehicleEnterExit::PlacePlayer(const engine::Vector3& spot) {
 // The on-foot view looks level along the player's new heading.
 void UniversalVehicleEnterExit::RestoreOnFootControls() {
     if (playerController) playerController->SetEnabled(true);
-    if (CameraManager* cameras = CameraManager::Instance->get()) cameras->SwitchToPlayerCamera();
+    if (CameraManager* cameras = CameraManager::Instance(engine()).get()) cameras->SwitchToPlayerCamera();
     if (playerCanvas) playerCanvas->SetEnabled(true);
     if (playerCamera) {
         if (auto* look = playerCamera->gameObject().GetComponent<SwipeCameraLook>()) look->ResetLookRotation();
@@ -343,7 +343,7 @@ void UniversalVehicleEnterExit::HideDrivingControls() {
 // Only while the roster still names this vehicle: by the end of an exit it may name another one the player has
 // since been put into, which must not be cleared from under them.
 void UniversalVehicleEnterExit::LeaveRoster() {
-    VehicleManager* roster = Roster();
+    VehicleManager* roster = Roster(engine());
     if (roster && roster->currentVehicle.get() == this) roster->currentVehicle.Reset();
 }
 
@@ -377,9 +377,9 @@ void UniversalVehicleEnterExit::StopDrivingItself() {
     StopSoundSystem(false);
 }
 
-// ---- calls into components that later parts of the game bring ----
-// The vehicle sound system, the audio registry and the exhaust smoke are found through their interfaces of
-// the driving core, the tow-rod manager through its own.
+// ---- calls into the components of other areas ----
+// The vehicle sound system and the exhaust smoke are found on the vehicle through their interfaces of the
+// driving core, the audio registry in the engine's registry, the tow-rod manager through its own interface.
 
 void UniversalVehicleEnterExit::StartSoundSystem(bool forPlayer) {
     if (!soundSystem) return;
@@ -523,6 +523,6 @@ void UniversalVehicleEnterExit::Reflect(engine::TypeBuilder<UniversalVehicleEnte
         .Method("DisableAllOtherVehicles", &U::DisableAllOtherVehicles);
 }
 
-ENGINE_REGISTER(UniversalVehicleEnterExit)
+ENGINE_REGISTER_AS(UniversalVehicleEnterExit, "UniversalVehicleEnterExit")
 
 }  // namespace game

@@ -5,9 +5,9 @@
 // button and the quieting of the other vehicles, and puts a vehicle that fell through the world back on top.
 #pragma once
 
-#include "core/ITowRodManager.h"
-#include "core/IVehicleController.h"
-#include "core/IVehicleSoundSystem.h"
+#include "driving/ITowRodManager.h"
+#include "driving/IVehicleController.h"
+#include "driving/IVehicleSoundSystem.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
@@ -20,6 +20,7 @@
 namespace game {
 
 class UniversalVehicleEnterExit final : public engine::Behaviour {
+public:
     ENGINE_COMPONENT(UniversalVehicleEnterExit, engine::Behaviour)
 
     // ---- Player Setup ----
@@ -134,9 +135,9 @@ private:
     void StopDrivingItself();
     bool HasAnimatedDoor() const { return hasDoor && carDoor; }
 
-    // ---- calls into components that later parts of the game bring ----
-    // Each is the one call its step makes. Until the component named is built and wired in here, no vehicle
-    // carries one and the call finds nothing to do.
+    // ---- calls into the components of other areas ----
+    // Each is the one call its step makes; a vehicle that carries no such component (a cart without sound or
+    // exhaust) skips it.
     // The vehicle sound system, taken at the first frame: switched on and its engine sound started. With
     // `forPlayer` the audio registry then hears that the player drives it (and silences the other engines).
     void StartSoundSystem(bool forPlayer);

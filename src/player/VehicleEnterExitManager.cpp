@@ -1,7 +1,7 @@
 // The enter button that follows the nearest vehicle within reach.
 #include "player/VehicleEnterExitManager.h"
 
-#include "core/ReplaceHandlers.h"
+#include "driving/ReplaceHandlers.h"
 #include "platform/core/Engine.h"
 #include "player/UniversalVehicleEnterExit.h"
 
@@ -70,6 +70,6 @@ void VehicleEnterExitManager::Reflect(engine::TypeBuilder<VehicleEnterExitManage
         .Method("RefreshVehicleList", &VehicleEnterExitManager::RefreshVehicleList);
 }
 
-ENGINE_REGISTER(VehicleEnterExitManager)
+ENGINE_REGISTER_AS(VehicleEnterExitManager, "VehicleEnterExitManager")
 
 }  // namespace game

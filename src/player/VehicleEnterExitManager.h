@@ -13,6 +13,7 @@ namespace game {
 class UniversalVehicleEnterExit;
 
 class VehicleEnterExitManager final : public engine::Behaviour {
+public:
     ENGINE_COMPONENT(VehicleEnterExitManager, engine::Behaviour)
 
     // Seconds between searches of the scene for vehicles.

@@ -1,7 +1,6 @@
 // The roster of enterable vehicles and the switch from one vehicle straight into the next.
 #include "player/VehicleManager.h"
 
-#include "core/MobileInput.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/input/PlayerInput.h"
@@ -11,18 +10,18 @@
 
 namespace game {
 
-engine::ProcessValue<engine::Ref<VehicleManager>> VehicleManager::Instance{};
+engine::Ref<VehicleManager>& VehicleManager::Instance(engine::Engine& engine) {
+    return engine.registry().Single<VehicleManager>();
+}
 
 void VehicleManager::Awake() {
-    if (Instance->get() && Instance->get() != this) {
+    if (Instance(engine()).get() && Instance(engine()).get() != this) {
         engine().Destroy(gameObject());
         return;
     }
-    Instance.Set(engine::Ref<VehicleManager>(this));
-    // The switch-vehicle button of the driving controls reaches whichever roster is the instance at the press.
-    MobileInput::switchVehicleRoute.Set([] {
-        if (VehicleManager* roster = Instance->get()) roster->SwitchToNextVehicle();
-    });
+    Instance(engine()) = engine::Ref<VehicleManager>(this);
+    // The switch-vehicle button of the driving controls reaches the roster by what it does.
+    engine().registry().Single<IVehicleSwitch>() = engine::Ref<IVehicleSwitch>(this);
 }
 
 void VehicleManager::Start() {
@@ -124,6 +123,6 @@ void VehicleManager::Reflect(engine::TypeBuilder<VehicleManager>& type) {
         .Method("SwitchToNextVehicle", &VehicleManager::SwitchToNextVehicle);
 }
 
-ENGINE_REGISTER(VehicleManager)
+ENGINE_REGISTER_AS(VehicleManager, "VehicleManager")
 
 }  // namespace game

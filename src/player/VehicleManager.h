@@ -2,8 +2,8 @@
 // or out of), and the switch action that takes the player straight from one vehicle into the next.
 #pragma once
 
+#include "driving/IVehicleSwitch.h"
 #include "platform/core/Component.h"
-#include "platform/core/ProcessState.h"
 
 #include <vector>
 
@@ -11,11 +11,13 @@ namespace game {
 
 class UniversalVehicleEnterExit;
 
-class VehicleManager final : public engine::Behaviour {
+class VehicleManager final : public engine::Behaviour, public IVehicleSwitch {
+public:
     ENGINE_COMPONENT(VehicleManager, engine::Behaviour)
 
-    // The live roster of this scene; a second one destroys its own object at creation.
-    static engine::ProcessValue<engine::Ref<VehicleManager>> Instance;
+    // The live roster of this scene, kept in the engine's registry; a second one destroys its own object at
+    // creation.
+    static engine::Ref<VehicleManager>& Instance(engine::Engine& engine);
 
     // The vehicle the player is in, or is getting into or out of; none on foot.
     engine::Ref<UniversalVehicleEnterExit> currentVehicle;
@@ -24,7 +26,7 @@ class VehicleManager final : public engine::Behaviour {
     void RefreshVehicleList();
     // Exits the current vehicle (if any) and enters the next switchable one in list order, wrapping round.
     // Ignored while a hand-over runs (see IsHandingOver).
-    void SwitchToNextVehicle();
+    void SwitchToNextVehicle() override;
     // A switch, or some vehicle's entry or exit, is running: the player is between places, and a get-in or a
     // switch asked for now is ignored.
     bool IsHandingOver() const;

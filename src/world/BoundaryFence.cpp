@@ -18,7 +18,7 @@
 
 namespace game {
 
-ENGINE_REGISTER(BoundaryFence)
+ENGINE_REGISTER_AS(BoundaryFence, "BoundaryFence")
 
 void BoundaryFence::Reflect(engine::TypeBuilder<BoundaryFence>& type) {
     type.Field("ground", &BoundaryFence::ground)

@@ -18,6 +18,7 @@ class Material;
 namespace game {
 
 class BoundaryFence final : public engine::Behaviour {
+public:
     ENGINE_COMPONENT(BoundaryFence, engine::Behaviour)
     static void Reflect(engine::TypeBuilder<BoundaryFence>& type);
 

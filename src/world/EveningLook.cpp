@@ -9,7 +9,14 @@
 
 namespace game {
 
-engine::ProcessValue<bool> EveningLook::requested{false};
+namespace {
+// The registry's entry for the --evening flag.
+struct EveningRequest {
+    bool requested = false;
+};
+}  // namespace
+
+bool& EveningLook::requested(engine::Engine& engine) { return engine.registry().Get<EveningRequest>().requested; }
 
 void EveningLook::Reflect(engine::TypeBuilder<EveningLook>& type) {
     type.Field("evening", &EveningLook::evening)
@@ -24,7 +31,7 @@ void EveningLook::Reflect(engine::TypeBuilder<EveningLook>& type) {
         .Method("Apply", &EveningLook::Apply);
 }
 
-ENGINE_REGISTER(EveningLook)
+ENGINE_REGISTER_AS(EveningLook, "EveningLook")
 
 void EveningLook::Start() {
     if (isEvening()) Apply();

@@ -5,17 +5,18 @@
 #pragma once
 
 #include "platform/core/Component.h"
-#include "platform/core/ProcessState.h"
 #include "platform/math/Types.h"
 
 namespace game {
 
 class EveningLook final : public engine::Behaviour {
+public:
     ENGINE_COMPONENT(EveningLook, engine::Behaviour)
     static void Reflect(engine::TypeBuilder<EveningLook>& type);
 
-    // Set by the program's --evening flag: every scene with this component starts in its evening look.
-    static engine::ProcessValue<bool> requested;
+    // Set by the program's --evening flag: every scene with this component starts in its evening look. Kept in
+    // the engine's registry.
+    static bool& requested(engine::Engine& engine);
 
     // The scene's own choice.
     bool evening = false;
@@ -29,7 +30,7 @@ class EveningLook final : public engine::Behaviour {
     engine::Color fogColor{0.07f, 0.07f, 0.12f, 1.0f};
     float fogDensity = 0.006f;
 
-    bool isEvening() const { return evening || requested.Get(); }
+    bool isEvening() const { return evening || requested(engine()); }
     // Writes the evening values into the RenderSettings on this object and every directional light of the scene.
     void Apply();
 

@@ -17,7 +17,7 @@ void FallRecovery::Reflect(engine::TypeBuilder<FallRecovery>& type) {
         .Method("CheckNow", &FallRecovery::CheckNow);
 }
 
-ENGINE_REGISTER(FallRecovery)
+ENGINE_REGISTER_AS(FallRecovery, "FallRecovery")
 
 void FallRecovery::Update() {
     sinceCheck_ += engine().time().deltaTime;

@@ -21,6 +21,7 @@ class Rigidbody;
 namespace game {
 
 class FallRecovery final : public engine::Behaviour {
+public:
     ENGINE_COMPONENT(FallRecovery, engine::Behaviour)
     static void Reflect(engine::TypeBuilder<FallRecovery>& type);
 

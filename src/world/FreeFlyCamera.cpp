@@ -14,7 +14,7 @@ using engine::Input;
 using engine::Key;
 using engine::Vector3;
 
-ENGINE_REGISTER(FreeFlyCamera)
+ENGINE_REGISTER_AS(FreeFlyCamera, "FreeFlyCamera")
 
 void FreeFlyCamera::Reflect(engine::TypeBuilder<FreeFlyCamera>& type) {
     type.Field("moveSpeed", &FreeFlyCamera::moveSpeed)

@@ -7,6 +7,7 @@
 namespace game {
 
 class FreeFlyCamera final : public engine::Behaviour {
+public:
     ENGINE_COMPONENT(FreeFlyCamera, engine::Behaviour)
     static void Reflect(engine::TypeBuilder<FreeFlyCamera>& type);
 

@@ -15,7 +15,7 @@ namespace game {
 
 using engine::Vector2;
 
-ENGINE_REGISTER(TerrainShaper)
+ENGINE_REGISTER_AS(TerrainShaper, "TerrainShaper")
 
 void TerrainHill::Reflect(engine::TypeBuilder<TerrainHill>& type) {
     type.Field("center", &TerrainHill::center)

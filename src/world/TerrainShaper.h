@@ -48,6 +48,7 @@ struct TerrainPath {
 };
 
 class TerrainShaper final : public engine::Behaviour {
+public:
     ENGINE_COMPONENT(TerrainShaper, engine::Behaviour)
     static void Reflect(engine::TypeBuilder<TerrainShaper>& type);
 

@@ -19,12 +19,12 @@ TEST(AdsManagerTest, LoadsBothAdsOnceTheSdkIsReadyAndSurvivesSceneLoads) {
     EXPECT_TRUE(rig.ads->IsInterstitialAdReady());
     EXPECT_TRUE(rig.ads->IsRewardedAdReady());
     rig.LoadScene("Farm");
-    EXPECT_EQ(AdsManager::Instance->get(), rig.ads);
+    EXPECT_EQ(AdsManager::Instance(rig.engine).get(), rig.ads);
     // A copy in a later scene removes itself at creation and leaves the first one in charge.
     engine::GameObject& copy = rig.engine.CreateObject("SecondAds");
     copy.AddComponent<AdsManager>();
     EXPECT_FALSE(copy.IsAlive());
-    EXPECT_EQ(AdsManager::Instance->get(), rig.ads);
+    EXPECT_EQ(AdsManager::Instance(rig.engine).get(), rig.ads);
 }
 
 // Scene loads at different moments after the scheduler's first frame, into ordinary and excluded scenes.

@@ -7,7 +7,7 @@
 #include "platform/core/Log.h"
 #include "platform/scenes/SceneManager.h"
 #include "platform/services/AdsService.h"
-#include "platform/services/TestAdsSdk.h"
+#include "support/TestAdsSdk.h"
 
 #include <gtest/gtest.h>
 

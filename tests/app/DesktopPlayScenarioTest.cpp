@@ -2,7 +2,7 @@
 // at uneven frame times. Walk to the tractor, get in, drive off and steer, brake, get out.
 #include "GameRig.h"
 
-#include "core/MobileInput.h"
+#include "driving/MobileInput.h"
 #include "platform/input/Input.h"
 #include "player/VehicleManager.h"
 #include "vehicles/tractor/AdvancedTractorController.h"
@@ -23,7 +23,7 @@ constexpr int kPad = 77;
 struct Road {
     explicit Road(GameRig& rig) : game(rig), input(*rig.engine.GetSubsystem<engine::Input>()) {}
     bool inside() const {
-        const game::VehicleManager* roster = game::VehicleManager::Instance.Get().get();
+        const game::VehicleManager* roster = game::VehicleManager::Instance(game.engine).get();
         return roster && roster->currentVehicle;
     }
     engine::Vector3 Player() { return game.Object("Player").transform().position(); }

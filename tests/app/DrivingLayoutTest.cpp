@@ -3,7 +3,7 @@
 // while driving none covers the middle where the vehicle and the road ahead are.
 #include "GameRig.h"
 
-#include "core/SteeringWheelController.h"
+#include "driving/SteeringWheelController.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Toggle.h"

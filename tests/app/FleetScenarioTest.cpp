@@ -50,7 +50,7 @@ struct Village {
         PlayUntil(seconds, frame, [] {});
     }
     std::string Current() const {
-        game::VehicleManager* roster = game::VehicleManager::Instance->get();
+        game::VehicleManager* roster = game::VehicleManager::Instance(engine).get();
         if (!roster || !roster->currentVehicle) return "on foot";
         return roster->currentVehicle->gameObject().name();
     }
@@ -143,8 +143,8 @@ TEST(FleetScenarioTest, TheDriveModeKeyFlipsTheVehicleThePlayerIsIn) {
     game.PlayUntil(7.9, 1.0f / 60.0f);
     ASSERT_EQ(game.Current(), "Car");
     EXPECT_EQ(caption->text, "RWD");
-    ASSERT_NE(game::DriveModeManager::Instance->get(), nullptr);
-    EXPECT_EQ(game::DriveModeManager::Instance->get()->GetActiveVehicle(), car);
+    ASSERT_NE(game::DriveModeManager::Instance(game.engine).get(), nullptr);
+    EXPECT_EQ(game::DriveModeManager::Instance(game.engine).get()->GetActiveVehicle(), car);
     game.PlayUntil(8.5, 1.0f / 60.0f);
     EXPECT_TRUE(car->Is4WD());
     EXPECT_EQ(caption->text, "4WD");

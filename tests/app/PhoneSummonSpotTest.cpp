@@ -5,7 +5,7 @@
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
-#include "ui/PhoneVehicleSpawner.h"
+#include "vehicles/spawn/PhoneVehicleSpawner.h"
 
 #include <glm/common.hpp>
 #include <glm/geometric.hpp>

@@ -129,7 +129,7 @@ struct QuietLog {
     ~QuietLog() { engine::log::SetConsoleEnabled(true); }
 };
 
-game::VehicleManager* Roster() { return game::VehicleManager::Instance->get(); }
+game::VehicleManager* Roster(engine::Engine& engine) { return game::VehicleManager::Instance(engine).get(); }
 
 std::vector<game::UniversalVehicleEnterExit*> Vehicles(const engine::Engine& engine) {
     return engine.FindObjectsOfType<game::UniversalVehicleEnterExit>();
@@ -156,7 +156,7 @@ game::UniversalVehicleEnterExit* AgreedPlace(GameRig& game) {
     for (auto* vehicle : Vehicles(game.engine)) {
         if (vehicle->IsPlayerInside()) inside.push_back(vehicle);
     }
-    game::UniversalVehicleEnterExit* current = Roster()->currentVehicle.get();
+    game::UniversalVehicleEnterExit* current = Roster(game.engine)->currentVehicle.get();
     engine::GameObject& player = game.Object("Player");
     const bool driving = game.Object("DrivingCanvas").activeInHierarchy();
     const bool onFootControls = game.Object("OnFootCanvas").GetComponent<engine::Canvas>()->enabled();

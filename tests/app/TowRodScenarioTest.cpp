@@ -79,7 +79,7 @@ TEST(TowRodScenarioTest, TheRodIsCarriedBetweenTwoTractorsHookedToEachAndTheFirs
     const engine::Transform& hitch = *leader.transform().Find("TractorAttachPoint");
     const engine::Transform& towPoint = *towed.transform().Find("FrontTowPoint");
     auto current = [&] {
-        game::VehicleManager* roster = game::VehicleManager::Instance->get();
+        game::VehicleManager* roster = game::VehicleManager::Instance(game.engine).get();
         return roster && roster->currentVehicle ? roster->currentVehicle->gameObject().name() : std::string();
     };
     const engine::Vector3 towedStart = towedBody->position();

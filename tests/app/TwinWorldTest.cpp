@@ -2,7 +2,7 @@
 // mover and the random state) must agree bit for bit after every physics step. A difference means hidden shared
 // state, an order that is not fixed, or uninitialised memory read by the simulation.
 #include "app/GameFacilities.h"
-#include "core/IVehicleController.h"
+#include "driving/IVehicleController.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"

@@ -215,13 +215,13 @@ TEST_F(CameraManagerTest, SurvivesLoadsAndRebindsTwoFramesAfter) {
     ASSERT_TRUE(scenes.LoadNow("First").ok()) << assets.Root();
     world.Frame(0.02f);
     world.Frame(0.02f);
-    CameraManager* first = CameraManager::Instance->get();
+    CameraManager* first = CameraManager::Instance(world).get();
     ASSERT_NE(first, nullptr);
     engine::GameObject* oldCamera = first->playerCamera.get();
     ASSERT_NE(oldCamera, nullptr);
 
     ASSERT_TRUE(scenes.LoadNow("Second").ok());
-    EXPECT_EQ(CameraManager::Instance->get(), first);
+    EXPECT_EQ(CameraManager::Instance(world).get(), first);
     EXPECT_EQ(world.FindObjectsOfType<CameraManager>().size(), 1u);
     EXPECT_TRUE(first->playerCamera.IsMissing());
     world.Frame(0.02f);

@@ -222,11 +222,12 @@ TEST_F(OrbitCamera, WithoutATargetItStaysAndReadsNoTouches) {
 
 // Moves its object in the late frame step, as a vehicle's own late work would.
 class LateMover : public engine::Behaviour {
+public:
     ENGINE_COMPONENT(LateMover, engine::Behaviour)
 protected:
     void LateUpdate() override { transform().Translate({1.0f, 0.0f, 0.0f}, true); }
 };
-ENGINE_REGISTER(LateMover)
+ENGINE_REGISTER_AS(LateMover, "LateMover")
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Exhaust smoke: one emitter per pipe made at the first frame, emission that follows the throttle above its
 // threshold, the cold-start burst and the clearing when the player gets out.
-#include "core/MobileInput.h"
+#include "driving/MobileInput.h"
 #include "effects/ExhaustSmokeController.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"

@@ -46,7 +46,7 @@ TEST(VillageEffects, SmokeAndLightsAlongTheMainRoadInTheEvening) {
     village::GameRig rig("Village", {kScript, "effects scenario"});
     ASSERT_TRUE(rig.loaded);
     engine::Engine& world = rig.engine;
-    EveningLook::requested.Set(true);  // as --evening does; the look is applied at the first frame
+    EveningLook::requested(rig.engine) = true;  // as --evening does; the look is applied at the first frame
 
     engine::GameObject* tractor = world.Find("Tractor");
     engine::GameObject* heavy = world.Find("Tractor (Heavy)");

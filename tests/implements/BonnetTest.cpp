@@ -134,11 +134,11 @@ TEST(BonnetTest, ABonnetReadingThreeHundredDegreesClosesFromMinusSixty) {
 TEST(BonnetTest, ThePopUpFollowsTheLastZoneEnteredAndLeavingAnOldZoneKeepsItOpen) {
     BonnetRig rig;
     rig.StandAt(0.0f, 2.0f);
-    EXPECT_EQ(TractorBonnetInteraction::currentInteraction->get(), rig.a);
+    EXPECT_EQ(TractorBonnetInteraction::currentInteraction(rig.world).get(), rig.a);
     // Into B's zone while A still owns the pop-up (the player touches both zones for a moment).
     rig.player->transform().SetPosition({10.0f, 0.0f, 2.0f});
     rig.Frame(2);
-    EXPECT_EQ(TractorBonnetInteraction::currentInteraction->get(), rig.b);
+    EXPECT_EQ(TractorBonnetInteraction::currentInteraction(rig.world).get(), rig.b);
     EXPECT_TRUE(rig.popup->activeSelf());
     EXPECT_EQ(rig.open->onClick.RuntimeListenerCount(), 1u);  // A's binding went
     rig.open->Press();
@@ -149,13 +149,13 @@ TEST(BonnetTest, ThePopUpFollowsTheLastZoneEnteredAndLeavingAnOldZoneKeepsItOpen
 
     rig.StandAt(5.0f, -20.0f);  // out of B's zone: the pop-up goes
     EXPECT_FALSE(rig.popup->activeSelf());
-    EXPECT_EQ(TractorBonnetInteraction::currentInteraction->get(), nullptr);
+    EXPECT_EQ(TractorBonnetInteraction::currentInteraction(rig.world).get(), nullptr);
     // The bonnet states stay while the pop-up is closed; back at B the buttons match them.
     rig.StandAt(10.0f, 2.0f);
     EXPECT_TRUE(rig.Shown(rig.close) && !rig.Shown(rig.open));
     rig.done->Press();
     EXPECT_FALSE(rig.popup->activeSelf());
-    EXPECT_EQ(TractorBonnetInteraction::currentInteraction->get(), nullptr);
+    EXPECT_EQ(TractorBonnetInteraction::currentInteraction(rig.world).get(), nullptr);
 }
 
 TEST(BonnetTest, AHiddenBonnetShowsOnlyTheShowButtonAndHoldsItsSwing) {

@@ -2,7 +2,7 @@
 // the leader pulls away, turns and brakes hard; both joints hold at their hitch points, the towed tractor steers
 // after the rod and brakes itself instead of folding it, nothing blows up, and at rest nothing shivers. Frame
 // times vary between 1/144 and 1/30 s as they do on a real screen.
-#include "core/MobileInput.h"
+#include "driving/MobileInput.h"
 #include "implements/TowingRodAttachManager.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"

@@ -1,7 +1,7 @@
 // A tractor towing a trailer, both from the game's own templates, on the real physics: a U-turn at full lock,
 // over the ramp and down a slope, at uneven frame times. The hitch must hold (the trailer's eye stays on the
 // tractor's hitch point), nothing may fly off or blow up, and a parked pair must not shiver.
-#include "core/MobileInput.h"
+#include "driving/MobileInput.h"
 #include "implements/AttachTrailerController.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"

@@ -2,7 +2,7 @@
 // canvas, cameras, camera manager, driving canvas, roster, tractor) with the entry component wired as the
 // village wires it. The player walks to the tractor by the joystick, presses enter, drives, presses exit and
 // stands beside the tractor with the on-foot camera and controls back.
-#include "core/MobileInput.h"
+#include "driving/MobileInput.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -185,7 +185,7 @@ TEST_F(ContentScenario, WalkEnterDriveExit) {
     EXPECT_FALSE(Object("VehicleCameraThirdPerson").activeSelf());
     EXPECT_TRUE(Object("OnFootCanvas").GetComponent<engine::Canvas>()->enabled());
     EXPECT_FALSE(Object("DrivingCanvas").activeSelf());
-    EXPECT_TRUE(VehicleManager::Instance->get()->currentVehicle.IsMissing());
+    EXPECT_TRUE(VehicleManager::Instance(world).get()->currentVehicle.IsMissing());
     // Beside the tractor, on the ground.
     const engine::Vector3 feet = player.transform().position();
     const engine::Vector3 local = tractor.transform().InverseTransformPoint(feet);

@@ -2,7 +2,7 @@
 // vehicle, vehicles without a door, the fall recovery, the door swing and the global AI button.
 #include "VehicleRig.h"
 
-#include "core/IVehicleController.h"
+#include "driving/IVehicleController.h"
 #include "player/ToggleDriveButton.h"
 
 #include <gtest/gtest.h>
@@ -13,9 +13,9 @@ namespace game::testing {
 // A drive controller that offers the vehicle contract and nothing else, as a car's or a truck's does: the
 // entry must reach it through the contract alone.
 class ContractOnlyController final : public engine::Behaviour, public IVehicleController {
+public:
     ENGINE_COMPONENT(ContractOnlyController, engine::Behaviour)
 
-public:
     void Move(float) override { ai = true; }
     void Steer(float) override { ai = true; }
     void Brake(bool) override { ai = true; }
@@ -44,7 +44,7 @@ public:
     bool ai = false;
     bool fourWheel = false;
 };
-ENGINE_REGISTER(ContractOnlyController)
+ENGINE_REGISTER_AS(ContractOnlyController, "ContractOnlyController")
 
 namespace {
 

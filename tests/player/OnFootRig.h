@@ -20,6 +20,7 @@
 #include "player/SwipeCameraLook.h"
 #include "player/TouchButtonHandler.h"
 
+#include <cmath>
 #include <string>
 
 namespace game::testing {
@@ -89,7 +90,7 @@ struct OnFootRig {
     void Frame(int frames = 1) {
         for (int i = 0; i < frames; ++i) world.Frame(kDt);
     }
-    void Seconds(float seconds) { Frame(static_cast<int>(seconds / kDt + 0.5f)); }
+    void Seconds(float seconds) { Frame(static_cast<int>(std::lround(seconds / kDt))); }
 
     engine::Engine world;
     engine::Input* input = nullptr;

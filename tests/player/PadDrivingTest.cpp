@@ -1,6 +1,6 @@
 // Driving input from a gamepad: dead zone then linear, written only while the pad is in use, and the left
 // trigger braking a rolling vehicle before it reverses.
-#include "core/MobileInput.h"
+#include "driving/MobileInput.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"

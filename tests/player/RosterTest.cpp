@@ -2,7 +2,7 @@
 // enter button that follows the nearest vehicle within reach, and the drive-mode button.
 #include "VehicleRig.h"
 
-#include "core/MobileInput.h"
+#include "driving/MobileInput.h"
 #include "platform/input/PlayerInput.h"
 #include "player/ToggleDriveButton.h"
 #include "player/VehicleEnterExitManager.h"
@@ -103,7 +103,7 @@ TEST_F(Roster, SwitchButtonOfTheDrivingControlsReachesTheRoster) {
 TEST_F(Roster, SecondRosterDestroysItself) {
     auto& second = rig.world.CreateObject("Roster2").AddComponent<VehicleManager>();
     EXPECT_FALSE(second.IsAlive());
-    EXPECT_EQ(VehicleManager::Instance->get(), rig.roster);
+    EXPECT_EQ(VehicleManager::Instance(rig.world).get(), rig.roster);
 }
 
 // The enter button shows within the vehicle's reach (3 m by default), enters the nearest vehicle when

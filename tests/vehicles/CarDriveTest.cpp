@@ -425,7 +425,7 @@ TEST(DriveModeManagerTest, HoldsTheLastCarToStartAndTogglesIt) {
 
     auto& second = rig.engine.CreateObject("DriveModes2").AddComponent<DriveModeManager>();
     EXPECT_FALSE(second.IsAlive());
-    EXPECT_EQ(DriveModeManager::Instance->get(), &holder);
+    EXPECT_EQ(DriveModeManager::Instance(rig.engine).get(), &holder);
     engine::log::SetConsoleEnabled(true);
 }
 

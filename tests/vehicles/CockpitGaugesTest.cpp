@@ -2,8 +2,8 @@
 // stand-alone speedometer and fuel gauge, and the stunt button's visibility.
 #include "TractorRig.h"
 #include "platform/ui/RectTransform.h"
-#include "vehicles/tractor/FuelMeterController.h"
-#include "vehicles/tractor/SpeedometerController.h"
+#include "vehicles/common/FuelMeterController.h"
+#include "vehicles/common/SpeedometerController.h"
 #include "vehicles/tractor/StuntButtonVisibility.h"
 
 #include <gtest/gtest.h>
@@ -197,6 +197,7 @@ TEST(FuelMeterTest, FuelBurnsWithDistanceAndARefillJumpsTheNeedleBackNextFrame) 
 
 // Stands in for a car's controller: the stunt button only asks whether the controller is a tractor's.
 class OtherVehicleController final : public engine::Behaviour, public IVehicleController {
+public:
     ENGINE_COMPONENT(OtherVehicleController, engine::Behaviour)
     void Move(float) override {}
     void Steer(float) override {}
@@ -222,7 +223,7 @@ class OtherVehicleController final : public engine::Behaviour, public IVehicleCo
     void ToggleDriveMode() override {}
     bool Is4WD() const override { return false; }
 };
-ENGINE_REGISTER(OtherVehicleController)
+ENGINE_REGISTER_AS(OtherVehicleController, "OtherVehicleController")
 
 TEST(StuntButtonVisibilityTest, ShownOnlyWhileTheFirstControllerUpThePlayersParentsIsATractors) {
     TractorRig rig;

@@ -1,10 +1,11 @@
 // The hitch lift's timing and limits, and the router that takes the lift buttons to the driven vehicle's lift.
-#include "core/MobileInput.h"
+#include "driving/MobileInput.h"
 #include "platform/core/Engine.h"
 #include "vehicles/tractor/LiftManager.h"
 #include "vehicles/tractor/PlayerVehicleManager.h"
 
 #include <gtest/gtest.h>
+#include <cmath>
 
 namespace game {
 namespace {
@@ -38,7 +39,7 @@ float SignedX(const engine::Transform& t) {
 }
 
 void RunSeconds(Engine& engine, float seconds) {
-    for (int i = 0; i < static_cast<int>(seconds / 0.02f + 0.5f); ++i) engine.Frame(0.02f);
+    for (int i = 0; i < static_cast<int>(std::lround(seconds / 0.02f)); ++i) engine.Frame(0.02f);
 }
 
 class LiftManagerTest : public ::testing::Test {
@@ -103,7 +104,7 @@ TEST_F(LiftRouterTest, LiftButtonsReachOnlyTheCurrentLift) {
     EXPECT_EQ(hitch.lift->liftInput(), 0.0f);
 
     auto& router = engine.CreateObject("PlayerVehicleManager").AddComponent<PlayerVehicleManager>();
-    EXPECT_EQ(PlayerVehicleManager::Instance->get(), &router);
+    EXPECT_EQ(PlayerVehicleManager::Instance(engine).get(), &router);
     input.OnLiftUpDown();  // a vehicle without a lift: nothing to move
     EXPECT_EQ(hitch.lift->liftInput(), 0.0f);
 
@@ -124,7 +125,7 @@ TEST_F(LiftRouterTest, ASecondRouterRemovesItsOwnObjectAndTheFirstStays) {
     GameObject& secondObject = engine.CreateObject("Second");
     secondObject.AddComponent<PlayerVehicleManager>();
     EXPECT_FALSE(secondObject.IsAlive());
-    EXPECT_EQ(PlayerVehicleManager::Instance->get(), &first);
+    EXPECT_EQ(PlayerVehicleManager::Instance(engine).get(), &first);
     first.SetCurrentLift(hitch.lift);
     input.OnLiftUpDown();
     EXPECT_EQ(hitch.lift->liftInput(), 1.0f);

@@ -5,9 +5,13 @@
 #include "platform/math/Rotations.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/Light.h"
 #include "platform/scenes/SceneManager.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
+#include "player/FakePlayerVisual.h"
+#include "vehicles/common/FuelMeterController.h"
+#include "vehicles/common/SpeedometerController.h"
 #include "vehicles/tractor/AdvancedTractorController.h"
 #include "vehicles/tractor/LiftManager.h"
 #include "vehicles/tractor/PlayerVehicleManager.h"
@@ -16,6 +20,7 @@
 #include <glm/geometric.hpp>
 
 #include <algorithm>
+#include <cmath>
 
 #include <string>
 
@@ -39,7 +44,7 @@ protected:
         ASSERT_NE(tractor, nullptr);
     }
     void Seconds(float seconds) {
-        for (int i = 0; i < static_cast<int>(seconds / 0.02f + 0.5f); ++i) engine.Frame(0.02f);
+        for (int i = 0; i < static_cast<int>(std::lround(seconds / 0.02f)); ++i) engine.Frame(0.02f);
     }
     engine::Button& ButtonNamed(const char* path) { return *engine.Find(path)->GetComponent<engine::Button>(); }
 
@@ -73,8 +78,8 @@ TEST_F(TractorYardTest, TheSecondTractorIsParkedUnderHeavyLoadAndTheLiftButtonsM
     EXPECT_FALSE(tractor->isTowingHeavyLoad);
 
     auto* lift = engine.Find("Tractor")->GetComponent<LiftManager>();
-    ASSERT_NE(PlayerVehicleManager::Instance->get(), nullptr);
-    EXPECT_EQ(PlayerVehicleManager::Instance->get()->currentLift.get(), lift);
+    ASSERT_NE(PlayerVehicleManager::Instance(engine).get(), nullptr);
+    EXPECT_EQ(PlayerVehicleManager::Instance(engine).get()->currentLift.get(), lift);
     Seconds(0.1f);
     ButtonNamed("DrivingCanvas/LiftUpButton").onPointerDown.Invoke();
     Seconds(2.0f);
@@ -82,6 +87,64 @@ TEST_F(TractorYardTest, TheSecondTractorIsParkedUnderHeavyLoadAndTheLiftButtonsM
     EXPECT_NEAR(lift->hydraulicRotation(), 10.0f, 0.2f);
     EXPECT_NE(engine.Find("Tractor/TractorAttachPoint"), nullptr);
     EXPECT_EQ(engine.Find("Tractor/TractorAttachPoint")->tag(), "TractorAttachPoint");
+}
+
+// The yard's driver figure sits on the driven tractor's seat as it pulls away; the stunt button shows because
+// that driver sits on a tractor, and the view button flips between the chase and the cab cameras.
+TEST_F(TractorYardTest, TheDriverRidesTheSeatAndTheStuntAndViewButtonsServeTheDrivenTractor) {
+    const engine::Transform& seat = engine.Find("Tractor/Cab/Seat")->transform();
+    const engine::Transform& driver = engine.Find("Tractor/Driver")->transform();
+    ASSERT_NE(driver.gameObject().GetComponent<FakePlayerVisual>(), nullptr);
+    Seconds(1.0f);
+    engine::Button& accelerate = ButtonNamed("DrivingCanvas/AccelerateButton");
+    accelerate.onPointerDown.Invoke();
+    Seconds(3.0f);
+    accelerate.onPointerUp.Invoke();
+    EXPECT_GT(tractor->GetSpeed(), 3.0f);
+    // The figure takes the seat's pose in each frame step; the seat has moved on by the body's last step since.
+    Seconds(0.02f);
+    EXPECT_LT(glm::length(driver.position() - seat.position()), 0.2f);
+    EXPECT_GT(glm::dot(engine::math::Rotate(driver.rotation(), engine::kVector3Forward),
+                       engine::math::Rotate(seat.rotation(), engine::kVector3Forward)),
+              0.99f);
+
+    EXPECT_TRUE(engine.Find("DrivingCanvas/StuntButton") != nullptr);  // found only while active
+    engine::GameObject* chase = engine.Find("Tractor/ChaseCamera");
+    ASSERT_NE(chase, nullptr);
+    ButtonNamed("DrivingCanvas/ViewButton").onClick.Invoke();
+    EXPECT_FALSE(chase->activeSelf());
+    ASSERT_NE(engine.Find("Tractor/CabCamera"), nullptr);
+    ButtonNamed("DrivingCanvas/ViewButton").onClick.Invoke();
+    EXPECT_TRUE(chase->activeSelf());
+    EXPECT_EQ(engine.Find("Tractor/CabCamera"), nullptr);
+}
+
+// The cart has no gauges of its own: the dashboard's speedometer takes it as its vehicle at the first press of
+// the cart's forward button, the fuel gauge burns with the distance it rolls, and the lights button switches
+// both of its headlights together.
+TEST_F(TractorYardTest, TheCartsDashboardFollowsTheCartAndItsLightsSwitchTogether) {
+    auto& speedometer = *engine.Find("CartDashboard/Speedometer")->GetComponent<SpeedometerController>();
+    auto& fuel = *engine.Find("CartDashboard/FuelGauge")->GetComponent<FuelMeterController>();
+    Seconds(1.0f);
+    EXPECT_EQ(speedometer.currentSpeed(), 0.0f);
+    engine::Button& forward = ButtonNamed("TouchUI/CartForward");
+    forward.onPointerDown.Invoke();
+    Seconds(2.0f);
+    forward.onPointerUp.Invoke();
+    const auto* body = engine.Find("Cart")->GetComponent<engine::Rigidbody>();
+    EXPECT_GT(speedometer.currentSpeed(), 1.0f);
+    EXPECT_NEAR(speedometer.currentSpeed(), glm::length(body->velocity()) * 3.6f, 1.5f);
+    EXPECT_NE(speedometer.speedometerText->text, "000 km/h");
+    EXPECT_LT(fuel.currentFuel, fuel.maxFuel);
+    EXPECT_NE(fuel.fuelText->text, "100%");
+
+    const engine::Light* left = engine.Find("Cart/HeadlightLeft")->GetComponent<engine::Light>();
+    const engine::Light* right = engine.Find("Cart/HeadlightRight")->GetComponent<engine::Light>();
+    EXPECT_FALSE(left->enabled() || right->enabled());
+    ButtonNamed("CartDashboard/LightsButton").onClick.Invoke();
+    EXPECT_TRUE(left->enabled() && right->enabled());
+    ButtonNamed("CartDashboard/LightsButton").onClick.Invoke();
+    EXPECT_FALSE(left->enabled() || right->enabled());
 }
 
 // The template's cab, bonnet, wheel-arch and hitch colliders leave the line under each rear wheel's mount clear,

@@ -88,7 +88,7 @@ TEST(TouchVehicleInputManagerTest, SettingAVehicleShowsTheTouchPanelAndClearingI
     engine::GameObject& panel = engine.CreateObject("TouchUI");
     panel.SetActive(false);
     auto& holder = engine.CreateObject("TouchInput").AddComponent<TouchVehicleInputManager>();
-    EXPECT_EQ(TouchVehicleInputManager::instance->get(), &holder);
+    EXPECT_EQ(TouchVehicleInputManager::instance(engine).get(), &holder);
     auto& cart = engine.CreateObject("Cart").AddComponent<VehicleTouchController>();
 
     holder.SetActiveVehicle(&cart);
@@ -100,7 +100,7 @@ TEST(TouchVehicleInputManagerTest, SettingAVehicleShowsTheTouchPanelAndClearingI
     EXPECT_TRUE(panel.activeSelf());
 
     auto& later = engine.CreateObject("TouchInput2").AddComponent<TouchVehicleInputManager>();
-    EXPECT_EQ(TouchVehicleInputManager::instance->get(), &later);
+    EXPECT_EQ(TouchVehicleInputManager::instance(engine).get(), &later);
 }
 
 TEST(TouchVehicleInputManagerTest, WithoutATouchPanelOnlyTheVehicleIsStored) {

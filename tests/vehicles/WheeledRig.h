@@ -3,7 +3,7 @@
 // below the root, and stepping by one physics step per frame. The rigs of each vehicle add their controller.
 #pragma once
 
-#include "core/MobileInput.h"
+#include "driving/MobileInput.h"
 #include "platform/core/Engine.h"
 #include "platform/math/Rotations.h"
 #include "platform/physics/BoxCollider.h"
@@ -11,6 +11,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
 
+#include <cmath>
 #include <string>
 
 namespace game::testing {
@@ -51,7 +52,7 @@ struct WheeledRig {
     void Step(int steps = 1) {
         for (int i = 0; i < steps; ++i) engine.Frame(kStep);
     }
-    void Seconds(float seconds) { Step(static_cast<int>(seconds / kStep + 0.5f)); }
+    void Seconds(float seconds) { Step(static_cast<int>(std::lround(seconds / kStep))); }
     // Lets the suspension settle on the ground with no input.
     void Settle() { Seconds(1.5f); }
 

@@ -1,6 +1,6 @@
 // The buildings of the real village are solid where they are drawn: a tractor driven at 30 km/h into any closed
 // side of every building stops at its wall, with uneven frame times, whichever way the building is turned.
-#include "core/MobileInput.h"
+#include "driving/MobileInput.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"

@@ -6,7 +6,7 @@
 
 namespace engine {
 
-ENGINE_REGISTER(AudioListener)
+ENGINE_REGISTER_AS(AudioListener, "AudioListener")
 
 void AudioListener::OnEnable() {
     if (AudioSystem* system = Facility<AudioSystem>()) system->AddListener(*this);

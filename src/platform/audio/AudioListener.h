@@ -7,6 +7,7 @@
 namespace engine {
 
 class AudioListener : public Behaviour {
+public:
     ENGINE_COMPONENT(AudioListener, Behaviour)
 
 protected:

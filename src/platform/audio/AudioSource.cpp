@@ -15,7 +15,7 @@ const ProcessValue<bool> warnedNoAudioSystem{false};
 
 }  // namespace
 
-ENGINE_REGISTER(AudioSource)
+ENGINE_REGISTER_AS(AudioSource, "AudioSource")
 
 void AudioSource::Reflect(TypeBuilder<AudioSource>& type) {
     type.Field("clip", &AudioSource::clip)

@@ -30,6 +30,7 @@ class AudioSystem;
 // Without an AudioSystem in the engine the source keeps its fields, logs one warning, and reports that
 // nothing plays.
 class AudioSource : public Behaviour {
+public:
     ENGINE_COMPONENT(AudioSource, Behaviour)
     static void Reflect(TypeBuilder<AudioSource>& type);
 

@@ -15,7 +15,7 @@ const TypeInfo& Component::StaticType() {
     return info;
 }
 
-ENGINE_REGISTER(Behaviour)
+ENGINE_REGISTER_AS(Behaviour, "Behaviour")
 
 Component::Component() = default;
 Component::~Component() = default;

@@ -5,6 +5,7 @@
 #include "platform/core/ComponentIndex.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/ProcessState.h"
+#include "platform/core/Registry.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SequenceScheduler.h"
 #include "platform/core/Subsystem.h"
@@ -38,6 +39,9 @@ public:
     static Engine* Current();
     void MakeCurrent();
     ProcessState& processState() { return processState_; }
+    // The game's single instances and shared values (CameraManager's one copy, the scene to load next, ...):
+    // what one part of the game reaches of another goes through here, and a test replaces an entry to stand in.
+    Registry& registry() { return registry_; }
 
     // ---- the frame loop ----
     // Runs one frame of `realDt` real seconds: input, physics steps, Start, Update, sequences, LateUpdate,
@@ -279,6 +283,7 @@ private:
     void Retag(GameObject& object, const std::string& previousTag);
 
     ProcessState processState_;
+    Registry registry_;
     Time time_;
     SequenceScheduler sequences_{time_};
     Random random_{0};

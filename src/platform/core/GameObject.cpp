@@ -106,7 +106,10 @@ void GameObject::SendCollisionEnter(const Collision& collision) {
 
 std::string GameObject::Path() const {
     std::string path = name_;
-    for (const Transform* t = transform_->parent(); t; t = t->parent()) path = t->gameObject().name() + "/" + path;
+    for (const Transform* t = transform_->parent(); t; t = t->parent()) {
+        path.insert(0, "/");
+        path.insert(0, t->gameObject().name());
+    }
     return path;
 }
 

@@ -18,7 +18,7 @@ struct Scene;
 enum class HideFlags : uint32_t {
     None = 0,
     HideInHierarchy = 1,
-    HideInInspector = 2,
+    HideInListings = 2,
     DontSave = 4,
     NotEditable = 8,
     HideAndDontSave = 13,

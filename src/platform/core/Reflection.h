@@ -656,9 +656,9 @@ TypeInfo BuildTypeInfo(const char* name);
 
 }  // namespace engine
 
-// Inside a component class: declares its type information. Members after it are public.
+// Inside a component class, in its public section: declares its type information. It changes no access: the
+// members after it have the access the class writes for them.
 #define ENGINE_COMPONENT(Type, Base)                                                             \
-public:                                                                                          \
     using Super = Base;                                                                          \
     static const ::engine::TypeInfo& StaticType();                                               \
     const ::engine::TypeInfo& GetType() const override { return StaticType(); }                  \
@@ -666,12 +666,14 @@ public:                                                                         
         return ::engine::FrameCallbacksOf(&Type::FixedUpdate, &Type::Update, &Type::LateUpdate); \
     }
 
-// In the component's source file, inside its namespace: builds and registers the type information.
-#define ENGINE_REGISTER(Type)                                                        \
-    const ::engine::TypeInfo& Type::StaticType() {                                   \
-        static const ::engine::TypeInfo info = ::engine::BuildTypeInfo<Type>(#Type); \
-        return info;                                                                 \
-    }                                                                                \
-    namespace {                                                                      \
-    const ::engine::TypeRegistrar typeRegistrar##Type{&Type::StaticType};            \
+// In the component's source file, inside its namespace: builds and registers the type information under
+// `SceneKey`, the name scene files, the scene dump and the log use for the class. The key is written out, not
+// taken from the class name, so that renaming a class breaks no scene: keep the key when the class is renamed.
+#define ENGINE_REGISTER_AS(Type, SceneKey)                                              \
+    const ::engine::TypeInfo& Type::StaticType() {                                      \
+        static const ::engine::TypeInfo info = ::engine::BuildTypeInfo<Type>(SceneKey); \
+        return info;                                                                    \
+    }                                                                                   \
+    namespace {                                                                         \
+    const ::engine::TypeRegistrar typeRegistrar##Type{&Type::StaticType};               \
     }

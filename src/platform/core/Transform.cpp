@@ -13,7 +13,7 @@
 
 namespace engine {
 
-ENGINE_REGISTER(Transform)
+ENGINE_REGISTER_AS(Transform, "Transform")
 
 void Transform::Changed() {
     ++version_;

@@ -10,6 +10,7 @@
 namespace engine {
 
 class Transform final : public Component {
+public:
     ENGINE_COMPONENT(Transform, Component)
 
     // ---- local pose (relative to the parent; metres, unit quaternion, scale factors) ----

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <thread>
+#include <type_traits>
 #include <utility>
 
 namespace engine {
@@ -11,7 +12,8 @@ namespace engine {
 class WorkerThread {
 public:
     WorkerThread() = default;
-    template <typename Job>
+    // Not for another WorkerThread: that is the move constructor's.
+    template <typename Job, typename = std::enable_if_t<!std::is_same_v<std::decay_t<Job>, WorkerThread>>>
     explicit WorkerThread(Job&& job) {
 #ifdef __EMSCRIPTEN__
         std::forward<Job>(job)();

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <unordered_map>
 
-typedef struct _TTF_Font TTF_Font;
+typedef struct _TTF_Font TTF_Font;  // NOLINT(bugprone-reserved-identifier): SDL_ttf's own name for it
 
 namespace engine {
 

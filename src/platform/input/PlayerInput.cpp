@@ -13,7 +13,7 @@ constexpr int kPlayerInputExecutionOrder = -1000;
 void PlayerInput::Reflect(TypeBuilder<PlayerInput>& type) {
     type.Field("actions", &PlayerInput::actions).ExecutionOrder(kPlayerInputExecutionOrder);
 }
-ENGINE_REGISTER(PlayerInput)
+ENGINE_REGISTER_AS(PlayerInput, "PlayerInput")
 
 InputAction* PlayerInput::FindAction(std::string_view name) {
     for (InputAction& action : actions) {

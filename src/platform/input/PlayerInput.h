@@ -11,6 +11,7 @@
 namespace engine {
 
 class PlayerInput final : public Behaviour {
+public:
     ENGINE_COMPONENT(PlayerInput, Behaviour)
     static void Reflect(TypeBuilder<PlayerInput>& type);
 

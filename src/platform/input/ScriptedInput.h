@@ -38,7 +38,7 @@ public:
     enum class Coordinates { Reference, Screen };
 
     // Largest script file read, bytes: a larger file is refused rather than read into memory.
-    static constexpr uintmax_t kMaxFileBytes = 16u * 1024u * 1024u;
+    static constexpr uintmax_t kMaxFileBytes = uintmax_t{16} * 1024 * 1024;
     // Latest time a script may name ("at", and each "for"), seconds on its clock: a script plays for at most
     // about an hour, so a mistyped time cannot keep a headless run going for days.
     static constexpr double kMaxSeconds = 3600.0;

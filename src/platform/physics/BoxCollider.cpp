@@ -5,7 +5,7 @@
 
 namespace engine {
 
-ENGINE_REGISTER(BoxCollider)
+ENGINE_REGISTER_AS(BoxCollider, "BoxCollider")
 
 void BoxCollider::Reflect(TypeBuilder<BoxCollider>& type) {
     type.Field("center", &BoxCollider::center).Field("size", &BoxCollider::size);

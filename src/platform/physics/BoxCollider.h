@@ -6,6 +6,7 @@
 namespace engine {
 
 class BoxCollider final : public Collider {
+public:
     ENGINE_COMPONENT(BoxCollider, Collider)
 
     Vector3 center{0.0f};  // local frame, metres

@@ -7,7 +7,7 @@
 
 namespace engine {
 
-ENGINE_REGISTER(CapsuleCollider)
+ENGINE_REGISTER_AS(CapsuleCollider, "CapsuleCollider")
 
 void CapsuleCollider::Reflect(TypeBuilder<CapsuleCollider>& type) {
     type.Field("center", &CapsuleCollider::center)

@@ -6,6 +6,7 @@
 namespace engine {
 
 class CapsuleCollider final : public Collider {
+public:
     ENGINE_COMPONENT(CapsuleCollider, Collider)
 
     Vector3 center{0.0f};  // local frame, metres

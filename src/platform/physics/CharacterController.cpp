@@ -15,7 +15,7 @@
 
 namespace engine {
 
-ENGINE_REGISTER(CharacterController)
+ENGINE_REGISTER_AS(CharacterController, "CharacterController")
 
 CharacterController::~CharacterController() = default;
 CharacterController::CharacterController() = default;

@@ -21,6 +21,7 @@ enum CollisionFlags : std::uint32_t {
 // Switch it off (SetEnabled(false)) to place its object directly: a disabled mover leaves the physics world
 // and comes back where its object then stands. The capsule stays upright whatever the object's rotation.
 class CharacterController final : public Collider {
+public:
     ENGINE_COMPONENT(CharacterController, Collider)
 
     CharacterController();

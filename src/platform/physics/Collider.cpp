@@ -14,7 +14,7 @@ namespace engine {
 
 Collider::Collider() = default;
 
-ENGINE_REGISTER(Collider)
+ENGINE_REGISTER_AS(Collider, "Collider")
 
 bool Bounds::Contains(const Vector3& point) const {
     const Vector3 d = glm::abs(point - center);

@@ -27,6 +27,7 @@ inline constexpr float kMaximumExtent = 10000.0f;
 // below a Rigidbody form that body's compound shape; others are static. Settings are read when the physics
 // world next steps after the collider is enabled; change them later and call RefreshShape().
 class Collider : public Behaviour {
+public:
     ENGINE_COMPONENT(Collider, Behaviour)
 
     // Out of line: the Bullet objects it holds are complete only inside the physics layer.

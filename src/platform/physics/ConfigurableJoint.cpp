@@ -23,7 +23,7 @@ void ConfigurableJoint::MarkForRebuild() {
     if (world_) world_->anyDirty_ = true;
 }
 
-ENGINE_REGISTER(ConfigurableJoint)
+ENGINE_REGISTER_AS(ConfigurableJoint, "ConfigurableJoint")
 
 namespace {
 

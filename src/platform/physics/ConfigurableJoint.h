@@ -59,6 +59,7 @@ struct EnumNames<JointRotationOrder> {
 // Settings are read when the joint enters the world (the step after it is enabled); change them later with
 // Rebuild(). Breaking destroys the component.
 class ConfigurableJoint final : public Component {
+public:
     ENGINE_COMPONENT(ConfigurableJoint, Component)
 
     ConfigurableJoint();

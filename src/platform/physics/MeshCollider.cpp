@@ -7,7 +7,7 @@
 
 namespace engine {
 
-ENGINE_REGISTER(MeshCollider)
+ENGINE_REGISTER_AS(MeshCollider, "MeshCollider")
 
 void MeshCollider::Reflect(TypeBuilder<MeshCollider>& type) {
     type.Field("vertices", &MeshCollider::vertices).Field("triangles", &MeshCollider::triangles);

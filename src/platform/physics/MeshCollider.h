@@ -9,6 +9,7 @@
 namespace engine {
 
 class MeshCollider final : public Collider {
+public:
     ENGINE_COMPONENT(MeshCollider, Collider)
 
     // Vertices in the object's local frame (metres) and three vertex indices per triangle.

@@ -15,7 +15,7 @@
 
 namespace engine {
 
-ENGINE_REGISTER(Rigidbody)
+ENGINE_REGISTER_AS(Rigidbody, "Rigidbody")
 
 Rigidbody::Rigidbody() = default;
 

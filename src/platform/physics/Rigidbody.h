@@ -23,6 +23,7 @@ class WheelCollider;
 // Poses here are of the body's object (where its transform sits), not of the centre of mass. Velocities are
 // of the centre of mass, world space. Settings written as fields are read by the world every step.
 class Rigidbody final : public Component {
+public:
     ENGINE_COMPONENT(Rigidbody, Component)
 
     // Heaviest body the solver handles, kg (a laden lorry is 4e4): far heavier ones make its inertia overflow.

@@ -7,7 +7,7 @@
 
 namespace engine {
 
-ENGINE_REGISTER(SphereCollider)
+ENGINE_REGISTER_AS(SphereCollider, "SphereCollider")
 
 void SphereCollider::Reflect(TypeBuilder<SphereCollider>& type) {
     type.Field("center", &SphereCollider::center).Field("radius", &SphereCollider::radius);

@@ -6,6 +6,7 @@
 namespace engine {
 
 class SphereCollider final : public Collider {
+public:
     ENGINE_COMPONENT(SphereCollider, Collider)
 
     Vector3 center{0.0f};  // local frame, metres

@@ -14,7 +14,7 @@
 
 namespace engine {
 
-ENGINE_REGISTER(TerrainCollider)
+ENGINE_REGISTER_AS(TerrainCollider, "TerrainCollider")
 
 void TerrainCollider::Reflect(TypeBuilder<TerrainCollider>& type) {
     type.Field("width", &TerrainCollider::width)

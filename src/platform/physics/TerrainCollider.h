@@ -10,6 +10,7 @@ namespace engine {
 // Samples: `width` along +x by `depth` along +z, `cellSize` metres apart, heights in metres stored row by row
 // (heights[z * width + x]); sample (0, 0) lies at the object's origin.
 class TerrainCollider final : public Collider {
+public:
     ENGINE_COMPONENT(TerrainCollider, Collider)
 
     int width = 0;

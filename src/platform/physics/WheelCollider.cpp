@@ -17,7 +17,7 @@
 
 namespace engine {
 
-ENGINE_REGISTER(WheelCollider)
+ENGINE_REGISTER_AS(WheelCollider, "WheelCollider")
 
 namespace {
 

@@ -27,6 +27,7 @@ struct WheelHit {
 // `suspensionDistance` further along the object's down axis fully extended. The wheel needs a Rigidbody on
 // its object or a parent. Inputs (torques, steer) are read every physics step and held until changed.
 class WheelCollider final : public Collider {
+public:
     ENGINE_COMPONENT(WheelCollider, Collider)
 
     Vector3 center{0.0f};             // mount point in the object's local frame, metres

@@ -11,7 +11,7 @@
 
 namespace engine {
 
-ENGINE_REGISTER(Camera)
+ENGINE_REGISTER_AS(Camera, "Camera")
 
 void Camera::Reflect(TypeBuilder<Camera>& type) {
     type.Field("fieldOfView", &Camera::fieldOfView)

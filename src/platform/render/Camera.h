@@ -19,6 +19,7 @@ struct EnumNames<CameraClearFlags> {
 };
 
 class Camera final : public Behaviour {
+public:
     ENGINE_COMPONENT(Camera, Behaviour)
     static void Reflect(TypeBuilder<Camera>& type);
 

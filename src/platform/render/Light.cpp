@@ -6,7 +6,7 @@
 
 namespace engine {
 
-ENGINE_REGISTER(Light)
+ENGINE_REGISTER_AS(Light, "Light")
 
 void Light::Reflect(TypeBuilder<Light>& type) {
     // "type" names the component in scene files, so the light's kind is written "lightType".

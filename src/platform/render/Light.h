@@ -14,6 +14,7 @@ struct EnumNames<LightType> {
 };
 
 class Light final : public Behaviour {
+public:
     ENGINE_COMPONENT(Light, Behaviour)
     static void Reflect(TypeBuilder<Light>& type);
 

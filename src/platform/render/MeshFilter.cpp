@@ -7,7 +7,7 @@
 
 namespace engine {
 
-ENGINE_REGISTER(MeshFilter)
+ENGINE_REGISTER_AS(MeshFilter, "MeshFilter")
 
 void MeshFilter::Reflect(TypeBuilder<MeshFilter>& type) {
     type.Field("primitive", &MeshFilter::primitive)

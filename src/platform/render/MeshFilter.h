@@ -16,6 +16,7 @@ struct EnumNames<PrimitiveType> {
 };
 
 class MeshFilter final : public Component {
+public:
     ENGINE_COMPONENT(MeshFilter, Component)
     static void Reflect(TypeBuilder<MeshFilter>& type);
 

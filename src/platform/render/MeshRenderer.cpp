@@ -6,7 +6,7 @@
 
 namespace engine {
 
-ENGINE_REGISTER(MeshRenderer)
+ENGINE_REGISTER_AS(MeshRenderer, "MeshRenderer")
 
 void MeshRenderer::Reflect(TypeBuilder<MeshRenderer>& type) { type.Field("castShadows", &MeshRenderer::castShadows); }
 

@@ -8,6 +8,7 @@ namespace engine {
 class MeshFilter;
 
 class MeshRenderer final : public Renderer {
+public:
     ENGINE_COMPONENT(MeshRenderer, Renderer)
     static void Reflect(TypeBuilder<MeshRenderer>& type);
 

@@ -12,7 +12,7 @@
 
 namespace engine {
 
-ENGINE_REGISTER(ParticleSystem)
+ENGINE_REGISTER_AS(ParticleSystem, "ParticleSystem")
 
 namespace {
 constexpr float kGravity = 9.81f;

@@ -31,6 +31,7 @@ struct Particle {
 };
 
 class ParticleSystem final : public Component {
+public:
     ENGINE_COMPONENT(ParticleSystem, Component)
     static void Reflect(TypeBuilder<ParticleSystem>& type);
 

@@ -7,7 +7,7 @@
 
 namespace engine {
 
-ENGINE_REGISTER(RenderSettings)
+ENGINE_REGISTER_AS(RenderSettings, "RenderSettings")
 
 void RenderSettings::Reflect(TypeBuilder<RenderSettings>& type) {
     type.Field("sunDirection", &RenderSettings::sunDirection)

@@ -8,6 +8,7 @@
 namespace engine {
 
 class RenderSettings final : public Behaviour {
+public:
     ENGINE_COMPONENT(RenderSettings, Behaviour)
     static void Reflect(TypeBuilder<RenderSettings>& type);
 

@@ -6,7 +6,7 @@
 
 namespace engine {
 
-ENGINE_REGISTER(Renderer)
+ENGINE_REGISTER_AS(Renderer, "Renderer")
 
 void Renderer::Reflect(TypeBuilder<Renderer>& type) { type.Field("sharedMaterial", &Renderer::sharedMaterial_); }
 

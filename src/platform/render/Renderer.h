@@ -8,6 +8,7 @@
 namespace engine {
 
 class Renderer : public Behaviour {
+public:
     ENGINE_COMPONENT(Renderer, Behaviour)
     static void Reflect(TypeBuilder<Renderer>& type);
 

@@ -12,7 +12,7 @@
 
 namespace engine {
 
-ENGINE_REGISTER(Terrain)
+ENGINE_REGISTER_AS(Terrain, "Terrain")
 
 void Terrain::Reflect(TypeBuilder<Terrain>& type) {
     type.Field("size", &Terrain::size)
@@ -173,9 +173,10 @@ std::shared_ptr<const Mesh> Terrain::mesh() const {
     if (mesh_ && meshVersion_ == heightsVersion_ && meshSize_ == size) return mesh_;
     const int nx = heightSamplesX();
     const int nz = heightSamplesZ();
-    std::vector<float> metres(static_cast<size_t>(nx * nz));
+    std::vector<float> metres(static_cast<size_t>(nx) * static_cast<size_t>(nz));
     for (int z = 0; z < nz; ++z) {
-        for (int x = 0; x < nx; ++x) metres[static_cast<size_t>(z * nx + x)] = HeightSample(x, z);
+        for (int x = 0; x < nx; ++x)
+            metres[static_cast<size_t>(z) * static_cast<size_t>(nx) + static_cast<size_t>(x)] = HeightSample(x, z);
     }
     mesh_ = primitives::HeightGrid(nx, nz, size.x, size.z, metres);
     meshVersion_ = heightsVersion_;

@@ -22,6 +22,7 @@ struct TerrainRoad {
 };
 
 class Terrain final : public Behaviour {
+public:
     ENGINE_COMPONENT(Terrain, Behaviour)
     static void Reflect(TypeBuilder<Terrain>& type);
 

@@ -14,7 +14,7 @@ using Json = nlohmann::json;
 
 struct JsonLimits {
     // Largest file read at all (bytes).
-    std::uintmax_t maxFileBytes = 32u * 1024u * 1024u;
+    std::uintmax_t maxFileBytes = std::uintmax_t{32} * 1024 * 1024;
     // Deepest nesting of arrays and objects; deeper input stops the parse before it is built.
     size_t maxDepth = 256;
 };

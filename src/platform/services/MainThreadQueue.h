@@ -1,6 +1,8 @@
 // Hands work from any thread (SDK callbacks, picker workers) to the main thread, which runs it once a frame.
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <functional>
 #include <mutex>
@@ -27,8 +29,13 @@ public:
     // Items waiting for the next Drain().
     size_t Pending() const;
 
+    // Blocks the calling thread until an item is waiting or `timeout` has passed; true when one is waiting.
+    // For headless runs and tests that have nothing to do until a worker hands its result over.
+    bool WaitForWork(std::chrono::milliseconds timeout) const;
+
 private:
     mutable std::mutex mutex_;
+    mutable std::condition_variable posted_;
     std::vector<std::function<void()>> items_;
 };
 

@@ -33,7 +33,7 @@ public:
     static std::filesystem::path DefaultFolder(std::string_view appName);
 
     // Largest settings file read (bytes) and deepest JSON nesting in it; beyond either the file is corrupt.
-    static constexpr std::uintmax_t kMaxFileBytes = 4u * 1024u * 1024u;
+    static constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t{4} * 1024 * 1024;
     static constexpr size_t kMaxDepth = 64;
 
     // Reads `<folder>/settings.json` at once. A missing file gives an empty store. A file whose bytes are read

@@ -10,7 +10,7 @@ void Button::Reflect(TypeBuilder<Button>& type) {
         .Field("pressedColor", &Button::pressedColor)
         .Method("Press", &Button::Press);
 }
-ENGINE_REGISTER(Button)
+ENGINE_REGISTER_AS(Button, "Button")
 
 void Button::Press() {
     if (IsInteractable()) onClick.Invoke();

@@ -14,6 +14,7 @@ class Button final : public Selectable,
                      public IPointerDownHandler,
                      public IPointerUpHandler,
                      public IPointerClickHandler {
+public:
     ENGINE_COMPONENT(Button, Selectable)
     static void Reflect(TypeBuilder<Button>& type);
 

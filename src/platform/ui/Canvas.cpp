@@ -27,7 +27,7 @@ void Canvas::Reflect(TypeBuilder<Canvas>& type) {
         .Field("constantScaleFactor", &Canvas::constantScaleFactor)
         .Field("sizeMultiplier", &Canvas::sizeMultiplier);
 }
-ENGINE_REGISTER(Canvas)
+ENGINE_REGISTER_AS(Canvas, "Canvas")
 
 float Canvas::scaleFactor() const {
     const Canvas& root = rootCanvas();

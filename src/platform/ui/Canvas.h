@@ -19,6 +19,7 @@ struct EnumNames<ScreenMatchMode> {
 };
 
 class Canvas final : public Behaviour {
+public:
     ENGINE_COMPONENT(Canvas, Behaviour)
     static void Reflect(TypeBuilder<Canvas>& type);
 

@@ -32,7 +32,7 @@ void CanvasGroup::Reflect(TypeBuilder<CanvasGroup>& type) {
         .Field("interactable", &CanvasGroup::interactable)
         .Field("ignoreParentGroups", &CanvasGroup::ignoreParentGroups);
 }
-ENGINE_REGISTER(CanvasGroup)
+ENGINE_REGISTER_AS(CanvasGroup, "CanvasGroup")
 
 float CanvasGroup::GroupAlpha(const GameObject& object) {
     float product = 1.0f;

@@ -9,6 +9,7 @@ namespace engine {
 class GameObject;
 
 class CanvasGroup final : public Behaviour {
+public:
     ENGINE_COMPONENT(CanvasGroup, Behaviour)
     static void Reflect(TypeBuilder<CanvasGroup>& type);
 

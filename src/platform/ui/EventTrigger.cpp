@@ -11,6 +11,6 @@ void EventTrigger::Reflect(TypeBuilder<EventTrigger>& type) {
         .Field("onDrag", &EventTrigger::onDrag)
         .Field("onEndDrag", &EventTrigger::onEndDrag);
 }
-ENGINE_REGISTER(EventTrigger)
+ENGINE_REGISTER_AS(EventTrigger, "EventTrigger")
 
 }  // namespace engine

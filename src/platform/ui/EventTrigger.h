@@ -16,6 +16,7 @@ class EventTrigger final : public Behaviour,
                            public IBeginDragHandler,
                            public IDragHandler,
                            public IEndDragHandler {
+public:
     ENGINE_COMPONENT(EventTrigger, Behaviour)
     static void Reflect(TypeBuilder<EventTrigger>& type);
 

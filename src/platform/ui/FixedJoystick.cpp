@@ -17,7 +17,7 @@ void FixedJoystick::Reflect(TypeBuilder<FixedJoystick>& type) {
         .Field("snapY", &FixedJoystick::snapY)
         .Field("handle", &FixedJoystick::handle);
 }
-ENGINE_REGISTER(FixedJoystick)
+ENGINE_REGISTER_AS(FixedJoystick, "FixedJoystick")
 
 float FixedJoystick::Horizontal() const { return snapX ? Snap(input_.x, AxisOptions::Horizontal) : input_.x; }
 

@@ -21,6 +21,7 @@ class FixedJoystick final : public Behaviour,
                             public IPointerDownHandler,
                             public IDragHandler,
                             public IPointerUpHandler {
+public:
     ENGINE_COMPONENT(FixedJoystick, Behaviour)
     static void Reflect(TypeBuilder<FixedJoystick>& type);
 

@@ -13,7 +13,7 @@ namespace engine {
 void Graphic::Reflect(TypeBuilder<Graphic>& type) {
     type.Field("color", &Graphic::color).Field("raycastTarget", &Graphic::raycastTarget);
 }
-ENGINE_REGISTER(Graphic)
+ENGINE_REGISTER_AS(Graphic, "Graphic")
 
 Color Graphic::drawnColor() const {
     Color drawn = color;

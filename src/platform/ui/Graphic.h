@@ -11,6 +11,7 @@ class Canvas;
 class RectTransform;
 
 class Graphic : public Behaviour {
+public:
     ENGINE_COMPONENT(Graphic, Behaviour)
     static void Reflect(TypeBuilder<Graphic>& type);
 

@@ -8,6 +8,6 @@ void Image::Reflect(TypeBuilder<Image>& type) {
         .Field("fillAmount", &Image::fillAmount)
         .Field("cornerRadius", &Image::cornerRadius);
 }
-ENGINE_REGISTER(Image)
+ENGINE_REGISTER_AS(Image, "Image")
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 namespace engine {
 
 class Image final : public Graphic {
+public:
     ENGINE_COMPONENT(Image, Graphic)
     static void Reflect(TypeBuilder<Image>& type);
 

@@ -14,7 +14,7 @@ namespace engine {
 void InputShortcut::Reflect(TypeBuilder<InputShortcut>& type) {
     type.Field("key", &InputShortcut::key).Field("gamepadButton", &InputShortcut::gamepadButton);
 }
-ENGINE_REGISTER(InputShortcut)
+ENGINE_REGISTER_AS(InputShortcut, "InputShortcut")
 
 void InputShortcut::Awake() {
     Resolve();

@@ -15,6 +15,7 @@ namespace engine {
 class Input;
 
 class InputShortcut final : public Behaviour {
+public:
     ENGINE_COMPONENT(InputShortcut, Behaviour)
     static void Reflect(TypeBuilder<InputShortcut>& type);
 

@@ -39,7 +39,7 @@ void RectTransform::Reflect(TypeBuilder<RectTransform>& type) {
         .Field("anchoredPosition", &RectTransform::anchoredPosition)
         .Field("sizeDelta", &RectTransform::sizeDelta);
 }
-ENGINE_REGISTER(RectTransform)
+ENGINE_REGISTER_AS(RectTransform, "RectTransform")
 
 RectTransform::Layout RectTransform::CanvasLayout(const Canvas& canvas) {
     const float scale = canvas.scaleFactor();

@@ -17,6 +17,7 @@ namespace engine {
 class Canvas;
 
 class RectTransform final : public Component {
+public:
     ENGINE_COMPONENT(RectTransform, Component)
     static void Reflect(TypeBuilder<RectTransform>& type);
 

@@ -8,7 +8,7 @@
 namespace engine {
 
 void Selectable::Reflect(TypeBuilder<Selectable>& type) { type.Field("interactable", &Selectable::interactable); }
-ENGINE_REGISTER(Selectable)
+ENGINE_REGISTER_AS(Selectable, "Selectable")
 
 bool Selectable::IsInteractable() const {
     return interactable && IsLive() && CanvasGroup::AllowsInteraction(gameObject());

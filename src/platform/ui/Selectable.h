@@ -9,6 +9,7 @@ namespace engine {
 class RectTransform;
 
 class Selectable : public Behaviour {
+public:
     ENGINE_COMPONENT(Selectable, Behaviour)
     static void Reflect(TypeBuilder<Selectable>& type);
 

@@ -18,7 +18,7 @@ void Slider::Reflect(TypeBuilder<Slider>& type) {
         .Field("fillImage", &Slider::fillImage)
         .Method("SetValue", &Slider::SetValue);
 }
-ENGINE_REGISTER(Slider)
+ENGINE_REGISTER_AS(Slider, "Slider")
 
 float Slider::Clamped(float value) const {
     if (!std::isfinite(value)) value = minValue;

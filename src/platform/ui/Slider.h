@@ -11,6 +11,7 @@
 namespace engine {
 
 class Slider final : public Selectable, public IPointerDownHandler, public IDragHandler {
+public:
     ENGINE_COMPONENT(Slider, Selectable)
     static void Reflect(TypeBuilder<Slider>& type);
 

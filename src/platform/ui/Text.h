@@ -26,6 +26,7 @@ struct EnumNames<TextAlignment> {
 };
 
 class Text final : public Graphic {
+public:
     ENGINE_COMPONENT(Text, Graphic)
     static void Reflect(TypeBuilder<Text>& type);
 

@@ -10,7 +10,7 @@ void Toggle::Reflect(TypeBuilder<Toggle>& type) {
         .Field("pressedColor", &Toggle::pressedColor)
         .Method("SetIsOn", &Toggle::SetIsOn);
 }
-ENGINE_REGISTER(Toggle)
+ENGINE_REGISTER_AS(Toggle, "Toggle")
 
 void Toggle::SetIsOn(bool on) {
     if (isOn_ == on) return;

@@ -14,6 +14,7 @@ class Toggle final : public Selectable,
                      public IPointerDownHandler,
                      public IPointerUpHandler,
                      public IPointerClickHandler {
+public:
     ENGINE_COMPONENT(Toggle, Selectable)
     static void Reflect(TypeBuilder<Toggle>& type);
 

@@ -14,7 +14,7 @@ void VerticalLayoutGroup::Reflect(TypeBuilder<VerticalLayoutGroup>& type) {
         .Field("childForceExpandWidth", &VerticalLayoutGroup::childForceExpandWidth)
         .Method("Arrange", &VerticalLayoutGroup::Arrange);
 }
-ENGINE_REGISTER(VerticalLayoutGroup)
+ENGINE_REGISTER_AS(VerticalLayoutGroup, "VerticalLayoutGroup")
 
 void VerticalLayoutGroup::Arrange() {
     float top = paddingTop;

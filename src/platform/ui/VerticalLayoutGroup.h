@@ -8,6 +8,7 @@
 namespace engine {
 
 class VerticalLayoutGroup final : public Behaviour {
+public:
     ENGINE_COMPONENT(VerticalLayoutGroup, Behaviour)
     static void Reflect(TypeBuilder<VerticalLayoutGroup>& type);
 

@@ -130,6 +130,6 @@ void AITractorController::Reflect(engine::TypeBuilder<AITractorController>& type
         .Method("SetPlayerReference", &A::SetPlayerReference);
 }
 
-ENGINE_REGISTER(AITractorController)
+ENGINE_REGISTER_AS(AITractorController, "AITractorController")
 
 }  // namespace game

@@ -14,6 +14,7 @@
 namespace game {
 
 class AITractorController final : public engine::Behaviour {
+public:
     ENGINE_COMPONENT(AITractorController, engine::Behaviour)
 
     bool playerInside = false;  // the player sits in this tractor: no halt near the player

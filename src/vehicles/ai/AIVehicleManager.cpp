@@ -47,6 +47,6 @@ void AIVehicleManager::Reflect(engine::TypeBuilder<AIVehicleManager>& type) {
     type.Method("SetAI", &AIVehicleManager::SetAI);
 }
 
-ENGINE_REGISTER(AIVehicleManager)
+ENGINE_REGISTER_AS(AIVehicleManager, "AIVehicleManager")
 
 }  // namespace game

@@ -3,8 +3,8 @@
 // on or off. It registers with the global AI switch when created and leaves its list when destroyed.
 #pragma once
 
-#include "core/IVehicleController.h"
-#include "core/IVehicleSoundSystem.h"
+#include "driving/IVehicleController.h"
+#include "driving/IVehicleSoundSystem.h"
 #include "platform/core/Component.h"
 
 namespace game {
@@ -13,6 +13,7 @@ class AdvancedTractorController;
 class UniversalVehicleEnterExit;
 
 class AIVehicleManager final : public engine::Behaviour {
+public:
     ENGINE_COMPONENT(AIVehicleManager, engine::Behaviour)
 
     // Hands the vehicle to AI (true) or back to the player (false). Nothing happens without an entry component

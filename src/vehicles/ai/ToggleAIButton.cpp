@@ -98,6 +98,6 @@ void ToggleAIButton::Reflect(engine::TypeBuilder<ToggleAIButton>& type) {
         .Method("FindClosestVehicle", &ToggleAIButton::FindClosestVehicle);
 }
 
-ENGINE_REGISTER(ToggleAIButton)
+ENGINE_REGISTER_AS(ToggleAIButton, "ToggleAIButton")
 
 }  // namespace game

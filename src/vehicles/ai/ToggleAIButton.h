@@ -3,7 +3,7 @@
 // drive controller's business.
 #pragma once
 
-#include "core/IVehicleController.h"
+#include "driving/IVehicleController.h"
 #include "platform/core/Component.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
@@ -13,6 +13,7 @@
 namespace game {
 
 class ToggleAIButton final : public engine::Behaviour {
+public:
     ENGINE_COMPONENT(ToggleAIButton, engine::Behaviour)
 
     engine::Ref<engine::Button> aiToggleButton;  // the button the player presses

@@ -1,7 +1,7 @@
 // The global AI switch, its registration of vehicles and its checkbox list.
 #include "vehicles/ai/UniversalAIToggleButton.h"
 
-#include "core/ReplaceHandlers.h"
+#include "driving/ReplaceHandlers.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Text.h"
@@ -13,11 +13,9 @@
 
 namespace game {
 
-engine::ProcessValue<std::vector<engine::Ref<AIVehicleManager>>> UniversalAIToggleButton::registeredManagers{};
-engine::ProcessValue<std::vector<std::pair<engine::Ref<AIVehicleManager>, engine::Ref<engine::Toggle>>>>
-    UniversalAIToggleButton::managerToggles{};
-engine::ProcessValue<bool> UniversalAIToggleButton::isAIEnabled{false};
-engine::ProcessValue<engine::Ref<UniversalAIToggleButton>> UniversalAIToggleButton::instance{};
+UniversalAIToggleButton::Shared& UniversalAIToggleButton::shared(engine::Engine& engine) {
+    return engine.registry().Get<Shared>();
+}
 
 namespace {
 
@@ -29,10 +27,10 @@ const char* StateWord(bool enabled) { return enabled ? "Enabled" : "Disabled"; }
 
 void UniversalAIToggleButton::Register(AIVehicleManager* manager) {
     if (!manager) return;
-    auto& managers = *registeredManagers;
+    auto& managers = shared(manager->engine()).registeredManagers;
     if (std::any_of(managers.begin(), managers.end(), [&](const auto& ref) { return ref.get() == manager; })) return;
     managers.emplace_back(manager);
-    RebuildOnInstance();
+    RebuildOnInstance(manager->engine());
 }
 
 // A manager unregisters while it is being destroyed, when references to it already read as missing: every
@@ -40,17 +38,18 @@ void UniversalAIToggleButton::Register(AIVehicleManager* manager) {
 void UniversalAIToggleButton::Unregister(AIVehicleManager* manager) {
     if (!manager) return;
     auto gone = [manager](const engine::Ref<AIVehicleManager>& ref) { return !ref || ref.get() == manager; };
-    std::erase_if(*registeredManagers, gone);
-    std::erase_if(*managerToggles, [&](const auto& entry) { return gone(entry.first); });
-    RebuildOnInstance();
+    Shared& state = shared(manager->engine());
+    std::erase_if(state.registeredManagers, gone);
+    std::erase_if(state.managerToggles, [&](const auto& entry) { return gone(entry.first); });
+    RebuildOnInstance(manager->engine());
 }
 
-void UniversalAIToggleButton::RebuildOnInstance() {
-    if (UniversalAIToggleButton* button = instance->get()) button->RebuildCheckboxList();
+void UniversalAIToggleButton::RebuildOnInstance(engine::Engine& engine) {
+    if (UniversalAIToggleButton* button = shared(engine).instance.get()) button->RebuildCheckboxList();
 }
 
 engine::Toggle* UniversalAIToggleButton::RowToggle(const AIVehicleManager* manager) {
-    for (const auto& [listed, toggle] : *managerToggles) {
+    for (const auto& [listed, toggle] : shared(manager->engine()).managerToggles) {
         if (listed.get() == manager) return toggle.get();
     }
     return nullptr;
@@ -58,7 +57,7 @@ engine::Toggle* UniversalAIToggleButton::RowToggle(const AIVehicleManager* manag
 
 // ---- set-up ----
 
-void UniversalAIToggleButton::Awake() { instance.Set(engine::Ref<UniversalAIToggleButton>(this)); }
+void UniversalAIToggleButton::Awake() { shared(engine()).instance = engine::Ref<UniversalAIToggleButton>(this); }
 
 void UniversalAIToggleButton::Start() {
     if (aiToggleButton) ReplaceHandlers(aiToggleButton->onClick, *this, &UniversalAIToggleButton::ToggleAllAI);
@@ -84,9 +83,9 @@ void UniversalAIToggleButton::RebuildCheckboxList() {
     for (engine::Transform* child : std::vector<engine::Transform*>(checkboxParent->children())) {
         engine().Destroy(child->gameObject());
     }
-    managerToggles->clear();
+    shared(engine()).managerToggles.clear();
     // Creating a row wakes its components, which may register more vehicles: walk a copy.
-    const std::vector<engine::Ref<AIVehicleManager>> managers = *registeredManagers;
+    const std::vector<engine::Ref<AIVehicleManager>> managers = shared(engine()).registeredManagers;
     for (const engine::Ref<AIVehicleManager>& ref : managers) {
         AIVehicleManager* manager = ref.get();
         if (!manager || !checkboxParent || !vehicleCheckboxPrefab) continue;
@@ -102,21 +101,22 @@ void UniversalAIToggleButton::RebuildCheckboxList() {
             engine::log::Warning("⚠️ Text label not found in vehicleCheckboxPrefab!");
         }
         toggle->SetIsOn(true);
-        managerToggles->emplace_back(ref, engine::Ref<engine::Toggle>(toggle));
+        shared(engine()).managerToggles.emplace_back(ref, engine::Ref<engine::Toggle>(toggle));
     }
 }
 
 // ---- the global switch ----
 
 void UniversalAIToggleButton::ToggleAllAI() {
-    isAIEnabled.Set(!*isAIEnabled);
+    bool& isAIEnabled = shared(engine()).isAIEnabled;
+    isAIEnabled = !isAIEnabled;
     ApplyAIToAll();
-    engine::log::Info("[Global AI] {}", StateWord(*isAIEnabled));
+    engine::log::Info("[Global AI] {}", StateWord(isAIEnabled));
 }
 
 void UniversalAIToggleButton::ApplyAIToAll() {
-    const bool enable = *isAIEnabled;
-    const std::vector<engine::Ref<AIVehicleManager>> managers = *registeredManagers;
+    const bool enable = shared(engine()).isAIEnabled;
+    const std::vector<engine::Ref<AIVehicleManager>> managers = shared(engine()).registeredManagers;
     for (const engine::Ref<AIVehicleManager>& ref : managers) {
         AIVehicleManager* manager = ref.get();
         if (!manager || !manager->gameObject().activeInHierarchy()) continue;
@@ -159,6 +159,6 @@ void UniversalAIToggleButton::Reflect(engine::TypeBuilder<UniversalAIToggleButto
         .Method("ToggleVehicleList", &U::ToggleVehicleList);
 }
 
-ENGINE_REGISTER(UniversalAIToggleButton)
+ENGINE_REGISTER_AS(UniversalAIToggleButton, "UniversalAIToggleButton")
 
 }  // namespace game

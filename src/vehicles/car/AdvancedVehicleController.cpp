@@ -3,9 +3,9 @@
 // speedometer, fuel, drive-mode label). The physics step runs them in one fixed order (see FixedUpdate).
 #include "vehicles/car/AdvancedVehicleController.h"
 
-#include "core/DisplayText.h"
-#include "core/MobileInput.h"
-#include "core/SpeedUnits.h"
+#include "driving/DisplayText.h"
+#include "driving/MobileInput.h"
+#include "driving/SpeedUnits.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/math/MathUtil.h"
@@ -123,7 +123,7 @@ void AdvancedVehicleController::Start() {
     is4WD = false;
     if (driveModeText) driveModeText->text = "RWD";
     // The last car to start is the one the holder keeps until another sets it.
-    if (DriveModeManager* holder = DriveModeManager::Instance->get()) holder->SetActiveVehicle(this);
+    if (DriveModeManager* holder = DriveModeManager::Instance(engine()).get()) holder->SetActiveVehicle(this);
 }
 
 void AdvancedVehicleController::Update() { UpdateDriveModeLabel(); }
@@ -478,6 +478,6 @@ void AdvancedVehicleController::Reflect(engine::TypeBuilder<AdvancedVehicleContr
         .Method("StopImmediately", &T::StopImmediately);
 }
 
-ENGINE_REGISTER(AdvancedVehicleController)
+ENGINE_REGISTER_AS(AdvancedVehicleController, "AdvancedVehicleController")
 
 }  // namespace game

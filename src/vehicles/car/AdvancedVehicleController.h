@@ -8,7 +8,7 @@
 // pulls the body's velocity back toward the limit.
 #pragma once
 
-#include "core/IVehicleController.h"
+#include "driving/IVehicleController.h"
 #include "platform/core/Component.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/Rigidbody.h"
@@ -20,6 +20,7 @@
 namespace game {
 
 class AdvancedVehicleController final : public engine::Behaviour, public IVehicleController {
+public:
     ENGINE_COMPONENT(AdvancedVehicleController, engine::Behaviour)
 
     // ---- engine and gearbox ----

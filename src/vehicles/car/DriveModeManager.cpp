@@ -7,14 +7,16 @@
 
 namespace game {
 
-engine::ProcessValue<engine::Ref<DriveModeManager>> DriveModeManager::Instance{};
+engine::Ref<DriveModeManager>& DriveModeManager::Instance(engine::Engine& engine) {
+    return engine.registry().Single<DriveModeManager>();
+}
 
 void DriveModeManager::Awake() {
-    if (Instance->get() && Instance->get() != this) {
+    if (Instance(engine()).get() && Instance(engine()).get() != this) {
         engine().Destroy(gameObject());
         return;
     }
-    Instance.Set(engine::Ref<DriveModeManager>(this));
+    Instance(engine()) = engine::Ref<DriveModeManager>(this);
     engine::log::Info("✅ DriveModeManager initialized");
 }
 
@@ -30,6 +32,6 @@ void DriveModeManager::Reflect(engine::TypeBuilder<DriveModeManager>& type) {
     type.Method("ToggleDriveMode", &DriveModeManager::ToggleDriveMode);
 }
 
-ENGINE_REGISTER(DriveModeManager)
+ENGINE_REGISTER_AS(DriveModeManager, "DriveModeManager")
 
 }  // namespace game

@@ -3,17 +3,18 @@
 #pragma once
 
 #include "platform/core/Component.h"
-#include "platform/core/ProcessState.h"
 
 namespace game {
 
 class AdvancedVehicleController;
 
 class DriveModeManager final : public engine::Behaviour {
+public:
     ENGINE_COMPONENT(DriveModeManager, engine::Behaviour)
 
     // The live holder; a later copy destroys its own object at creation.
-    static engine::ProcessValue<engine::Ref<DriveModeManager>> Instance;
+    // Kept in the engine's registry.
+    static engine::Ref<DriveModeManager>& Instance(engine::Engine& engine);
 
     void SetActiveVehicle(AdvancedVehicleController* vehicle);
     AdvancedVehicleController* GetActiveVehicle() const;

@@ -1,7 +1,7 @@
 // Cockpit needles.
 #include "vehicles/common/GaugeNeedle.h"
 
-#include "core/Gauge.h"
+#include "driving/Gauge.h"
 #include "platform/math/Rotations.h"
 
 namespace game {

@@ -5,9 +5,11 @@
 
 namespace game {
 
-engine::ProcessValue<engine::Ref<TouchVehicleInputManager>> TouchVehicleInputManager::instance{};
+engine::Ref<TouchVehicleInputManager>& TouchVehicleInputManager::instance(engine::Engine& engine) {
+    return engine.registry().Single<TouchVehicleInputManager>();
+}
 
-void TouchVehicleInputManager::Awake() { instance.Set(engine::Ref<TouchVehicleInputManager>(this)); }
+void TouchVehicleInputManager::Awake() { instance(engine()) = engine::Ref<TouchVehicleInputManager>(this); }
 
 void TouchVehicleInputManager::SetActiveVehicle(VehicleTouchController* vehicle) {
     activeVehicle_.Reset(vehicle);
@@ -27,6 +29,6 @@ void TouchVehicleInputManager::Reflect(engine::TypeBuilder<TouchVehicleInputMana
     type.Method("SetActiveVehicle", &TouchVehicleInputManager::SetActiveVehicle);
 }
 
-ENGINE_REGISTER(TouchVehicleInputManager)
+ENGINE_REGISTER_AS(TouchVehicleInputManager, "TouchVehicleInputManager")
 
 }  // namespace game

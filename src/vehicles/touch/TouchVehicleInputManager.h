@@ -3,16 +3,16 @@
 #pragma once
 
 #include "platform/core/Component.h"
-#include "platform/core/ProcessState.h"
 #include "vehicles/touch/VehicleTouchController.h"
 
 namespace game {
 
 class TouchVehicleInputManager final : public engine::Behaviour {
+public:
     ENGINE_COMPONENT(TouchVehicleInputManager, engine::Behaviour)
 
-    // The holder; a later one replaces an earlier one when created.
-    static engine::ProcessValue<engine::Ref<TouchVehicleInputManager>> instance;
+    // The holder, kept in the engine's registry; a later one replaces an earlier one when created.
+    static engine::Ref<TouchVehicleInputManager>& instance(engine::Engine& engine);
 
     // Stores the vehicle, then shows the scene object "TouchUI" (found even while hidden) for a vehicle and
     // hides it for none. Without such an object only the vehicle is stored.

@@ -56,6 +56,6 @@ void VehicleTouchController::Reflect(engine::TypeBuilder<VehicleTouchController>
         .Method("SetBrakeRight", &T::SetBrakeRight);
 }
 
-ENGINE_REGISTER(VehicleTouchController)
+ENGINE_REGISTER_AS(VehicleTouchController, "VehicleTouchController")
 
 }  // namespace game

@@ -8,6 +8,7 @@
 namespace game {
 
 class VehicleTouchController final : public engine::Behaviour {
+public:
     ENGINE_COMPONENT(VehicleTouchController, engine::Behaviour)
 
     engine::Ref<engine::Rigidbody> rb;  // the body to move (must be set)

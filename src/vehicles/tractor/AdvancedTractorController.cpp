@@ -3,11 +3,11 @@
 // behaviours can be exercised one at a time.
 #include "vehicles/tractor/AdvancedTractorController.h"
 
-#include "core/DisplayText.h"
-#include "core/Gauge.h"
-#include "core/IDriveModeButton.h"
-#include "core/MobileInput.h"
-#include "core/SpeedUnits.h"
+#include "driving/DisplayText.h"
+#include "driving/Gauge.h"
+#include "driving/IDriveModeButton.h"
+#include "driving/MobileInput.h"
+#include "driving/SpeedUnits.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/math/MathUtil.h"
@@ -159,7 +159,7 @@ void AdvancedTractorController::Start() {
         if (wheel) SetupFriction(*wheel);
     }
     // The drive-mode button shows the latest tractor to start until a vehicle is entered.
-    if (auto* button = engine().FindObjectOfType<IDriveModeButton>()) button->SetVehicle(this);
+    if (auto* button = engine().registry().Single<IDriveModeButton>().get()) button->SetVehicle(this);
 }
 
 // A switched-off controller leaves no drive torque behind on its wheels.
@@ -594,6 +594,6 @@ void AdvancedTractorController::Reflect(engine::TypeBuilder<AdvancedTractorContr
         .Method("SetPlayerInside", &T::SetPlayerInside);
 }
 
-ENGINE_REGISTER(AdvancedTractorController)
+ENGINE_REGISTER_AS(AdvancedTractorController, "AdvancedTractorController")
 
 }  // namespace game

@@ -6,8 +6,8 @@
 // torque scaled by throttle, drive mode and load, cut off above a speed limit; engine speed follows the throttle.
 #pragma once
 
-#include "core/ISwitchedWithEngine.h"
-#include "core/IVehicleController.h"
+#include "driving/ISwitchedWithEngine.h"
+#include "driving/IVehicleController.h"
 #include "platform/core/Component.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/Rigidbody.h"
@@ -19,6 +19,7 @@ namespace game {
 class AdvancedTractorController final : public engine::Behaviour,
                                         public IVehicleController,
                                         public ISwitchedWithEngine {
+public:
     ENGINE_COMPONENT(AdvancedTractorController, engine::Behaviour)
 
     // ---- drive ----

@@ -1,7 +1,7 @@
 // Hitch lift animation: the cylinder angle moves with the held input and the links follow it proportionally.
 #include "vehicles/tractor/LiftManager.h"
 
-#include "core/PartPose.h"
+#include "driving/PartPose.h"
 #include "platform/core/Engine.h"
 #include "platform/math/MathUtil.h"
 #include "platform/math/Rotations.h"
@@ -55,6 +55,6 @@ void LiftManager::Reflect(engine::TypeBuilder<LiftManager>& type) {
         .Method("SetLiftInput", &LiftManager::SetLiftInput);
 }
 
-ENGINE_REGISTER(LiftManager)
+ENGINE_REGISTER_AS(LiftManager, "LiftManager")
 
 }  // namespace game

@@ -8,6 +8,7 @@
 namespace game {
 
 class LiftManager final : public engine::Behaviour {
+public:
     ENGINE_COMPONENT(LiftManager, engine::Behaviour)
 
     // The lower link arms (x angle follows the lift).

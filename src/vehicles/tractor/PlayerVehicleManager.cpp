@@ -1,24 +1,23 @@
 // The lift router and its claim of the single instance.
 #include "vehicles/tractor/PlayerVehicleManager.h"
 
-#include "core/MobileInput.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 
 namespace game {
 
-engine::ProcessValue<engine::Ref<PlayerVehicleManager>> PlayerVehicleManager::Instance{};
+engine::Ref<PlayerVehicleManager>& PlayerVehicleManager::Instance(engine::Engine& engine) {
+    return engine.registry().Single<PlayerVehicleManager>();
+}
 
 void PlayerVehicleManager::Awake() {
-    if (Instance->get() && Instance->get() != this) {
+    if (Instance(engine()).get() && Instance(engine()).get() != this) {
         engine().Destroy(gameObject());
         return;
     }
-    Instance.Set(engine::Ref<PlayerVehicleManager>(this));
-    // The lift buttons reach whichever router is the instance at the time of the press.
-    MobileInput::liftInputRoute.Set([](float value) {
-        if (PlayerVehicleManager* router = Instance->get()) router->SendLiftInput(value);
-    });
+    Instance(engine()) = engine::Ref<PlayerVehicleManager>(this);
+    // Getting in and out and the lift buttons reach the router by what it does.
+    engine().registry().Single<ILiftRouter>() = engine::Ref<ILiftRouter>(this);
 }
 
 void PlayerVehicleManager::SendLiftInput(float value) {
@@ -40,6 +39,6 @@ void PlayerVehicleManager::Reflect(engine::TypeBuilder<PlayerVehicleManager>& ty
         .Method("ClearCurrentLift", &PlayerVehicleManager::ClearCurrentLift);
 }
 
-ENGINE_REGISTER(PlayerVehicleManager)
+ENGINE_REGISTER_AS(PlayerVehicleManager, "PlayerVehicleManager")
 
 }  // namespace game

@@ -22,6 +22,6 @@ void StuntButtonVisibility::Reflect(engine::TypeBuilder<StuntButtonVisibility>& 
         .Field("playerObject", &StuntButtonVisibility::playerObject);
 }
 
-ENGINE_REGISTER(StuntButtonVisibility)
+ENGINE_REGISTER_AS(StuntButtonVisibility, "StuntButtonVisibility")
 
 }  // namespace game

@@ -2,13 +2,14 @@
 // carries a tractor controller.
 #pragma once
 
-#include "core/IVehicleController.h"
+#include "driving/IVehicleController.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 
 namespace game {
 
 class StuntButtonVisibility final : public engine::Behaviour {
+public:
     ENGINE_COMPONENT(StuntButtonVisibility, engine::Behaviour)
 
     engine::Ref<engine::GameObject> stuntButton;   // the button to show or hide

@@ -104,6 +104,6 @@ void TowedTractorWheels::Reflect(engine::TypeBuilder<TowedTractorWheels>& type) 
         .Field("pullSmoothing", &T::pullSmoothing);
 }
 
-ENGINE_REGISTER(TowedTractorWheels)
+ENGINE_REGISTER_AS(TowedTractorWheels, "TowedTractorWheels")
 
 }  // namespace game

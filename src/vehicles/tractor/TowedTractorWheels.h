@@ -17,6 +17,7 @@ namespace game {
 class AdvancedTractorController;
 
 class TowedTractorWheels final : public engine::Behaviour {
+public:
     ENGINE_COMPONENT(TowedTractorWheels, engine::Behaviour)
 
     // Forward pull at the tow point that releases the brakes of a standing tractor, newtons. Below it a tractor

@@ -2,8 +2,8 @@
 // wheel and steering-wheel visuals, in that order every physics step.
 #include "vehicles/truck/DynamicTruckController.h"
 
-#include "core/MobileInput.h"
-#include "core/SpeedUnits.h"
+#include "driving/MobileInput.h"
+#include "driving/SpeedUnits.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/math/MathUtil.h"
@@ -213,6 +213,6 @@ void DynamicTruckController::Reflect(engine::TypeBuilder<DynamicTruckController>
         .Method("ToggleDriveMode", &T::ToggleDriveMode);
 }
 
-ENGINE_REGISTER(DynamicTruckController)
+ENGINE_REGISTER_AS(DynamicTruckController, "DynamicTruckController")
 
 }  // namespace game

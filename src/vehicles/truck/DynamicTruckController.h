@@ -6,7 +6,7 @@
 // maximum scaled by the throttle; the drive mode chooses the driven axles. It sets up its own stiff suspension.
 #pragma once
 
-#include "core/IVehicleController.h"
+#include "driving/IVehicleController.h"
 #include "platform/core/Component.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/Rigidbody.h"
@@ -17,6 +17,7 @@
 namespace game {
 
 class DynamicTruckController final : public engine::Behaviour, public IVehicleController {
+public:
     ENGINE_COMPONENT(DynamicTruckController, engine::Behaviour)
 
     // Both lists in the order front-left, front-right, middle-left, middle-right, rear-left, rear-right:

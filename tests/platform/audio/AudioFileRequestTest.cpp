@@ -14,6 +14,7 @@ namespace engine {
 
 // Loads one song the way the game's music picker does: send, wait in a sequence, read the result.
 class SongLoader : public Behaviour {
+public:
     ENGINE_COMPONENT(SongLoader, Behaviour)
 
     Sequence Load(std::string url) {
@@ -35,7 +36,7 @@ class SongLoader : public Behaviour {
     AudioClipPtr clip;
     bool finished = false;
 };
-ENGINE_REGISTER(SongLoader)
+ENGINE_REGISTER_AS(SongLoader, "SongLoader")
 
 namespace {
 

@@ -29,6 +29,7 @@ struct IDrivable {
     virtual int Wheels() const = 0;
 };
 class Cart : public engine::Behaviour, public IDrivable {
+public:
     ENGINE_COMPONENT(Cart, engine::Behaviour)
     static void Reflect(engine::TypeBuilder<Cart>& type) {
         type.Field("wheels", &Cart::wheels).Field("partner", &Cart::partner).Field("self", &Cart::self);
@@ -42,11 +43,12 @@ class Cart : public engine::Behaviour, public IDrivable {
 protected:
     void Awake() override { awokeWithPartner = static_cast<bool>(partner) && static_cast<bool>(self); }
 };
-ENGINE_REGISTER(Cart)
+ENGINE_REGISTER_AS(Cart, "Cart")
 
 // Makes a copy of `make` when it wakes (at the scene's root), or two under itself at its first frame: content
 // whose copies make copies of what made them.
 class Breeder : public engine::Behaviour {
+public:
     ENGINE_COMPONENT(Breeder, engine::Behaviour)
     static void Reflect(engine::TypeBuilder<Breeder>& type) {
         type.Field("make", &Breeder::make).Field("whenAwake", &Breeder::whenAwake);
@@ -63,7 +65,7 @@ protected:
         for (int i = 0; i < 2; ++i) engine().Instantiate(*make, &transform());
     }
 };
-ENGINE_REGISTER(Breeder)
+ENGINE_REGISTER_AS(Breeder, "Breeder")
 
 class ObjectsTest : public ::testing::Test {
 protected:

@@ -6,14 +6,14 @@ namespace enginetest {
 void Recorder::Reflect(engine::TypeBuilder<Recorder>& type) {
     type.Field("frameSteps", &Recorder::frameSteps).Method("Ping", &Recorder::Ping);
 }
-ENGINE_REGISTER(Recorder)
+ENGINE_REGISTER_AS(Recorder, "Recorder")
 
 void LateRunner::Reflect(engine::TypeBuilder<LateRunner>& type) { type.ExecutionOrder(100); }
-ENGINE_REGISTER(LateRunner)
+ENGINE_REGISTER_AS(LateRunner, "LateRunner")
 
 }  // namespace enginetest
 
 namespace enginetest {
-ENGINE_REGISTER(StepCounter)
-ENGINE_REGISTER(InheritedStepCounter)
+ENGINE_REGISTER_AS(StepCounter, "StepCounter")
+ENGINE_REGISTER_AS(InheritedStepCounter, "InheritedStepCounter")
 }  // namespace enginetest

@@ -21,6 +21,7 @@ inline int& PingsAnywhere() {
 }
 
 class Recorder : public engine::Behaviour {
+public:
     ENGINE_COMPONENT(Recorder, engine::Behaviour)
     static void Reflect(engine::TypeBuilder<Recorder>& type);
 
@@ -54,6 +55,7 @@ private:
 
 // Runs its frame step after every ordinary component.
 class LateRunner : public engine::Behaviour {
+public:
     ENGINE_COMPONENT(LateRunner, engine::Behaviour)
     static void Reflect(engine::TypeBuilder<LateRunner>& type);
 
@@ -67,6 +69,7 @@ namespace enginetest {
 
 // A frame step declared in a base class and inherited, unchanged, by a registered subclass.
 class StepCounter : public engine::Behaviour {
+public:
     ENGINE_COMPONENT(StepCounter, engine::Behaviour)
     int steps = 0;
 
@@ -75,6 +78,7 @@ protected:
 };
 
 class InheritedStepCounter final : public StepCounter {
+public:
     ENGINE_COMPONENT(InheritedStepCounter, StepCounter)
 };
 

@@ -5,7 +5,7 @@
 
 namespace physicstest {
 
-ENGINE_REGISTER(EventRecorder)
+ENGINE_REGISTER_AS(EventRecorder, "EventRecorder")
 
 int EventRecorder::Count(const std::string& line) const {
     return static_cast<int>(std::count(events.begin(), events.end(), line));

@@ -11,6 +11,7 @@
 namespace physicstest {
 
 class EventRecorder : public engine::Behaviour {
+public:
     ENGINE_COMPONENT(EventRecorder, engine::Behaviour)
 
     // "Enter <other>", "Stay <other>", "Exit <other>", "Collision <other>".

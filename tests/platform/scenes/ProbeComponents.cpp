@@ -3,9 +3,9 @@
 
 namespace engine::testing {
 
-ENGINE_REGISTER(ProbeTarget)
-ENGINE_REGISTER(FieldProbe)
-ENGINE_REGISTER(Ticker)
+ENGINE_REGISTER_AS(ProbeTarget, "ProbeTarget")
+ENGINE_REGISTER_AS(FieldProbe, "FieldProbe")
+ENGINE_REGISTER_AS(Ticker, "Ticker")
 
 void ProbeTarget::Reflect(TypeBuilder<ProbeTarget>& builder) {
     builder.Field("hits", &ProbeTarget::hits)
@@ -32,8 +32,11 @@ void FieldProbe::Reflect(TypeBuilder<FieldProbe>& builder) {
         .Field("onFire", &FieldProbe::onFire);
 }
 
+void RenamedProbe::Reflect(TypeBuilder<RenamedProbe>& builder) { builder.Field("count", &RenamedProbe::count); }
+ENGINE_REGISTER_AS(RenamedProbe, "OldProbe")
+
 void FieldProbe::Awake() {
-    ++*probeAwakes;
+    ++Counts(engine()).awakes;
     awakeSawTarget = target.get() != nullptr;
     awakeSawComponent = targetComponent.get() != nullptr;
     awakeSawEventTarget = !onFire.persistentCalls.empty() && onFire.persistentCalls[0].target.get() != nullptr;

@@ -2,9 +2,9 @@
 #pragma once
 
 #include "platform/core/Component.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Event.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/ProcessState.h"
 
 #include <string>
 #include <vector>
@@ -13,12 +13,16 @@ namespace engine::testing {
 
 enum class ProbeMode { Idle, Drive, Tow };
 
-// Counts per engine, so every test starts at zero.
-inline ProcessValue<int> probeAwakes{0};
-inline ProcessValue<int> tickerUpdates{0};
+// Counts per engine, kept in its registry, so every test starts at zero.
+struct ProbeCounts {
+    int awakes = 0;         // FieldProbe Awakes
+    int tickerUpdates = 0;  // Ticker frame steps
+};
+inline ProbeCounts& Counts(Engine& engine) { return engine.registry().Get<ProbeCounts>(); }
 
 // A target of references and scene-set event calls.
 class ProbeTarget : public Behaviour {
+public:
     ENGINE_COMPONENT(ProbeTarget, Behaviour)
 
     int hits = 0;
@@ -35,7 +39,16 @@ class ProbeTarget : public Behaviour {
     static void Reflect(TypeBuilder<ProbeTarget>& builder);
 };
 
+// A class renamed since scenes were written: it keeps the scene key of its old name.
+class RenamedProbe : public Behaviour {
+public:
+    ENGINE_COMPONENT(RenamedProbe, Behaviour)
+    int count = 0;
+    static void Reflect(TypeBuilder<RenamedProbe>& builder);
+};
+
 class FieldProbe : public Behaviour {
+public:
     ENGINE_COMPONENT(FieldProbe, Behaviour)
 
     bool flag = false;
@@ -66,10 +79,11 @@ protected:
 
 // Counts its frame steps: shows that a scene keeps running.
 class Ticker : public Behaviour {
+public:
     ENGINE_COMPONENT(Ticker, Behaviour)
 
 protected:
-    void Update() override { ++*tickerUpdates; }
+    void Update() override { ++Counts(engine()).tickerUpdates; }
 };
 
 }  // namespace engine::testing

@@ -54,7 +54,7 @@ TEST_F(SceneTest, GoodSceneLoadsFieldsHierarchyPosesAndWiresReferencesBeforeAwak
 
     // Awake ran once per probe in the scene (the disabled ones too, never the template's), each seeing its
     // references wired.
-    EXPECT_EQ(*probeAwakes, 3);
+    EXPECT_EQ(Counts(engine).awakes, 3);
     EXPECT_TRUE(probe->awakeSawTarget);
     EXPECT_TRUE(probe->awakeSawComponent);
     EXPECT_TRUE(probe->awakeSawEventTarget);
@@ -213,6 +213,25 @@ std::vector<FaultCase> FaultCases() {
     };
 }
 
+// The scene key is the one written at registration, not the class name: scenes outlive a rename.
+TEST_F(SceneTest, AComponentIsFoundByItsSceneKeyNotByItsClassName) {
+    TempFolder folder;
+    Engine caseEngine;
+    SceneManager& caseManager = caseEngine.AddSubsystem<SceneManager>(OptionsFor(folder.Path()));
+    const std::string file = folder.Write("scenes/Keyed.json", R"({"name": "Keyed", "objects": [
+        {"name": "Old", "components": [{"type": "OldProbe", "count": 3}]}]})");
+    const SceneLoadResult result = caseManager.LoadNow(file);
+    ASSERT_TRUE(result.ok()) << result.Summary();
+    auto* probe = caseEngine.Find("Old")->GetComponent<RenamedProbe>();
+    ASSERT_NE(probe, nullptr);
+    EXPECT_EQ(probe->count, 3);
+    EXPECT_STREQ(RenamedProbe::StaticType().name.c_str(), "OldProbe");
+
+    const std::string byClass = folder.Write("scenes/ByClass.json", R"({"name": "ByClass", "objects": [
+        {"name": "New", "components": [{"type": "RenamedProbe"}]}]})");
+    EXPECT_FALSE(caseManager.LoadNow(byClass).ok());
+}
+
 // A scene's ground level raises its whole world: every root object, its children with it, and no field values.
 TEST_F(SceneTest, AGroundLevelRaisesEveryRootObjectAndItsChildren) {
     TempFolder folder;
@@ -271,7 +290,7 @@ TEST_F(SceneTest, EveryFaultGivesOneMessageWithFileAndPathAndKeepsThePreviousSce
         ASSERT_TRUE(caseManager.LoadNow(previous).ok());
         caseEngine.Frame(0.02f);
         const size_t objectsBefore = caseEngine.AllObjects().size();
-        const int updatesBefore = *tickerUpdates;
+        const int updatesBefore = Counts(caseEngine).tickerUpdates;
         if (!fault.templateFile.empty()) folder.Write("templates/Bad.json", fault.templateFile);
         const std::string file = folder.Write("scenes/Case.json", fault.scene);
 
@@ -293,12 +312,12 @@ TEST_F(SceneTest, EveryFaultGivesOneMessageWithFileAndPathAndKeepsThePreviousSce
 
         // Nothing of the new scene remains, none of it woke, and the previous scene keeps running.
         caseEngine.Frame(0.02f);
-        EXPECT_EQ(*probeAwakes, 0);
+        EXPECT_EQ(Counts(caseEngine).awakes, 0);
         EXPECT_EQ(caseEngine.AllObjects().size(), objectsBefore);
         EXPECT_EQ(caseManager.ActiveScene().name, "Previous");
         EXPECT_EQ(caseEngine.LoadedScenes().size(), 2u);  // Previous and the survivors' scene
         EXPECT_TRUE(caseManager.templates().Names().empty());
-        EXPECT_EQ(*tickerUpdates, updatesBefore + 1);
+        EXPECT_EQ(Counts(caseEngine).tickerUpdates, updatesBefore + 1);
     }
     engine.MakeCurrent();
 }

@@ -29,7 +29,7 @@ TEST_F(SceneTest, AsyncLoadHoldsAtNinetyPercentUntilActivationIsAllowed) {
         loadedName = scene.name;
         EXPECT_EQ(mode, LoadSceneMode::Single);
         // Raised after Awake: the new scene's objects are already awake.
-        EXPECT_EQ(*probeAwakes, 3);
+        EXPECT_EQ(Counts(engine).awakes, 3);
     });
 
     auto operation = SceneManager::LoadSceneAsync("Good");
@@ -102,10 +102,10 @@ TEST_F(SceneTest, DeferredLoadsReplaceTheSceneAtFrameEndAndSurvivorsStay) {
     EXPECT_NE(Object("Probe"), nullptr);
     EXPECT_EQ(manager.templates().Get("Cart"), cartTemplate);
 
-    const int updates = *tickerUpdates;
+    const int updates = Counts(engine).tickerUpdates;
     engine.Frame(0.02f);
     EXPECT_TRUE(keeperRef);
-    EXPECT_EQ(*tickerUpdates, updates + 1);
+    EXPECT_EQ(Counts(engine).tickerUpdates, updates + 1);
 
     logCapture.Clear();
     SceneManager::LoadScene("Nowhere");

@@ -2,7 +2,7 @@
 // through the queue; placements named by the ad unit ids of a configuration file.
 #include "platform/services/AdsConfig.h"
 #include "platform/services/HouseAdsService.h"
-#include "platform/services/TestAdsSdk.h"
+#include "support/TestAdsSdk.h"
 
 #include "TempDir.h"
 #include "platform/core/Log.h"
@@ -41,13 +41,13 @@ struct Heard {
         events.push_back(std::move(event));
         threads.push_back(std::this_thread::get_id());
     }
-    IAdsSdk::LoadDone Load(std::string name) {
+    IAdsSdk::LoadDone Load(const std::string& name) {
         return [this, name](AdLoadResult result) {
             lastLoad = result;
             Note(name + (result.Succeeded() ? " loaded" : " failed: " + (result.error ? result.error->message : "")));
         };
     }
-    AdEvents Events(std::string name) {
+    AdEvents Events(const std::string& name) {
         return {[this, name] { Note(name + " shown"); }, [this, name] { Note(name + " closed"); }};
     }
     IAdsSdk::RewardDone Reward() {

@@ -3,7 +3,7 @@
 #include "platform/services/FileBrowserModel.h"
 #include "platform/services/InGameFilePicker.h"
 #include "platform/services/MimeFilter.h"
-#include "platform/services/TestFilePicker.h"
+#include "support/TestFilePicker.h"
 
 #include "TempDir.h"
 #include "platform/core/Log.h"

@@ -6,6 +6,6 @@ namespace uitest {
 void UiProbe::Reflect(engine::TypeBuilder<UiProbe>& type) {
     type.Method("Count", &UiProbe::Count).Method("SetFlag", &UiProbe::SetFlag);
 }
-ENGINE_REGISTER(UiProbe)
+ENGINE_REGISTER_AS(UiProbe, "UiProbe")
 
 }  // namespace uitest

@@ -18,6 +18,7 @@ namespace uitest {
 
 // Records what reached it: the scene-set calls of widgets name its methods.
 class UiProbe : public engine::Behaviour {
+public:
     ENGINE_COMPONENT(UiProbe, engine::Behaviour)
     static void Reflect(engine::TypeBuilder<UiProbe>& type);
 

@@ -129,9 +129,9 @@ TEST(AISwitches, RowsAreRebuiltAndTickedAgainWhenTheListChanges) {
     // A destroyed vehicle leaves the list at once: no entry refers to it.
     rig.world.Destroy(*second.root);
     EXPECT_EQ(rig.Rows().size(), 2u);
-    EXPECT_EQ(UniversalAIToggleButton::registeredManagers->size(), 2u);
-    for (const auto& manager : *UniversalAIToggleButton::registeredManagers) EXPECT_TRUE(manager);
-    EXPECT_EQ(UniversalAIToggleButton::managerToggles->size(), 2u);
+    EXPECT_EQ(UniversalAIToggleButton::shared(rig.world).registeredManagers.size(), 2u);
+    for (const auto& manager : UniversalAIToggleButton::shared(rig.world).registeredManagers) EXPECT_TRUE(manager);
+    EXPECT_EQ(UniversalAIToggleButton::shared(rig.world).managerToggles.size(), 2u);
     rig.Frame();
 }
 
@@ -169,8 +169,8 @@ TEST(AISwitches, TheListAndTheStateOutliveTheSwitchAndItsVehicles) {
     rig.world.Destroy(*rig.switchObject);
     rig.world.Destroy(*lost.root);
     rig.Frame();
-    ASSERT_EQ(UniversalAIToggleButton::registeredManagers->size(), 1u);
-    EXPECT_TRUE(*UniversalAIToggleButton::isAIEnabled);
+    ASSERT_EQ(UniversalAIToggleButton::shared(rig.world).registeredManagers.size(), 1u);
+    EXPECT_TRUE(UniversalAIToggleButton::shared(rig.world).isAIEnabled);
 
     // A new switch lists the vehicle that stayed at its first frame; its first press turns AI off.
     auto& next = rig.world.CreateObject("GlobalAI2", &rig.canvas->transform()).AddComponent<UniversalAIToggleButton>();
@@ -248,21 +248,21 @@ TEST(AISwitches, TheListIsClearedAcrossASceneChangeAndTheStateStays) {
     auto& scenes = world.AddSubsystem<engine::SceneManager>(options);
     ASSERT_TRUE(scenes.LoadNow((root / "scenes" / "Farm.json").string()).ok());
     world.Frame(0.02f);
-    ASSERT_EQ(UniversalAIToggleButton::registeredManagers->size(), 2u);
-    UniversalAIToggleButton::instance->get()->ToggleAllAI();
+    ASSERT_EQ(UniversalAIToggleButton::shared(world).registeredManagers.size(), 2u);
+    UniversalAIToggleButton::shared(world).instance.get()->ToggleAllAI();
 
     const engine::SceneLoadResult meadow = scenes.LoadNow((root / "scenes" / "Meadow.json").string());
     ASSERT_TRUE(meadow.ok()) << meadow.Summary();
     world.Frame(0.02f);
-    ASSERT_EQ(UniversalAIToggleButton::registeredManagers->size(), 1u);
-    EXPECT_EQ((*UniversalAIToggleButton::registeredManagers)[0]->gameObject().name(), "Blue");
-    EXPECT_TRUE(*UniversalAIToggleButton::isAIEnabled);
-    const engine::Transform* rows = UniversalAIToggleButton::instance->get()->checkboxParent.get();
+    ASSERT_EQ(UniversalAIToggleButton::shared(world).registeredManagers.size(), 1u);
+    EXPECT_EQ(UniversalAIToggleButton::shared(world).registeredManagers[0]->gameObject().name(), "Blue");
+    EXPECT_TRUE(UniversalAIToggleButton::shared(world).isAIEnabled);
+    const engine::Transform* rows = UniversalAIToggleButton::shared(world).instance.get()->checkboxParent.get();
     ASSERT_EQ(rows->childCount(), 1u);  // the hidden list holds the new scene's one row
     EXPECT_EQ(rows->gameObject().GetComponentInChildren<engine::Text>(true)->text, "Blue");
     // The first press in the new scene turns AI off (the state was on).
-    UniversalAIToggleButton::instance->get()->ToggleAllAI();
-    EXPECT_FALSE(*UniversalAIToggleButton::isAIEnabled);
+    UniversalAIToggleButton::shared(world).instance.get()->ToggleAllAI();
+    EXPECT_FALSE(UniversalAIToggleButton::shared(world).isAIEnabled);
 
     std::error_code error;
     std::filesystem::remove_all(root, error);
