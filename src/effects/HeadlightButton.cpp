@@ -27,7 +27,7 @@ void HeadlightButton::Start() {
 
 void HeadlightButton::Update() {
     if (!lightButton) return;
-    VehicleManager* roster = VehicleManager::Instance->get();
+    VehicleManager* roster = VehicleManager::Instance(engine()).get();
     UniversalVehicleEnterExit* current = roster ? roster->currentVehicle.get() : nullptr;
     bool on = false;
     if (current) {
