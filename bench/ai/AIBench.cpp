@@ -7,6 +7,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/scenes/SceneManager.h"
 #include "vehicles/ai/AITractorController.h"
+#include "vehicles/ai/AIVehicleManager.h"
 #include "vehicles/ai/UniversalAIToggleButton.h"
 
 #include "BenchField.h"
@@ -15,6 +16,7 @@
 #include <glm/geometric.hpp>
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -59,7 +61,9 @@ void BM_AITractorStep(benchmark::State& state) {
 [[gnu::noinline]] void TimedVillageFrame(Engine& engine, float seconds) { engine.Frame(seconds); }
 
 // The village as the program runs it headless (the game's facilities with headless sound and its clips),
-// with the global AI switch pressed and the field tractor switched on: every vehicle drives itself.
+// with the global AI switch pressed: every vehicle drives itself (the tractors wander, the field tractor
+// weaves, the car and the truck drive the road loop). `mean_speed` is the distance the AI vehicles covered in
+// the timed part over its game time, so a village of stuck vehicles shows as one.
 void BM_VillageUnderAI(benchmark::State& state) {
     constexpr float kFrame = 1.0f / 60.0f;
     Engine engine;
@@ -80,21 +84,27 @@ void BM_VillageUnderAI(benchmark::State& state) {
         return;
     }
     globalSwitch->ToggleAllAI();
-    for (game::AITractorController* ai : engine.FindObjectsOfType<game::AITractorController>()) ai->SetAIState(true);
     for (int i = 0; i < 60; ++i) engine.Frame(kFrame);
-    for (auto _ : state) TimedVillageFrame(engine, kFrame);
-    // How fast the vehicles go at the end, to show they really drive.
-    double speed = 0.0;
-    int vehicles = 0;
-    for (Rigidbody* body : engine.FindObjectsOfType<Rigidbody>()) {
-        if (body->wheels().empty()) continue;
-        speed += glm::length(body->velocity());
-        ++vehicles;
+    std::vector<Rigidbody*> vehicles;
+    for (game::AIVehicleManager* manager : engine.FindObjectsOfType<game::AIVehicleManager>()) {
+        if (auto* body = manager->gameObject().GetComponent<Rigidbody>()) vehicles.push_back(body);
     }
-    state.counters["vehicles"] = vehicles;
-    state.counters["mean_speed"] = vehicles ? speed / vehicles : 0.0;
-    state.counters["real_time_factor"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * kFrame, benchmark::Counter::kIsRate);
+    std::vector<Vector3> last;
+    for (const Rigidbody* body : vehicles) last.push_back(body->position());
+    double covered = 0.0;
+    for (auto _ : state) {
+        TimedVillageFrame(engine, kFrame);
+        for (size_t i = 0; i < vehicles.size(); ++i) {
+            const Vector3 now = vehicles[i]->position();
+            covered += glm::distance(now, last[i]);
+            last[i] = now;
+        }
+    }
+    const double gameSeconds = static_cast<double>(state.iterations()) * kFrame;
+    state.counters["vehicles"] = static_cast<double>(vehicles.size());
+    state.counters["mean_speed"] =
+        vehicles.empty() ? 0.0 : covered / gameSeconds / static_cast<double>(vehicles.size());
+    state.counters["real_time_factor"] = benchmark::Counter(gameSeconds, benchmark::Counter::kIsRate);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "platform/math/MathUtil.h"
 #include "platform/physics/TerrainCollider.h"
 #include "platform/render/Terrain.h"
+#include "world/RoundedPath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,7 +38,8 @@ void TerrainPath::Reflect(engine::TypeBuilder<TerrainPath>& type) {
         .Field("width", &TerrainPath::width)
         .Field("edge", &TerrainPath::edge)
         .Field("layer", &TerrainPath::layer)
-        .Field("flatten", &TerrainPath::flatten);
+        .Field("flatten", &TerrainPath::flatten)
+        .Field("cornerRadius", &TerrainPath::cornerRadius);
 }
 
 void TerrainShaper::Reflect(engine::TypeBuilder<TerrainShaper>& type) {
@@ -89,18 +91,33 @@ void TerrainShaper::Awake() {
         engine::log::Warning("TerrainShaper on '{0}' has no Terrain beside it; nothing shaped", gameObject().Path());
         return;
     }
+    lines_.clear();  // the paths as loaded
     ShapeHeights(*terrain, gameObject().GetComponent<engine::TerrainCollider>());
     PaintLayers(*terrain);
 }
 
-float TerrainShaper::PathDistance(const TerrainPath& path, float x, float z) const {
+std::vector<Vector2> TerrainShaper::CentreLine(size_t index) const {
+    return index < paths.size() ? Line(index) : std::vector<Vector2>{};
+}
+
+const std::vector<Vector2>& TerrainShaper::Line(size_t index) const {
+    if (lines_.size() != paths.size()) {
+        lines_.clear();
+        for (const TerrainPath& path : paths)
+            lines_.push_back(RoundedPath::Build(path.points, path.loop, path.cornerRadius));
+    }
+    return lines_[index];
+}
+
+float TerrainShaper::PathDistance(size_t index, float x, float z) const {
+    const std::vector<Vector2>& line = Line(index);
     const Vector2 p(x, z);
     float best = std::numeric_limits<float>::max();
-    const size_t count = path.points.size();
-    if (count == 1) return glm::length(p - path.points[0]);
-    const size_t segments = path.loop ? count : count - 1;
+    const size_t count = line.size();
+    if (count == 1) return glm::length(p - line[0]);
+    const size_t segments = paths[index].loop ? count : count - 1;
     for (size_t i = 0; i < segments && count > 1; ++i) {
-        const Vector2 nearest = NearestOnSegment(path.points[i], path.points[(i + 1) % count], p);
+        const Vector2 nearest = NearestOnSegment(line[i], line[(i + 1) % count], p);
         best = std::min(best, glm::length(p - nearest));
     }
     return best;
@@ -118,19 +135,21 @@ float TerrainShaper::HeightAt(float x, float z) const {
         return height;
     };
     float height = natural(x, z);
-    for (const TerrainPath& path : paths) {
+    for (size_t index = 0; index < paths.size(); ++index) {
+        const TerrainPath& path = paths[index];
         if (path.points.empty() || path.flatten <= 0.0f) continue;
-        const float distance = PathDistance(path, x, z);
+        const float distance = PathDistance(index, x, z);
         const float weight = StripWeight(path, distance) * std::clamp(path.flatten, 0.0f, 1.0f);
         if (weight <= 0.0f) continue;
         // Level across the strip: take the ground of the nearest point of the centre line.
         const Vector2 p(x, z);
-        Vector2 nearest = path.points[0];
+        const std::vector<Vector2>& line = Line(index);
+        Vector2 nearest = line[0];
         float best = std::numeric_limits<float>::max();
-        const size_t count = path.points.size();
+        const size_t count = line.size();
         const size_t segments = count == 1 ? 0 : (path.loop ? count : count - 1);
         for (size_t i = 0; i < segments; ++i) {
-            const Vector2 candidate = NearestOnSegment(path.points[i], path.points[(i + 1) % count], p);
+            const Vector2 candidate = NearestOnSegment(line[i], line[(i + 1) % count], p);
             if (const float d = glm::length(p - candidate); d < best) {
                 best = d;
                 nearest = candidate;
@@ -205,7 +224,7 @@ void TerrainShaper::PaintLayers(engine::Terrain& terrain) const {
             for (size_t i = 0; i < flats.size(); ++i)
                 paint(flatLayers[i], FlatWeight(flats[i], x, z) > 0.5f ? 1.0f : 0.0f);
             for (size_t i = 0; i < paths.size(); ++i) {
-                if (!paths[i].points.empty()) paint(pathLayers[i], StripWeight(paths[i], PathDistance(paths[i], x, z)));
+                if (!paths[i].points.empty()) paint(pathLayers[i], StripWeight(paths[i], PathDistance(i, x, z)));
             }
             std::copy(cell.begin(), cell.end(),
                       weights.begin() + (static_cast<size_t>(row) * resolution + column) * layers);

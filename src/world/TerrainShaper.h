@@ -45,6 +45,8 @@ struct TerrainPath {
     float edge = 1.5f;
     std::string layer = "asphalt";
     float flatten = 1.0f;
+    // Corners become arcs of this radius, metres (0: sharp corners, the points as written).
+    float cornerRadius = 0.0f;
 };
 
 class TerrainShaper final : public engine::Behaviour {
@@ -66,6 +68,8 @@ public:
 
     // World height of the shaped ground above the terrain's origin at world x, z (metres).
     float HeightAt(float x, float z) const;
+    // The centre line of path `index` as painted: its points with the corners rounded (empty for no such path).
+    std::vector<engine::Vector2> CentreLine(size_t index) const;
 
 protected:
     void Awake() override;
@@ -73,8 +77,12 @@ protected:
 private:
     void ShapeHeights(engine::Terrain& terrain, engine::TerrainCollider* collider) const;
     void PaintLayers(engine::Terrain& terrain) const;
-    float PathDistance(const TerrainPath& path, float x, float z) const;
+    const std::vector<engine::Vector2>& Line(size_t index) const;
+    float PathDistance(size_t index, float x, float z) const;
     int LayerIndex(const engine::Terrain& terrain, const std::string& name) const;
+
+    // Rounded centre lines of `paths`, built when first needed.
+    mutable std::vector<std::vector<engine::Vector2>> lines_;
 };
 
 }  // namespace game

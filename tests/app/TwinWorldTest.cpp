@@ -2,7 +2,6 @@
 // mover and the random state) must agree bit for bit after every physics step. A difference means hidden shared
 // state, an order that is not fixed, or uninitialised memory read by the simulation.
 #include "app/GameFacilities.h"
-#include "driving/IVehicleController.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
@@ -11,8 +10,6 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/scenes/SceneManager.h"
 #include "player/UniversalVehicleEnterExit.h"
-#include "vehicles/ai/AITractorController.h"
-#include "vehicles/tractor/AdvancedTractorController.h"
 
 #include <gtest/gtest.h>
 #include <glm/geometric.hpp>
@@ -50,21 +47,6 @@ struct Game {
         }
         physics().SetHashEveryStep(true);
     }
-    // Cars and trucks have no driver of their own: under AI they are held at a steady throttle and lock, as in
-    // the fleet benchmark, from the frame their entry component has handed them over.
-    void HoldThrottleOfDriverlessVehicles() {
-        for (auto* entry : engine.FindObjectsOfType<game::UniversalVehicleEnterExit>()) {
-            const engine::GameObject& vehicle = entry->gameObject();
-            if (!entry->aiEnabled() || vehicle.GetComponent<game::AdvancedTractorController>() ||
-                vehicle.GetComponent<game::AITractorController>()) {
-                continue;
-            }
-            auto* controller = vehicle.GetComponent<game::IVehicleController>();
-            ASSERT_NE(controller, nullptr) << vehicle.name();
-            controller->Move(0.3f);
-            controller->Steer(0.25f);
-        }
-    }
     engine::PhysicsWorld& physics() { return *engine.GetSubsystem<engine::PhysicsWorld>(); }
 
     engine::Engine engine;
@@ -98,20 +80,18 @@ TEST(TwinWorldTest, TheVillageUnderAIWithTheMainRoadAgreesAfterEveryStepFor30000
                 farthest[body] = std::max(farthest[body], glm::distance(at, body->position()));
             }
         }
-        if (step == 0) {
-            first->HoldThrottleOfDriverlessVehicles();
-            second->HoldThrottleOfDriverlessVehicles();
-        }
     }
     EXPECT_EQ(first->physics().stepChainHash(), second->physics().stepChainHash());
-    // Something happened: the main tractor was driven off, and the AI vehicles drove about; nothing blew up.
+    // Something happened: the main tractor was driven off and the AI vehicles drove about (the car and the truck
+    // on their road driver until the player's entry into the tractor quiets the other vehicles, the truck still
+    // making for the road then); nothing blew up.
     int moved = 0;
     for (const auto& [body, distance] : farthest) {
         const engine::Vector3 now = body->position();
         ASSERT_TRUE(std::isfinite(now.x) && std::isfinite(now.y) && std::isfinite(now.z)) << body->gameObject().Path();
         if (distance > 15.0f) ++moved;
     }
-    EXPECT_GE(moved, 4) << "the main tractor and the AI vehicles should have driven away";
+    EXPECT_GE(moved, 3) << "the main tractor and the AI vehicles should have driven away";
 }
 
 // The hash sees what matters: a millimetre per second more on one body, or one draw from the random source, changes it.

@@ -1,6 +1,8 @@
 // The self-driving tractor's physics step: drive, halt or hold, then the anti-roll bars and the wheel visuals.
 #include "vehicles/ai/AITractorController.h"
 
+#include "platform/physics/PhysicsWorld.h"
+
 #include "platform/core/Engine.h"
 #include "platform/math/MathUtil.h"
 #include "vehicles/common/AntiRollBar.h"
@@ -13,6 +15,8 @@
 namespace game {
 
 namespace {
+
+constexpr float kFeelAhead = 5.0f;  // metres from the body's origin, some 3.5 m past the bonnet
 
 constexpr float kPushBelowSpeed = 0.2f;  // m/s: a standing tractor gets a push to start rolling
 constexpr float kMovingSpeed = 0.3f;     // m/s: faster than this a switched-off tractor rolls freely
@@ -31,17 +35,22 @@ void AITractorController::Start() {
     }
     ApplyWheelFrictionStiffness(2.0f, 2.0f);
     aiEnabled = false;
+    // The weave turns away from a trailer or a vehicle in its way rather than pushing it across the field.
+    recovery.feelAhead = kFeelAhead;
 }
 
 void AITractorController::FixedUpdate() {
     // A tractor without its body cannot be driven; the scene must give it one (a missing wheel is passed over).
     if (!rb) return;
     if (!aiEnabled) {
+        recovery.Reset();
         StopTractor(false);
     } else if (IsPlayerNear()) {
+        recovery.Reset();
         StopTractor(true);
     } else {
         SimulateRealisticMovement();
+        FreeIfStuck();
     }
     ApplyAntiRoll();
     UpdateWheelsVisuals();
@@ -70,6 +79,21 @@ void AITractorController::SimulateRealisticMovement() {
     }
     if (speed > maxSpeed) rb->SetVelocity(velocity / speed * maxSpeed);
     if (speed < kPushBelowSpeed && rb->drag < 1.0f) rb->AddForce(transform().forward() * (torque * 0.5f));
+}
+
+// A tractor pinned against a wall or a fence backs off and turns away, then weaves on (its steer swing and torque
+// rule are left as they are; only the manoeuvre's steps are overwritten).
+void AITractorController::FreeIfStuck() {
+    const float dt = engine().time().fixedDeltaTime;
+    if (!recovery.Step(*rb, Facility<engine::PhysicsWorld>(), true, dt)) return;
+    const float speed = glm::length(rb->velocity());
+    const float torque = acceleration + 1.5f * acceleration * engine::math::Clamp01(1.0f - speed / maxSpeed);
+    for (size_t i = 0; i < wheelColliders.size(); ++i) {
+        engine::WheelCollider* wheel = wheelColliders[i].get();
+        if (!wheel) continue;
+        if (i < 2) wheel->steerAngle = recovery.steer() * turnSpeed;
+        wheel->motorTorque = recovery.throttle() * torque;
+    }
 }
 
 // Near the player the tractor coasts to a stop on a light brake. Switched off it rolls freely while it moves

@@ -8,6 +8,7 @@
 #include "platform/core/Transform.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
+#include "vehicles/ai/StuckRecovery.h"
 
 #include <vector>
 
@@ -47,6 +48,7 @@ protected:
 private:
     bool IsPlayerNear() const;
     void SimulateRealisticMovement();
+    void FreeIfStuck();
     void StopTractor(bool aiActive);
     void ApplyAntiRoll();
     void ApplyWheelFrictionStiffness(float forward, float sideways);
@@ -55,6 +57,7 @@ private:
     // Set in the scene but cleared at the first frame: a tractor always starts switched off.
     bool aiEnabled = false;
     engine::Ref<engine::Rigidbody> rb;
+    StuckRecovery recovery;
 };
 
 }  // namespace game

@@ -3,6 +3,7 @@
 
 #include "platform/core/GameObject.h"
 #include "player/UniversalVehicleEnterExit.h"
+#include "vehicles/ai/AITractorController.h"
 #include "vehicles/ai/UniversalAIToggleButton.h"
 #include "vehicles/tractor/AdvancedTractorController.h"
 
@@ -13,22 +14,34 @@ void AIVehicleManager::Awake() {
     controller.Reset(gameObject().GetComponent<IVehicleController>());
     atc.Reset(gameObject().GetComponent<AdvancedTractorController>());
     sound.Reset(gameObject().GetComponent<IVehicleSoundSystem>());
+    selfDriving.Reset(gameObject().GetComponent<AITractorController>());
     UniversalAIToggleButton::Register(this);
 }
 
 void AIVehicleManager::OnDestroy() { UniversalAIToggleButton::Unregister(this); }
 
 void AIVehicleManager::SetAI(bool enable) {
+    // The self-driving field tractor has no entry and no contract: it is simply switched on or off.
+    if (selfDriving) selfDriving->SetAIState(enable);
     if (!enterExit || !controller || enterExit->IsPlayerInside()) return;
     controller->SetAIControl(enable);
     if (enable) {
         controller->StartEngine();
-        if (atc) atc->SetEnabled(true);
+        SwitchDriveController(true);
     } else {
         controller->StopEngine();
-        if (atc) atc->SetEnabled(false);
+        SwitchDriveController(false);
     }
     SwitchSound(sound.get(), enable);
+}
+
+// The vehicle's own drive controller runs only while someone drives it; a car or a truck handed to AI is driven
+// by its road driver through that controller, so it is switched as the tractor's is.
+void AIVehicleManager::SwitchDriveController(bool on) {
+    if (atc) atc->SetEnabled(on);
+    if (auto* drive = dynamic_cast<engine::Behaviour*>(controller.get()); drive && drive != atc.get()) {
+        drive->SetEnabled(on);
+    }
 }
 
 void AIVehicleManager::SwitchSound(IVehicleSoundSystem* sound, bool on) {

@@ -1,6 +1,7 @@
-// One per AI-capable vehicle (tractor, car, truck): hands its own vehicle to AI and back through the vehicle
-// contract, starting or stopping the engine and switching the tractor drive component (and the sound system)
-// on or off. It registers with the global AI switch when created and leaves its list when destroyed.
+// One per AI-capable vehicle (tractor, car, truck, field tractor): hands its own vehicle to AI and back through
+// the vehicle contract, starting or stopping the engine and switching the drive controller (and the sound
+// system) on or off; a self-driving field tractor is switched on or off. It registers with the global AI switch
+// when created and leaves its list when destroyed.
 #pragma once
 
 #include "driving/IVehicleController.h"
@@ -9,6 +10,7 @@
 
 namespace game {
 
+class AITractorController;
 class AdvancedTractorController;
 class UniversalVehicleEnterExit;
 
@@ -17,7 +19,7 @@ public:
     ENGINE_COMPONENT(AIVehicleManager, engine::Behaviour)
 
     // Hands the vehicle to AI (true) or back to the player (false). Nothing happens without an entry component
-    // or a vehicle contract on this object, or while the player is inside.
+    // or a vehicle contract on this object, or while the player is inside; a field tractor is switched alone.
     void SetAI(bool enable);
 
     UniversalVehicleEnterExit* entry() const { return enterExit.get(); }
@@ -33,10 +35,13 @@ protected:
     void OnDestroy() override;
 
 private:
+    void SwitchDriveController(bool on);
+
     engine::Ref<UniversalVehicleEnterExit> enterExit;
     engine::Ref<IVehicleController> controller;
     engine::Ref<AdvancedTractorController> atc;
     engine::Ref<IVehicleSoundSystem> sound;
+    engine::Ref<AITractorController> selfDriving;
 };
 
 }  // namespace game

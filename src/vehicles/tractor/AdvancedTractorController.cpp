@@ -112,6 +112,7 @@ bool AdvancedTractorController::IsAirborne() const {
 void AdvancedTractorController::SetAIControl(bool isAI) {
     if (isAI == isAIControlled_) return;
     isAIControlled_ = isAI;
+    wanderRecovery_.Reset();
     if (!isAI || isPlayerInside_) {
         // Handed back (or the player sits inside): hold the tractor until player inputs are sampled again.
         inputAccel_ = 0.0f;
@@ -201,6 +202,7 @@ void AdvancedTractorController::FixedUpdate() {
         SamplePlayerInputs();
     } else {
         RunWanderDriver(dt);
+        FreeIfStuck(dt);
     }
     // An AI tractor stuck at low speed under heavy throttle engages four-wheel drive for good.
     if (isAIControlled_ && !is4WD && glm::length(rb_->velocity()) < 1.0f && std::abs(inputAccel_) > 0.6f) {
@@ -263,6 +265,17 @@ void AdvancedTractorController::RunWanderDriver(float dt) {
             inputAccel_ = std::max(inputAccel_, 0.5f);
         }
     }
+}
+
+// A wander tractor that gets nowhere with throttle applied (nose in a shed, wheels against a fence) backs off
+// and turns away, then wanders on; the wander rules above are left as they are and only the manoeuvre's steps
+// are overwritten.
+void AdvancedTractorController::FreeIfStuck(float dt) {
+    if (!wanderRecovery_.Step(*rb_, Facility<engine::PhysicsWorld>(), inputAccel_ > 0.1f, dt)) return;
+    inputReverse_ = wanderRecovery_.throttle() < 0.0f;
+    inputAccel_ = std::max(wanderRecovery_.throttle(), 0.0f);
+    inputSteer_ = wanderRecovery_.steer();
+    inputBrake_ = false;
 }
 
 // ============================================================================================================

@@ -13,6 +13,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
 #include "platform/ui/Text.h"
+#include "vehicles/ai/StuckRecovery.h"
 
 namespace game {
 
@@ -151,6 +152,8 @@ public:
     float aiTargetAccel() const { return aiTargetAccel_; }
     float aiTimer() const { return aiTimer_; }
     float inputSteer() const { return inputSteer_; }
+    // The wander driver's watch for getting nowhere, and its manoeuvre.
+    const StuckRecovery& wanderRecovery() const { return wanderRecovery_; }
     bool inputLeftBrake() const { return inputLeftBrake_; }
     bool inputRightBrake() const { return inputRightBrake_; }
     engine::Vector3 originalCOM() const { return originalCOM_; }
@@ -172,6 +175,7 @@ private:
     void ResetFriction();
     void SamplePlayerInputs();
     void RunWanderDriver(float dt);
+    void FreeIfStuck(float dt);
     void DrawWanderTargets();
     void Drive(float dt);
     void ApplySteering(float angle);
@@ -198,6 +202,7 @@ private:
     bool isAIControlled_ = false;
     bool isPlayerInside_ = false;
     bool aiReverseLock_ = false;
+    StuckRecovery wanderRecovery_;  // frees the wander driver when it gets nowhere
     float inputSteer_ = 0.0f;
     float inputAccel_ = 0.0f;
     bool inputBrake_ = false;
