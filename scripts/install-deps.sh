@@ -13,7 +13,7 @@ packages=(
   libsdl2-dev libsdl2-ttf-dev libepoxy-dev
   libopenal-dev libsndfile1-dev
   libspdlog-dev libfmt-dev nlohmann-json3-dev libcli11-dev libstb-dev
-  fonts-dejavu-core fonts-noto-color-emoji
+  fonts-dejavu-core fonts-noto-color-emoji fonts-material-design-icons-iconfont
   xvfb xauth libgl1-mesa-dri libegl-mesa0
 )
 for group in "$@"; do

@@ -25,6 +25,22 @@ void HeadlightButton::Start() {
     });
 }
 
+void HeadlightButton::Update() {
+    if (!lightButton) return;
+    VehicleManager* roster = VehicleManager::Instance(engine()).get();
+    UniversalVehicleEnterExit* current = roster ? roster->currentVehicle.get() : nullptr;
+    bool on = false;
+    if (current) {
+        if (const auto* headlights = current->gameObject().GetComponent<HeadlightControllerURP>()) {
+            on = on || headlights->isOn;
+        }
+        if (const auto* lights = current->gameObject().GetComponent<VehicleLightController>()) {
+            on = on || lights->isHeadlightOn;
+        }
+    }
+    lightButton->SetShownOn(on);
+}
+
 void HeadlightButton::ToggleCurrentVehicleLights() {
     VehicleManager* roster = VehicleManager::Instance(engine()).get();
     UniversalVehicleEnterExit* current = roster ? roster->currentVehicle.get() : nullptr;

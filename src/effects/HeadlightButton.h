@@ -21,6 +21,8 @@ public:
 
 protected:
     void Start() override;
+    // Shows on the control whether the current vehicle's headlights are on.
+    void Update() override;
 };
 
 }  // namespace game

@@ -118,6 +118,7 @@ PlayerSettings PlayerSettings::Load(const SettingsStore& store) {
     s.vsync = ReadBool(store, "vsync", s.vsync);
     s.frameRateCap = ReadFrameCap(store, s.frameRateCap);
     s.renderScalePercent = ReadInt(store, "renderScale", s.renderScalePercent, 50, 100);
+    s.graphicsQuality = ReadInt(store, "graphicsQuality", s.graphicsQuality, 0, 1);
     s.controlsOpacity = ReadFloat(store, "controlsOpacity", s.controlsOpacity, kOpacityMin, 1.0f);
     s.controlsSize = ReadFloat(store, "controlsSize", s.controlsSize, kSizeMin, kSizeMax);
     s.cameraFollowsVehicle = ReadBool(store, "cameraFollowsVehicle", s.cameraFollowsVehicle);
@@ -136,6 +137,7 @@ void PlayerSettings::WriteTo(SettingsStore& store) const {
     store.SetInt("vsync", vsync ? 1 : 0);
     store.SetInt("frameRateCap", frameRateCap);
     store.SetInt("renderScale", renderScalePercent);
+    store.SetInt("graphicsQuality", graphicsQuality);
     store.SetFloat("controlsOpacity", controlsOpacity);
     store.SetFloat("controlsSize", controlsSize);
     store.SetInt("cameraFollowsVehicle", cameraFollowsVehicle ? 1 : 0);
@@ -168,6 +170,7 @@ void PlayerSettings::ApplyTo(engine::Engine& engine, const std::vector<engine::R
         display->vsync = vsync;
         display->frameRateCap = frameRateCap;
         display->renderScale = static_cast<float>(renderScalePercent) / 100.0f;
+        display->graphicsQuality = graphicsQuality == 0 ? engine::GraphicsQuality::Low : engine::GraphicsQuality::High;
     }
     // Each canvas gets an opacity group of the settings' own, made once and kept by the caller: the driving
     // canvas's fader keeps its own group, and groups on one object multiply.

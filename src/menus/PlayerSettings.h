@@ -31,6 +31,7 @@ struct PlayerSettings {
     bool vsync = true;
     int frameRateCap = 0;              // 30, 60, 120 or 0 for none
     int renderScalePercent = 100;      // 50 .. 100
+    int graphicsQuality = 1;           // 0 low (no shadows or smoothing, small textures), 1 high
     float controlsOpacity = 1.0f;      // 0.2 .. 1
     float controlsSize = 1.0f;         // 0.75 .. 1.5
     bool cameraFollowsVehicle = true;  // the chase camera swings back behind the driven vehicle

@@ -318,6 +318,8 @@ void SettingsScreen::BuildOptionRows() {
     renderScaleShown_ = static_cast<float>(s.renderScalePercent);
     SliderRow("Render scale", 50.0f, 100.0f, true, renderScaleShown_,
               [](float v) { return fmt::format("{0} %", static_cast<int>(v)); });
+    ChoiceRow("Graphics quality", {0, 1}, s.graphicsQuality,
+              [](int quality) { return std::string(quality == 0 ? "low" : "high"); });
     SliderRow("Controls opacity", PlayerSettings::kOpacityMin, 1.0f, false, s.controlsOpacity, Percent);
     SliderRow("Controls size", PlayerSettings::kSizeMin, PlayerSettings::kSizeMax, false, s.controlsSize, Times);
     ActionRow("Show hints again", "SHOW", [this] { ShowHintsAgain(); });

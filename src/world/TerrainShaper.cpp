@@ -232,6 +232,13 @@ void TerrainShaper::PaintLayers(engine::Terrain& terrain) const {
     }
     terrain.alphamapResolution = resolution;
     terrain.SetWeights(resolution, std::move(weights));
+
+    // Asphalt paths are roads: the renderer paints their edge lines and centre dashes.
+    std::vector<engine::TerrainRoad> roads;
+    for (const TerrainPath& path : paths) {
+        if (path.layer == "asphalt" && path.points.size() > 1) roads.push_back({path.points, path.loop, path.width});
+    }
+    terrain.SetRoads(std::move(roads));
 }
 
 }  // namespace game

@@ -7,10 +7,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <regex>
 #include <string>
 
 namespace village {
@@ -68,6 +71,29 @@ public:
             }
         }
         return count ? static_cast<float>(empty) / static_cast<float>(count) : 0.0f;
+    }
+    // Mean over 8 x 8 blocks of the standard deviation of brightness inside each block, in a band of rows (y
+    // from the top): 0 for flat colour or a smooth gradient, a few levels for a textured surface.
+    double MeanBlockDeviationOfRows(int top, int bottom) const {
+        double sum = 0.0;
+        int blocks = 0;
+        for (int y0 = top; y0 + 8 <= bottom; y0 += 8) {
+            for (int x0 = 0; x0 + 8 <= width_; x0 += 8) {
+                double mean = 0.0, square = 0.0;
+                for (int y = y0; y < y0 + 8; ++y) {
+                    for (int x = x0; x < x0 + 8; ++x) {
+                        const unsigned char* p = data_.get() + (static_cast<size_t>(y) * width_ + x) * 3;
+                        const double v = 0.3 * p[0] + 0.59 * p[1] + 0.11 * p[2];
+                        mean += v;
+                        square += v * v;
+                    }
+                }
+                mean /= 64.0;
+                sum += std::sqrt(std::max(0.0, square / 64.0 - mean * mean));
+                ++blocks;
+            }
+        }
+        return blocks ? sum / blocks : 0.0;
     }
     bool AllOneColour() const {
         const size_t size = static_cast<size_t>(width_) * height_ * 3;
@@ -200,6 +226,51 @@ TEST(VillageScreenshotTest, LookingOutFromTheBoundaryTheGroundReachesTheHorizon)
         // it the ground is a few hundred metres off at most, in the haze; from there down, nothing is empty.
         EXPECT_GT(shot.EmptyShareOfRows(0, shot.height() / 4), 0.3f) << "the sky is above, round the controls";
         EXPECT_LT(shot.EmptyShareOfRows(shot.height() / 2 + 16, shot.height()), 0.005f) << "no sky below";
+        std::filesystem::remove(picture);
+    }
+    std::filesystem::remove_all(folder);
+}
+
+// The draw calls the window's last frame took, from the line the program logs with its screenshot; -1 if absent.
+int DrawCallsLogged(const std::string& log) {
+    std::ifstream in(log);
+    const std::regex line(R"(The frame took (\d+) draw calls)");
+    std::string text;
+    int calls = -1;
+    for (std::smatch match; std::getline(in, text);) {
+        if (std::regex_search(text, match, line)) calls = std::stoi(match[1]);
+    }
+    return calls;
+}
+
+// On foot at the spawn point and driving the tractor: the ground is textured, not flat colour, and the frame
+// stays within the draw-call budget of a phone's GPU.
+TEST(VillageScreenshotTest, TheGroundIsTexturedAndAFrameTakesAtMost300DrawCalls) {
+    const auto folder = std::filesystem::temp_directory_path() / ("village-look-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string recording = std::string(VILLAGE_SOURCE_DIR) + "/tests/fixtures/recordings/FirstDriveViews.rec";
+    struct View {
+        std::string arguments;
+        const char* name;
+    };
+    const View views[] = {{"--scene Village --frames 5", "on foot"},
+                          {"--replay '" + recording + "' --frames 230", "driving"}};
+    for (const View& view : views) {
+        SCOPED_TRACE(view.name);
+        const std::string picture = (folder / "look.png").string();
+        const std::string log = (folder / "look.log").string();
+        const int status = Shoot(view.arguments, picture, log);
+        if (!std::filesystem::exists(picture)) {
+            std::filesystem::remove_all(folder);
+            GTEST_SKIP() << "no GL driver here (exit status " << status << "): nothing was drawn";
+        }
+        EXPECT_EQ(status, 0);
+        Picture shot(picture);
+        ASSERT_TRUE(shot.loaded());
+        EXPECT_GT(shot.MeanBlockDeviationOfRows(shot.height() - 64, shot.height()), 2.0) << "the ground has grain";
+        const int calls = DrawCallsLogged(log);
+        EXPECT_GT(calls, 0) << "the frame's draw calls are logged";
+        EXPECT_LE(calls, 300);
         std::filesystem::remove(picture);
     }
     std::filesystem::remove_all(folder);

@@ -160,10 +160,16 @@ TEST(Headlights, TheLightControlSwitchesTheVehicleThePlayerIsIn) {
     EXPECT_FALSE(firstLights.isOn) << "on foot the control does nothing";
     second.entry->BeginEnter();
     rig.Frame(40);
+    EXPECT_FALSE(button.shownOn());
     button.onClick.Invoke();
     EXPECT_TRUE(secondLights.isOn);
     EXPECT_TRUE(plain.isHeadlightOn);
     EXPECT_FALSE(firstLights.isOn);
+    rig.Frame();
+    EXPECT_TRUE(button.shownOn()) << "the control shows the lights of the vehicle the player is in are on";
+    button.onClick.Invoke();
+    rig.Frame();
+    EXPECT_FALSE(button.shownOn());
 }
 
 }  // namespace

@@ -76,6 +76,7 @@ void GlDisplay::OnRender() {
     RenderSystem* render = engine().GetSubsystem<RenderSystem>();
     const DisplayOptions* options = DisplayOptions::Of(engine());
     const float scale = options ? options->EffectiveRenderScale() : 1.0f;
+    if (options) renderer_->SetQuality(options->graphicsQuality);
     if (render) {
         render->SetScreenSize(width, height);
         if (scale >= 1.0f || !RenderScaledScene(*render, width, height, scale)) {
@@ -91,6 +92,10 @@ void GlDisplay::OnRender() {
     }
     if (!screenshotPath_.empty()) {
         lastScreenshotSucceeded_ = renderer_->SaveScreenshot(screenshotPath_, width, height);
+        const GlRenderer::FrameStats& stats = renderer_->lastSceneStats();
+        log::Info("The frame took {0} draw calls and {1} triangles ({2} quality, {3}).", stats.drawCalls,
+                  stats.triangles, renderer_->quality() == GraphicsQuality::High ? "high" : "low",
+                  stats.shadows ? "sun shadows" : "no shadows");
         screenshotPath_.clear();
     }
     renderer_->EndFrame();

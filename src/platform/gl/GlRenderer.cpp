@@ -14,6 +14,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/render/RoadMarkings.h"
 #include "platform/render/Terrain.h"
 
 #include <stb_image_write.h>
@@ -22,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace engine {
 namespace {
@@ -32,18 +34,46 @@ constexpr const char* kNoCameraMessage = "No camera is rendering the scene";
 constexpr Vector3 kLayerColors[3] = {{0.30f, 0.19f, 0.10f}, {0.15f, 0.33f, 0.07f}, {0.07f, 0.07f, 0.075f}};
 constexpr std::uint64_t kKeepFrames = 120;
 
+// Texture units of the lit program.
+constexpr int kWeightsUnit = 0;
+constexpr int kSurfacesUnit = 1;
+constexpr int kMarkingsUnit = 2;
+constexpr int kShadowUnit = 3;
+// First of the four vertex attributes (one per column) of a mesh instance's model matrix.
+constexpr GLuint kModelAttribute = 3;
+
+// What each quality draws.
+struct QualityLevel {
+    int shadowMapSize;     // 0: no sun shadows
+    float shadowDistance;  // metres of the view that receive shadows
+    int surfaceSize;       // texels per side of each generated surface
+    int markingsSize;      // texels per side of a terrain's road paint (at most 10 cm each)
+    bool multisample;
+};
+constexpr QualityLevel kLow{0, 0.0f, 128, 1024, false};
+constexpr QualityLevel kHigh{2048, 70.0f, 256, 2048, true};
+const QualityLevel& Level(GraphicsQuality quality) { return quality == GraphicsQuality::High ? kHigh : kLow; }
+
+std::string WithColourOutput(const char* source) { return std::string(glsl::kColourOutput) + source; }
+
 Vector3 Rgb(const Color& c) { return {c.r, c.g, c.b}; }
 Vector4 Rgba(const Color& c) { return {c.r, c.g, c.b, c.a}; }
 float Gamma(float linear) { return std::pow(std::max(linear, 0.0f), 1.0f / 2.2f); }
 
-glm::mat3 NormalMatrix(const Matrix4& model) { return glm::transpose(glm::inverse(glm::mat3(model))); }
-
-void SetMatrix3(GlProgram& program, const char* name, const glm::mat3& m) {
-    glUniformMatrix3fv(program.Location(name), 1, GL_FALSE, &m[0][0]);
+auto GeometryOf(const GlRenderer::DrawItem& item) {
+    return std::tie(item.primitive, item.size.x, item.size.y, item.size.z, item.mirrored);
 }
-
-// Outward-wound triangles are clockwise on screen in the left-handed view; a mirroring scale flips that.
-void FrontFaceFor(const Matrix4& model) { glFrontFace(glm::determinant(glm::mat3(model)) < 0.0f ? GL_CCW : GL_CW); }
+auto LookOf(const GlRenderer::DrawItem& item) {
+    return std::make_tuple(item.color.r, item.color.g, item.color.b, item.color.a, item.emission.x, item.emission.y,
+                           item.emission.z, item.smoothness, static_cast<int>(item.surface.kind),
+                           item.surface.repeatsPerMetre);
+}
+bool DrawOrder(const GlRenderer::DrawItem& a, const GlRenderer::DrawItem& b) {
+    const auto ga = GeometryOf(a);
+    const auto gb = GeometryOf(b);
+    if (ga != gb) return ga < gb;
+    return LookOf(a) < LookOf(b);
+}
 
 }  // namespace
 
@@ -54,11 +84,14 @@ std::unique_ptr<GlRenderer> GlRenderer::Create() {
 }
 
 bool GlRenderer::Build() {
-    lit_ = GlProgram::Create("lit", glsl::kLitVertex, glsl::kLitFragment);
-    sky_ = GlProgram::Create("sky", glsl::kSkyVertex, glsl::kSkyFragment);
-    particles_ = GlProgram::Create("particles", glsl::kParticleVertex, glsl::kParticleFragment);
+    lit_ = GlProgram::Create("lit", glsl::kLitVertex, WithColourOutput(glsl::kLitFragment).c_str());
+    sky_ = GlProgram::Create("sky", glsl::kSkyVertex, WithColourOutput(glsl::kSkyFragment).c_str());
+    particles_ =
+        GlProgram::Create("particles", glsl::kParticleVertex, WithColourOutput(glsl::kParticleFragment).c_str());
     overlay_ = GlProgram::Create("overlay", glsl::kOverlayVertex, glsl::kOverlayFragment);
-    if (!lit_ || !sky_ || !particles_ || !overlay_) return false;
+    shadow_ = GlProgram::Create("shadow", glsl::kShadowVertex, glsl::kShadowFragment);
+    if (!lit_ || !sky_ || !particles_ || !overlay_ || !shadow_) return false;
+    surfaces_.Build(Level(quality_).surfaceSize);
 
     glGenVertexArrays(1, &emptyVertexArray_);
 
@@ -70,6 +103,7 @@ bool GlRenderer::Build() {
 
     glGenVertexArrays(1, &overlayArray_);
     glGenBuffers(1, &overlayBuffer_);
+    glGenBuffers(1, &instanceBuffer_);
     glBindVertexArray(overlayArray_);
     glBindBuffer(GL_ARRAY_BUFFER, overlayBuffer_);
     SetFloatVertexLayout({2, 2, 4});  // position, uv, colour
@@ -82,9 +116,11 @@ bool GlRenderer::Build() {
 
 GlRenderer::~GlRenderer() {
     for (auto& [id, texture] : weightTextures_) glDeleteTextures(1, &texture.id);
+    for (auto& [id, texture] : markingTextures_) glDeleteTextures(1, &texture.id);
     if (whiteTexture_) glDeleteTextures(1, &whiteTexture_);
     glDeleteBuffers(1, &particleBuffer_);
     glDeleteBuffers(1, &overlayBuffer_);
+    glDeleteBuffers(1, &instanceBuffer_);
     glDeleteVertexArrays(1, &particleArray_);
     glDeleteVertexArrays(1, &overlayArray_);
     glDeleteVertexArrays(1, &emptyVertexArray_);
@@ -92,7 +128,23 @@ GlRenderer::~GlRenderer() {
 
 // ---- the scene ----
 
+void GlRenderer::SetQuality(GraphicsQuality quality) {
+    if (quality == quality_) return;
+    quality_ = quality;
+    surfaces_.Build(Level(quality_).surfaceSize);
+    if (Level(quality_).shadowMapSize == 0) shadowMap_.Release();
+    for (auto& [id, texture] : markingTextures_) glDeleteTextures(1, &texture.id);
+    markingTextures_.clear();
+    shadowsRefused_ = false;
+}
+
+void GlRenderer::CountDraw(GLsizei indexCount) {
+    ++stats_.drawCalls;
+    stats_.triangles += indexCount / 3;
+}
+
 void GlRenderer::RenderScene(const RenderSystem& render, int width, int height) {
+    stats_ = {};
     glViewport(0, 0, width, height);
     Camera* camera = render.mainCamera();
     noCamera_ = camera == nullptr;
@@ -109,6 +161,28 @@ void GlRenderer::RenderScene(const RenderSystem& render, int width, int height) 
         std::clamp(camera->fieldOfView, 1e-3f, 179.0f), aspect, std::max(camera->nearClipPlane, 1e-4f),
         std::max(camera->farClipPlane, camera->nearClipPlane * 1.001f + 1e-3f));
     const Matrix4 viewProjection = projection * camera->worldToCameraMatrix();
+    // The view volume's planes from the rows of the view-projection (left, right, bottom, top, near, far).
+    const glm::mat4 rows = glm::transpose(viewProjection);
+    for (int i = 0; i < 3; ++i) {
+        for (int side = 0; side < 2; ++side) {
+            Vector4 plane = side == 0 ? rows[3] + rows[i] : rows[3] - rows[i];
+            viewPlanes_[i * 2 + side] = plane / std::max(glm::length(Vector3(plane)), 1e-6f);
+        }
+    }
+
+    // The shadow casters go into their own framebuffer first; the scene then goes where the caller bound.
+    GLint target = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
+    stats_.shadows = DrawShadowCasters(render, *camera, aspect, environment);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+    glViewport(0, 0, width, height);
+#ifdef GL_MULTISAMPLE  // desktop GL; GL ES and WebGL smooth whenever the framebuffer has samples
+    if (Level(quality_).multisample) {
+        glEnable(GL_MULTISAMPLE);
+    } else {
+        glDisable(GL_MULTISAMPLE);
+    }
+#endif
 
     const Color clear =
         camera->clearFlags == CameraClearFlags::Skybox ? environment.horizonColor : camera->backgroundColor;
@@ -136,6 +210,64 @@ void GlRenderer::RenderScene(const RenderSystem& render, int width, int height) 
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glFrontFace(GL_CW);
+    glActiveTexture(GL_TEXTURE0);
+}
+
+bool GlRenderer::DrawShadowCasters(const RenderSystem& render, const Camera& camera, float aspect,
+                                   const RenderEnvironment& environment) {
+    const QualityLevel& level = Level(quality_);
+    if (level.shadowMapSize == 0 || shadowsRefused_ || environment.sunIntensity <= 0.0f) return false;
+    if (!shadowMap_.Build(level.shadowMapSize)) {
+        shadowsRefused_ = true;
+        return false;
+    }
+    const Transform& view = camera.transform();
+    shadowMap_.Fit(math::Normalized(environment.sunDirection), view.position(), view.rotation(), camera.fieldOfView,
+                   aspect, camera.nearClipPlane, level.shadowDistance);
+    shadowMap_.BeginCasters();
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_BLEND);
+    // Both faces cast (thin panels and open shapes too); the slope-scaled offset keeps lit faces off their own
+    // shadow, together with the receivers' normal offset.
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.0f);
+    shadow_->Use();
+    shadow_->Set("uViewProjection", shadowMap_.viewProjection());
+    // Casters by geometry alone (colour does not matter to a shadow), one instanced draw per shape; glass and
+    // other see-through surfaces let the sun through.
+    shadowItems_.clear();
+    DrawItem item;
+    // Only bodies near the shaded part of the view can throw a shadow into it; 25 m of margin takes in a barn
+    // standing beside it.
+    const float reach = shadowMap_.receiverRadius() + 25.0f;
+    for (const Renderer* renderer : render.renderers()) {
+        if (!CollectDraw(*renderer, item) || item.color.a < 0.999f) continue;
+        if (glm::distance(Vector3(item.model[3]), shadowMap_.receiverCentre()) > reach) continue;
+        shadowItems_.push_back(item);
+    }
+    std::sort(shadowItems_.begin(), shadowItems_.end(),
+              [](const DrawItem& a, const DrawItem& b) { return GeometryOf(a) < GeometryOf(b); });
+    for (size_t first = 0; first < shadowItems_.size();) {
+        size_t last = first + 1;
+        while (last < shadowItems_.size() && GeometryOf(shadowItems_[last]) == GeometryOf(shadowItems_[first])) ++last;
+        instanceModels_.clear();
+        for (size_t i = first; i < last; ++i) instanceModels_.push_back(shadowItems_[i].model);
+        DrawInstances(*shadowItems_[first].mesh, instanceModels_.data(), static_cast<int>(instanceModels_.size()));
+        first = last;
+    }
+    for (const Terrain* terrain : render.terrains()) {
+        const std::shared_ptr<const Mesh> mesh = terrain->mesh();
+        if (!mesh || mesh->indices.empty()) continue;
+        const GLsizei count = meshes_.Bind(*mesh);
+        SetConstantModel(glm::translate(Matrix4{1.0f}, terrain->transform().position()));
+        glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
+        CountDraw(count);
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glEnable(GL_CULL_FACE);
+    return true;
 }
 
 void GlRenderer::SetFrameUniforms(GlProgram& program, const RenderSystem& render, const Camera& camera,
@@ -145,10 +277,30 @@ void GlRenderer::SetFrameUniforms(GlProgram& program, const RenderSystem& render
     program.Set("uCameraPosition", cameraPosition);
     program.Set("uSunDirection", math::Normalized(environment.sunDirection));
     program.Set("uSunColor", Rgb(environment.sunColor) * environment.sunIntensity);
-    program.Set("uAmbient", Rgb(environment.ambientColor));
+    // The ambient light as a hemisphere: brighter and a little bluer from the sky, darker and warmer from the
+    // ground, so that the undersides of bodies and the faces turned down read as shade.
+    const Vector3 ambient = Rgb(environment.ambientColor);
+    program.Set("uSkyAmbient",
+                glm::mix(ambient, Rgb(environment.skyColor) * (glm::length(ambient) / 1.2f), 0.25f) * 1.1f);
+    program.Set("uGroundAmbient", ambient * Vector3(0.55f, 0.5f, 0.42f));
     program.Set("uFog", Vector4(Rgb(environment.fogColor), environment.fogEnabled ? environment.fogDensity : 0.0f));
     program.Set("uTerrain", 0);
-    program.Set("uWeights", 0);
+    program.Set("uWeights", kWeightsUnit);
+    program.Set("uSurfaces", kSurfacesUnit);
+    program.Set("uMarkings", kMarkingsUnit);
+    program.Set("uShadowMap", kShadowUnit);
+    glActiveTexture(GL_TEXTURE0 + kSurfacesUnit);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, surfaces_.texture());
+    const QualityLevel& level = Level(quality_);
+    if (stats_.shadows) {
+        glActiveTexture(GL_TEXTURE0 + kShadowUnit);
+        glBindTexture(GL_TEXTURE_2D, shadowMap_.texture());
+        program.Set("uShadowMatrix", shadowMap_.textureMatrix());
+        program.Set("uShadow", Vector4(1.0f, shadowMap_.texelWorldSize(), level.shadowDistance * 0.8f,
+                                       level.shadowDistance * 0.95f));
+    } else {
+        program.Set("uShadow", Vector4(0.0f));
+    }
 
     // The nearest spot and point lights to the camera, up to what the shader holds.
     std::vector<const Light*>& local = localLights_;
@@ -173,41 +325,132 @@ void GlRenderer::SetFrameUniforms(GlProgram& program, const RenderSystem& render
     }
 }
 
+// What a mesh renderer draws this frame, with what decides which draws can be one instanced draw: the same
+// geometry (primitive and size), the same look and the same winding.
+bool GlRenderer::CollectDraw(const Renderer& renderer, DrawItem& item) {
+    const auto* meshRenderer = dynamic_cast<const MeshRenderer*>(&renderer);
+    const MeshFilter* filter = meshRenderer ? meshRenderer->meshFilter() : nullptr;
+    const std::shared_ptr<const Mesh> mesh = filter ? filter->mesh() : nullptr;
+    if (!mesh || mesh->indices.empty()) return false;
+    const Material* material = renderer.sharedMaterial().get();
+    item.mesh = mesh.get();
+    item.model = glm::translate(renderer.transform().localToWorldMatrix(), filter->center);
+    item.primitive = filter->primitive == PrimitiveType::Terrain ? -static_cast<std::int64_t>(mesh->id)
+                                                                 : static_cast<std::int64_t>(filter->primitive);
+    item.size = filter->size;
+    item.color = material ? material->color() : kColorWhite;
+    const bool emits = material && material->IsKeywordEnabled(Material::kEmissionKeyword);
+    item.emission = emits ? Rgb(material->GetColor(Material::kEmissionColor)) : kVector3Zero;
+    item.smoothness = material ? math::Clamp01(material->GetFloat(Material::kSmoothness)) : 0.2f;
+    item.surface = SurfaceOf(renderer);
+    item.mirrored = glm::determinant(glm::mat3(item.model)) < 0.0f;
+    const float scale = std::max({glm::length(Vector3(item.model[0])), glm::length(Vector3(item.model[1])),
+                                  glm::length(Vector3(item.model[2]))});
+    // The size's diagonal covers every primitive's extent; a mesh that is not a primitive is never skipped.
+    item.radius = item.primitive < 0 ? 1e9f : 0.5f * glm::length(filter->size) * scale;
+    return true;
+}
+
+bool GlRenderer::InView(const DrawItem& item) const {
+    const Vector3 centre(item.model[3]);
+    for (const Vector4& plane : viewPlanes_) {
+        if (glm::dot(Vector3(plane), centre) + plane.w < -item.radius) return false;
+    }
+    return true;
+}
+
+void GlRenderer::DrawInstances(const Mesh& mesh, const Matrix4* models, int count) {
+    const GLsizei indices = meshes_.Bind(mesh);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(Matrix4) * static_cast<size_t>(count)), models,
+                 GL_STREAM_DRAW);
+    for (GLuint column = 0; column < 4; ++column) {
+        const GLuint location = kModelAttribute + column;
+        glEnableVertexAttribArray(location);
+        glVertexAttribPointer(location, 4, GL_FLOAT, GL_FALSE, sizeof(Matrix4),
+                              reinterpret_cast<const void*>(sizeof(Vector4) * column));
+        glVertexAttribDivisor(location, 1);
+    }
+    glDrawElementsInstanced(GL_TRIANGLES, indices, GL_UNSIGNED_INT, nullptr, count);
+    ++stats_.drawCalls;
+    stats_.triangles += static_cast<std::int64_t>(indices / 3) * count;
+}
+
 void GlRenderer::DrawMeshes(const RenderSystem& render, bool transparent, const Vector3& cameraPosition) {
+    std::vector<DrawItem>& items = transparent ? transparentItems_ : opaqueItems_;
     if (transparent) {
-        // Far to near, so that nearer glass blends over what lies behind it.
-        std::sort(transparent_.begin(), transparent_.end(),
-                  [](const auto& a, const auto& b) { return a.first > b.first; });
+        // Far to near, so that nearer glass blends over what lies behind it; one draw each.
+        std::sort(items.begin(), items.end(),
+                  [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
     } else {
-        transparent_.clear();
-    }
-    const auto draw = [&](const Renderer& renderer) {
-        const auto* meshRenderer = dynamic_cast<const MeshRenderer*>(&renderer);
-        const MeshFilter* filter = meshRenderer ? meshRenderer->meshFilter() : nullptr;
-        const std::shared_ptr<const Mesh> mesh = filter ? filter->mesh() : nullptr;
-        if (!mesh || mesh->indices.empty()) return;
-        const Material* material = renderer.sharedMaterial().get();
-        const Color color = material ? material->color() : kColorWhite;
-        if (!transparent && color.a < 0.999f) {
-            transparent_.emplace_back(glm::distance(renderer.transform().position(), cameraPosition), &renderer);
-            return;
+        opaqueItems_.clear();
+        transparentItems_.clear();
+        DrawItem item;
+        for (const Renderer* renderer : render.renderers()) {
+            if (!CollectDraw(*renderer, item) || !InView(item)) continue;
+            item.distance = glm::distance(renderer->transform().position(), cameraPosition);
+            (item.color.a < 0.999f ? transparentItems_ : opaqueItems_).push_back(item);
         }
-        const Matrix4 model = glm::translate(renderer.transform().localToWorldMatrix(), filter->center);
-        lit_->Set("uModel", model);
-        SetMatrix3(*lit_, "uNormalMatrix", NormalMatrix(model));
-        lit_->Set("uColor", Rgba(color));
-        const bool emits = material && material->IsKeywordEnabled(Material::kEmissionKeyword);
-        lit_->Set("uEmission", emits ? Rgb(material->GetColor(Material::kEmissionColor)) : kVector3Zero);
-        lit_->Set("uSmoothness", material ? math::Clamp01(material->GetFloat(Material::kSmoothness)) : 0.2f);
-        FrontFaceFor(model);
-        const GLsizei count = meshes_.Bind(*mesh);
-        glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
-    };
-    if (transparent) {
-        for (const auto& [distance, renderer] : transparent_) draw(*renderer);
-    } else {
-        for (const Renderer* renderer : render.renderers()) draw(*renderer);
+        // Equal geometry and look side by side: each run is one instanced draw.
+        std::sort(items.begin(), items.end(), DrawOrder);
     }
+    for (size_t first = 0; first < items.size();) {
+        size_t last = first + 1;
+        while (!transparent && last < items.size() && GeometryOf(items[last]) == GeometryOf(items[first]) &&
+               LookOf(items[last]) == LookOf(items[first])) {
+            ++last;
+        }
+        const DrawItem& item = items[first];
+        lit_->Set("uColor", Rgba(item.color));
+        lit_->Set("uEmission", item.emission);
+        lit_->Set("uSmoothness", item.smoothness);
+        lit_->Set("uSurface", static_cast<float>(static_cast<int>(item.surface.kind)));
+        lit_->Set("uSurfaceScale", item.surface.repeatsPerMetre);
+        // Outward-wound triangles are clockwise on screen in the left-handed view; a mirroring scale flips that.
+        glFrontFace(item.mirrored ? GL_CCW : GL_CW);
+        instanceModels_.clear();
+        for (size_t i = first; i < last; ++i) instanceModels_.push_back(items[i].model);
+        DrawInstances(*item.mesh, instanceModels_.data(), static_cast<int>(instanceModels_.size()));
+        first = last;
+    }
+}
+
+SurfaceChoice GlRenderer::SurfaceOf(const Renderer& renderer) {
+    const Material* material = renderer.sharedMaterial().get();
+    CachedSurface& cached = surfaceChoices_[renderer.instanceId()];
+    if (cached.material != material) {
+        cached.material = material;
+        cached.choice = ChooseSurface(material ? std::string_view(material->name) : std::string_view(),
+                                      renderer.gameObject().name());
+    }
+    return cached.choice;
+}
+
+// The terrain has no instance buffer: its model matrix is the constant value of the per-instance attribute.
+void GlRenderer::SetConstantModel(const Matrix4& model) {
+    for (GLuint column = 0; column < 4; ++column)
+        glVertexAttrib4fv(kModelAttribute + column, &model[static_cast<int>(column)][0]);
+}
+
+GLuint GlRenderer::TerrainMarkings(const Terrain& terrain) {
+    WeightTexture& texture = markingTextures_[terrain.instanceId()];
+    texture.lastFrame = frame_;
+    if (texture.id && texture.version == terrain.roadsVersion()) return texture.id;
+    // At most 10 cm a texel: finer than that buys nothing at the lines' 15 cm width.
+    const float longest = std::max(terrain.size.x, terrain.size.z);
+    const int resolution = std::clamp(static_cast<int>(std::ceil(longest / 0.1f)), 16, Level(quality_).markingsSize);
+    const std::vector<std::uint8_t> texels = road_markings::Build(terrain, resolution);
+    if (!texture.id) glGenTextures(1, &texture.id);
+    glBindTexture(GL_TEXTURE_2D, texture.id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RG8, resolution, resolution, 0, GL_RG, GL_UNSIGNED_BYTE, texels.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    texture.version = terrain.roadsVersion();
+    return texture.id;
 }
 
 GLuint GlRenderer::TerrainWeights(const Terrain& terrain) {
@@ -244,8 +487,7 @@ void GlRenderer::DrawTerrains(const RenderSystem& render) {
         if (!mesh || mesh->indices.empty()) continue;
         // The terrain keeps to its object's position only: ground does not turn or scale.
         const Matrix4 model = glm::translate(Matrix4{1.0f}, terrain->transform().position());
-        lit_->Set("uModel", model);
-        SetMatrix3(*lit_, "uNormalMatrix", glm::mat3{1.0f});
+        SetConstantModel(model);
         lit_->Set("uColor", Rgba(terrain->material ? terrain->material->color() : kColorWhite));
         lit_->Set("uEmission", kVector3Zero);
         lit_->Set("uSmoothness", 0.05f);
@@ -253,7 +495,10 @@ void GlRenderer::DrawTerrains(const RenderSystem& render) {
         for (int i = 0; i < 3; ++i) {
             lit_->Set(("uLayerColor[" + std::to_string(i) + "]").c_str(), kLayerColors[i]);
         }
-        glActiveTexture(GL_TEXTURE0);
+        // Each upload binds on the active unit, so each goes to its own.
+        glActiveTexture(GL_TEXTURE0 + kMarkingsUnit);
+        glBindTexture(GL_TEXTURE_2D, TerrainMarkings(*terrain));
+        glActiveTexture(GL_TEXTURE0 + kWeightsUnit);
         glBindTexture(GL_TEXTURE_2D, TerrainWeights(*terrain));
         glFrontFace(GL_CW);
         // Both faces: a camera that ends up below the surface (inside a hillside) still sees ground, never a void
@@ -261,6 +506,7 @@ void GlRenderer::DrawTerrains(const RenderSystem& render) {
         glDisable(GL_CULL_FACE);
         const GLsizei count = meshes_.Bind(*mesh);
         glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
+        CountDraw(count);
         glEnable(GL_CULL_FACE);
         lit_->Set("uTerrain", 0);
     }
@@ -279,6 +525,7 @@ void GlRenderer::DrawSky(const Camera& camera, const Matrix4& viewProjection, co
     glDisable(GL_CULL_FACE);
     glBindVertexArray(emptyVertexArray_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
+    CountDraw(3);
     glEnable(GL_CULL_FACE);
     glDepthMask(GL_TRUE);
 }
@@ -303,6 +550,7 @@ void GlRenderer::DrawParticles(const RenderSystem& render, const Camera& camera,
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(),
                  GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, particleBatch_.vertexCount());
+    CountDraw(particleBatch_.vertexCount());
     glEnable(GL_CULL_FACE);
 }
 
@@ -391,17 +639,30 @@ void GlRenderer::DrawText(const OverlayText& text) {
     const float scale = text.fontSize / static_cast<float>(texture->height);
     const Vector2 size{static_cast<float>(texture->width) * scale, text.fontSize};
     const Vector2 min = text.position - size * text.alignment;
-    std::vector<float>& vertices = overlayVertices_;
-    vertices.clear();
-    // Text rows are stored from the top, so the bottom edge samples v = 1.
-    PushRectangle(vertices, min, min + size, text.position, text.rotation, {0, 1}, {1, 0},
-                  Color{1, 1, 1, text.color.a});
-    overlay_->Set("uTextured", 1);
-    overlay_->Set("uCornerRadius", 0.0f);
     glBindTexture(GL_TEXTURE_2D, texture->id);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(),
-                 GL_STREAM_DRAW);
-    glDrawArrays(GL_TRIANGLES, 0, 6);
+    overlay_->Set("uCornerRadius", 0.0f);
+    const auto draw = [&](const Vector2& offset, const Color& color, int mode) {
+        std::vector<float>& vertices = overlayVertices_;
+        vertices.clear();
+        // Text rows are stored from the top, so the bottom edge samples v = 1.
+        PushRectangle(vertices, min + offset, min + offset + size, text.position + offset, text.rotation, {0, 1},
+                      {1, 0}, color);
+        overlay_->Set("uTextured", mode);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(),
+                     GL_STREAM_DRAW);
+        glDrawArrays(GL_TRIANGLES, 0, 6);
+    };
+    if (text.outline > 0.0f && text.outlineColor.a > 0.0f) {
+        // The glyphs' shape stamped round the label in eight directions, then the label over it.
+        Color outline = text.outlineColor;
+        outline.a *= text.color.a;
+        constexpr float kDirections[8][2] = {{1, 0},       {-1, 0},       {0, 1},        {0, -1},
+                                             {0.7f, 0.7f}, {-0.7f, 0.7f}, {0.7f, -0.7f}, {-0.7f, -0.7f}};
+        for (const auto& direction : kDirections) {
+            draw(Vector2(direction[0], direction[1]) * text.outline, outline, 2);
+        }
+    }
+    draw(Vector2(0.0f), Color{1, 1, 1, text.color.a}, 1);
 }
 
 std::uint32_t GlRenderer::CreateTexture(int width, int height, const std::uint8_t* rgba) {
@@ -432,13 +693,17 @@ void GlRenderer::DeleteTexture(std::uint32_t texture) {
 void GlRenderer::EndFrame() {
     ++frame_;
     meshes_.EndFrame();
+    // Renderers come and go; the choices are cheap to make again.
+    if (surfaceChoices_.size() > 4096) surfaceChoices_.clear();
     text_.EndFrame();
-    for (auto it = weightTextures_.begin(); it != weightTextures_.end();) {
-        if (frame_ - it->second.lastFrame > kKeepFrames) {
-            glDeleteTextures(1, &it->second.id);
-            it = weightTextures_.erase(it);
-        } else {
-            ++it;
+    for (auto* textures : {&weightTextures_, &markingTextures_}) {
+        for (auto it = textures->begin(); it != textures->end();) {
+            if (frame_ - it->second.lastFrame > kKeepFrames) {
+                glDeleteTextures(1, &it->second.id);
+                it = textures->erase(it);
+            } else {
+                ++it;
+            }
         }
     }
 }

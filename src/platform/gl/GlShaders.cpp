@@ -1,49 +1,78 @@
-// Shader sources. Colours arrive linear and leave gamma-encoded (sRGB approximated by a 2.2 power), so that the
-// lighting adds up in linear light.
+// Shader sources. Colours arrive linear, light adds up in linear light, and every colour leaves through one
+// filmic tone map and the gamma curve (ToneMap), so the sky, the meshes and the particles match.
 #include "platform/gl/GlShaders.h"
 
 namespace engine::glsl {
+
+const char* const kColourOutput = R"(
+// Filmic tone map (a fitted ACES curve) from linear scene light to the display, then the sRGB gamma.
+vec3 ToneMap(vec3 linear) {
+    vec3 x = max(linear, vec3(0.0)) * 0.8;
+    vec3 mapped = clamp((x * (2.51 * x + 0.03)) / (x * (2.43 * x + 0.59) + 0.14), 0.0, 1.0);
+    return pow(mapped, vec3(1.0 / 2.2));
+}
+)";
 
 const char* const kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
-uniform mat4 uModel;
+layout(location = 3) in mat4 aModel;  // per instance (locations 3..6); a constant for the terrain
 uniform mat4 uViewProjection;
-uniform mat3 uNormalMatrix;
 out vec3 vWorldPosition;
 out vec3 vNormal;
 out vec2 vUv;
+out vec3 vSurfacePosition;  // metres in the object's own frame (scale applied), so a texture rides with the body
+out vec3 vSurfaceNormal;
 void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
+    vec4 world = aModel * vec4(aPosition, 1.0);
     vWorldPosition = world.xyz;
-    vNormal = uNormalMatrix * aNormal;
+    vNormal = transpose(inverse(mat3(aModel))) * aNormal;
     vUv = aUv;
+    vec3 scale = vec3(length(aModel[0].xyz), length(aModel[1].xyz), length(aModel[2].xyz));
+    vSurfacePosition = aPosition * scale;
+    vSurfaceNormal = aNormal;
     gl_Position = uViewProjection * world;
 }
 )";
 
 const char* const kLitFragment = R"(
 precision highp float;
+precision highp sampler2DArray;
+precision highp sampler2DShadow;
 in vec3 vWorldPosition;
 in vec3 vNormal;
 in vec2 vUv;
+in vec3 vSurfacePosition;
+in vec3 vSurfaceNormal;
 uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform float uSmoothness;
 uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
-uniform vec3 uAmbient;
+uniform vec3 uSkyAmbient;         // light from the sky on an upward face
+uniform vec3 uGroundAmbient;      // light bounced from the ground on a downward face
 uniform vec3 uCameraPosition;
-uniform vec4 uFog;             // rgb colour, a = density (0: no fog)
+uniform vec4 uFog;                // rgb colour, a = density (0: no fog)
 uniform int uLightCount;
 uniform vec4 uLightPosition[8];   // xyz position, w = 1 spot, 0 point
 uniform vec4 uLightDirection[8];  // xyz unit direction, w = cosine of the outer half-angle
 uniform vec4 uLightColor[8];      // rgb colour x intensity, w = range
 uniform int uTerrain;             // 1: the colour comes from the layer weights
 uniform sampler2D uWeights;
+uniform sampler2D uMarkings;      // r: edge lines, g: centre dashes
 uniform vec3 uLayerColor[3];
+uniform sampler2DArray uSurfaces; // generated surface textures, one per layer
+uniform float uSurface;           // the mesh's surface layer; < 0 for none
+uniform float uSurfaceScale;      // texture repeats per metre
+uniform mat4 uShadowMatrix;       // world to shadow-map texture space (0..1 in x, y and depth)
+uniform sampler2DShadow uShadowMap;
+uniform vec4 uShadow;             // x: on (1) / off (0), y: world size of a texel, z: fade start, w: fade end (m)
 out vec4 fragColor;
+
+const float kGrass = 0.0;
+const float kDirt = 1.0;
+const float kAsphalt = 2.0;
 
 float Hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
 float Noise(vec2 p) {
@@ -53,32 +82,77 @@ float Noise(vec2 p) {
     return mix(mix(Hash(i), Hash(i + vec2(1.0, 0.0)), u.x), mix(Hash(i + vec2(0.0, 1.0)), Hash(i + vec2(1.0, 1.0)), u.x), u.y);
 }
 
+// A ground layer at two scales, the coarse one turned, so that its repetition does not show at a distance.
+vec3 GroundLayer(float layer, vec2 p) {
+    vec3 fine = texture(uSurfaces, vec3(p * 0.45, layer)).rgb * 2.0;
+    vec2 q = vec2(p.x * 0.8 - p.y * 0.6, p.x * 0.6 + p.y * 0.8) * 0.07;
+    vec3 coarse = texture(uSurfaces, vec3(q, layer)).rgb * 2.0;
+    return mix(fine, coarse, 0.4);
+}
+
 vec3 TerrainAlbedo() {
     vec3 w = texture(uWeights, vUv).rgb;
     float total = max(w.r + w.g + w.b, 1e-3);
     vec2 p = vWorldPosition.xz;
-    float coarse = Noise(p * 0.35);
-    float fine = Noise(p * 3.1);
-    vec3 dirt = uLayerColor[0] * (0.8 + 0.25 * coarse + 0.15 * fine);
-    vec3 grass = uLayerColor[1] * (0.75 + 0.3 * coarse + 0.2 * fine);
-    vec3 asphalt = uLayerColor[2] * (0.9 + 0.2 * fine);
+    float patches = Noise(p * 0.05) * 0.6 + Noise(p * 0.23) * 0.4;
+    vec3 dirt = GroundLayer(kDirt, p) * uLayerColor[0] * (0.85 + 0.3 * patches);
+    vec3 grass = GroundLayer(kGrass, p) * uLayerColor[1] * mix(vec3(1.0, 0.85, 0.65), vec3(0.78, 0.9, 0.9), patches);
+    vec3 asphalt = GroundLayer(kAsphalt, p) * uLayerColor[2];
+    vec2 marks = texture(uMarkings, vUv).rg;
+    asphalt = mix(asphalt, vec3(0.75, 0.74, 0.7), max(marks.r, marks.g) * w.b / total);
     return (dirt * w.r + grass * w.g + asphalt * w.b) / total;
+}
+
+// The surface texture on a mesh, projected along the axis its face looks down (the box faces are flat).
+vec4 MeshSurface() {
+    vec3 a = abs(vSurfaceNormal);
+    vec2 p = a.x > a.y && a.x > a.z ? vSurfacePosition.zy : (a.y > a.z ? vSurfacePosition.xz : vSurfacePosition.xy);
+    return texture(uSurfaces, vec3(p * uSurfaceScale, uSurface));
+}
+
+// 0 in full shadow .. 1 in full sun. The sample point moves out along the normal by about a texel so that
+// a surface does not shadow itself (acne), and the map is read as a 2 x 2 grid of filtered taps (each tap blends
+// four comparisons) for a soft edge.
+float SunShadow(vec3 n, float sunLight, float distance) {
+    if (uShadow.x < 0.5 || sunLight <= 0.0) return 1.0;
+    vec3 p = vWorldPosition + n * uShadow.y * (1.0 + 1.5 * (1.0 - sunLight));
+    vec4 s = uShadowMatrix * vec4(p, 1.0);
+    if (s.x <= 0.0 || s.x >= 1.0 || s.y <= 0.0 || s.y >= 1.0 || s.z >= 1.0) return 1.0;
+    vec2 texel = vec2(1.0) / vec2(textureSize(uShadowMap, 0));
+    float lit = 0.0;
+    for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < 2; ++x) {
+            vec2 offset = (vec2(float(x), float(y)) - 0.5) * texel * 1.5;
+            lit += texture(uShadowMap, vec3(s.xy + offset, s.z - 0.0005));
+        }
+    }
+    lit *= 0.25;
+    return mix(lit, 1.0, smoothstep(uShadow.z, uShadow.w, distance));
 }
 
 void main() {
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
     vec3 albedo = uColor.rgb;
-    if (uTerrain == 1) albedo *= TerrainAlbedo();
+    float gloss = uSmoothness;
+    if (uTerrain == 1) {
+        albedo *= TerrainAlbedo();
+    } else if (uSurface >= 0.0) {
+        vec4 surface = MeshSurface();
+        albedo *= surface.rgb * 2.0;
+        gloss *= surface.a;
+    }
     vec3 toCamera = uCameraPosition - vWorldPosition;
     float distance = length(toCamera);
     vec3 v = toCamera / max(distance, 1e-4);
 
     vec3 l = -uSunDirection;
     float sunLight = max(dot(n, l), 0.0);
-    vec3 diffuse = uAmbient * (0.75 + 0.25 * n.y) + uSunColor * sunLight;
-    float shininess = mix(8.0, 96.0, uSmoothness);
-    vec3 specular = uSunColor * pow(max(dot(n, normalize(l + v)), 0.0), shininess) * uSmoothness * 0.5 * step(0.0, sunLight);
+    float shadow = SunShadow(n, sunLight, distance);
+    vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+    vec3 diffuse = ambient + uSunColor * sunLight * shadow;
+    float shininess = mix(8.0, 128.0, gloss);
+    vec3 specular = uSunColor * shadow * pow(max(dot(n, normalize(l + v)), 0.0), shininess) * gloss * 0.6 * step(0.0, sunLight);
 
     for (int i = 0; i < uLightCount; ++i) {
         vec3 toLight = uLightPosition[i].xyz - vWorldPosition;
@@ -101,8 +175,21 @@ void main() {
         float f = exp(-pow(uFog.a * distance, 2.0));
         color = mix(uFog.rgb, color, f);
     }
-    fragColor = vec4(pow(max(color, vec3(0.0)), vec3(1.0 / 2.2)), uColor.a);
+    fragColor = vec4(ToneMap(color), uColor.a);
 }
+)";
+
+const char* const kShadowVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 3) in mat4 aModel;
+uniform mat4 uViewProjection;
+void main() { gl_Position = uViewProjection * (aModel * vec4(aPosition, 1.0)); }
+)";
+
+const char* const kShadowFragment = R"(
+precision highp float;
+out vec4 fragColor;
+void main() { fragColor = vec4(1.0); }
 )";
 
 const char* const kSkyVertex = R"(
@@ -130,13 +217,13 @@ void main() {
     vec3 dir = normalize(far.xyz / far.w - uCameraPosition);
     vec3 color;
     if (dir.y >= 0.0) {
-        color = mix(uHorizonColor, uSkyColor, pow(dir.y, 0.6));
+        color = mix(uHorizonColor, uSkyColor, pow(dir.y, 0.4));
     } else {
         color = mix(uHorizonColor, uGroundColor, clamp(-dir.y * 4.0, 0.0, 1.0));
     }
     float sun = max(dot(dir, -uSunDirection), 0.0);
-    color += uSunColor * (pow(sun, 800.0) * 4.0 + pow(sun, 12.0) * 0.15);
-    fragColor = vec4(pow(max(color, vec3(0.0)), vec3(1.0 / 2.2)), 1.0);
+    color += uSunColor * (smoothstep(0.9995, 0.9998, sun) * 6.0 + pow(sun, 64.0) * 0.35 + pow(sun, 6.0) * 0.12);
+    fragColor = vec4(ToneMap(color), 1.0);
 }
 )";
 
@@ -172,7 +259,7 @@ void main() {
     float alpha = vColor.a * (1.0 - smoothstep(0.35, 1.0, r));
     if (alpha <= 0.003) discard;
     vec3 color = mix(uFog.rgb, vColor.rgb * uLight, vFog);
-    fragColor = vec4(pow(max(color, vec3(0.0)), vec3(1.0 / 2.2)), alpha);
+    fragColor = vec4(ToneMap(color), alpha);
 }
 )";
 
@@ -202,6 +289,8 @@ out vec4 fragColor;
 void main() {
     vec4 color = vColor;
     if (uTextured == 1) color *= texture(uTexture, vUv);
+    // 2: the texture's shape only, in the vertex colour (a text's outline).
+    if (uTextured == 2) color.a *= texture(uTexture, vUv).a;
     if (uCornerRadius > 0.0) {
         // Distance outside a rounded rectangle, in pixels; one pixel of soft edge.
         vec2 p = abs((vUv - 0.5) * uQuadSize) - (uQuadSize * 0.5 - vec2(uCornerRadius));

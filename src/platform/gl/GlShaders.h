@@ -3,9 +3,15 @@
 
 namespace engine::glsl {
 
-// Lit meshes and the terrain: sun, ambient, up to kMaxLights spot and point lights, emission, fog.
+// Prepended to every fragment stage that writes scene colour: the tone map and gamma (ToneMap).
+extern const char* const kColourOutput;
+// Lit meshes and the terrain: sun with its shadow map, sky/ground ambient, generated surface textures, up to
+// kMaxLights spot and point lights, emission, fog.
 extern const char* const kLitVertex;
 extern const char* const kLitFragment;
+// Depth of the sun's shadow casters.
+extern const char* const kShadowVertex;
+extern const char* const kShadowFragment;
 // Sky gradient with a sun disc, drawn as one full-screen triangle behind everything.
 extern const char* const kSkyVertex;
 extern const char* const kSkyFragment;

@@ -19,6 +19,11 @@ constexpr const char* kTextFonts[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSa
                                       "/usr/share/fonts/TTF/DejaVuSans.ttf"};
 constexpr const char* kEmojiFonts[] = {"/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf",
                                        "/usr/share/fonts/noto/NotoColorEmoji.ttf"};
+constexpr const char* kIconFonts[] = {
+    "/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf",
+    "/usr/share/fonts/TTF/MaterialIcons-Regular.ttf"};
+// Icons are drawn a little smaller than the line, as the text's capitals are.
+constexpr float kIconShare = 0.8f;
 // The emoji font holds one bitmap strike of this size; other sizes are scaled from it.
 constexpr int kEmojiStrike = 109;
 constexpr std::uint64_t kKeepFrames = 300;
@@ -61,12 +66,26 @@ GlText::GlText() {
         if ((emojiFont_ = TTF_OpenFont(path, kEmojiStrike))) break;
     }
     if (!emojiFont_) log::Warning("Emoji drawing unavailable: no Noto Color Emoji font at {}.", kEmojiFonts[0]);
+    for (const char* path : kIconFonts) {
+        if (TTF_Font* probe = TTF_OpenFont(path, 16)) {
+            TTF_CloseFont(probe);
+            iconFontPath_ = path;
+            break;
+        }
+    }
+    if (iconFontPath_.empty()) {
+        log::Warning("Icon drawing unavailable: no Material Icons font at {}; icons are left out of labels.",
+                     kIconFonts[0]);
+    }
     available_ = true;
 }
 
 GlText::~GlText() {
     for (auto& [key, entry] : cache_) glDeleteTextures(1, &entry.texture.id);
     for (auto& [size, font] : textFonts_) TTF_CloseFont(font);
+    for (auto& [size, font] : iconFonts_) {
+        if (font) TTF_CloseFont(font);
+    }
     if (emojiFont_) TTF_CloseFont(emojiFont_);
     if (ttfStarted_) TTF_Quit();
 }
@@ -86,6 +105,16 @@ TTF_Font* GlText::TextFont(int pixelHeight) {
     return font;
 }
 
+TTF_Font* GlText::IconFont(int pixelHeight) {
+    if (iconFontPath_.empty()) return nullptr;
+    auto it = iconFonts_.find(pixelHeight);
+    if (it != iconFonts_.end()) return it->second;
+    TTF_Font* font =
+        TTF_OpenFont(iconFontPath_.c_str(), std::max(1, static_cast<int>(std::lround(pixelHeight * kIconShare))));
+    iconFonts_.emplace(pixelHeight, font);
+    return font;
+}
+
 bool GlText::Compose(const std::string& utf8, int pixelHeight, const Color& rgb, Texture& out) {
     TTF_Font* font = TextFont(pixelHeight);
     if (!font) return false;
@@ -99,7 +128,12 @@ bool GlText::Compose(const std::string& utf8, int pixelHeight, const Color& rgb,
     for (const TextRun& run : SplitTextRuns(utf8, hasGlyph)) {
         Surface surface;
         int pieceWidth = 0;
-        if (run.emoji) {
+        if (run.icon) {
+            TTF_Font* icons = IconFont(pixelHeight);
+            if (!icons) continue;
+            surface = ToRgba(TTF_RenderUTF8_Blended(icons, run.text.c_str(), color));
+            if (surface) pieceWidth = surface->w;
+        } else if (run.emoji) {
             // Without the emoji font an emoji is left out: the text font would draw it as an empty box.
             if (!emojiFont_) continue;
             surface = ToRgba(TTF_RenderUTF8_Blended(emojiFont_, run.text.c_str(), white));
@@ -121,7 +155,12 @@ bool GlText::Compose(const std::string& utf8, int pixelHeight, const Color& rgb,
     for (auto& [surface, pieceWidth] : pieces) {
         SDL_SetSurfaceBlendMode(surface.get(), SDL_BLENDMODE_NONE);
         SDL_Rect target{x, 0, pieceWidth, lineHeight};
-        if (surface->h == lineHeight && surface->w == pieceWidth) {
+        if (surface->h < lineHeight && surface->w == pieceWidth) {
+            // An icon: its own height, centred on the line.
+            target.y = (lineHeight - surface->h) / 2;
+            target.h = surface->h;
+            SDL_BlitSurface(surface.get(), nullptr, composed.get(), &target);
+        } else if (surface->h == lineHeight && surface->w == pieceWidth) {
             SDL_BlitSurface(surface.get(), nullptr, composed.get(), &target);
         } else {
             SDL_BlitScaled(surface.get(), nullptr, composed.get(), &target);

@@ -1,5 +1,6 @@
 // Interface text drawn with SDL2_ttf: DejaVu Sans for text, Noto Color Emoji for emoji (scaled from its fixed
-// bitmap size to the line height), each distinct string composed once into a texture and cached.
+// bitmap size to the line height), Material Icons for the icons of the private use area, each distinct string
+// composed once into a texture and cached.
 #pragma once
 
 #include "platform/math/Types.h"
@@ -76,6 +77,7 @@ private:
         bool operator()(const Key& a, const Key& b) const { return Same(a, b); }
     };
     TTF_Font* TextFont(int pixelHeight);
+    TTF_Font* IconFont(int pixelHeight);
     bool Compose(const std::string& utf8, int pixelHeight, const Color& rgb, Texture& out);
 
     bool available_ = false;
@@ -83,6 +85,8 @@ private:
     TTF_Font* emojiFont_ = nullptr;
     std::string textFontPath_;
     std::map<int, TTF_Font*> textFonts_;
+    std::string iconFontPath_;
+    std::map<int, TTF_Font*> iconFonts_;
     std::unordered_map<Key, Entry, KeyHash, KeyEqual> cache_;
     std::uint64_t frame_ = 0;
 };

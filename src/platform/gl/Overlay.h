@@ -39,6 +39,10 @@ struct OverlayText {
     Color color = kColorWhite;
     // Turns about `position`, degrees counter-clockwise.
     float rotation = 0.0f;
+    // An outline round the glyphs, pixels wide (0: none), in `outlineColor` (gamma-space RGBA), so that the
+    // label reads over a bright sky and dark ground alike.
+    float outline = 0.0f;
+    Color outlineColor{0.0f, 0.0f, 0.0f, 0.7f};
 };
 
 struct Overlay {

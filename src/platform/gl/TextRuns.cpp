@@ -53,6 +53,8 @@ bool IsEmojiCombining(char32_t cp) {
 // the text font lacks them.
 bool IsPictograph(char32_t cp) { return cp >= 0x1F000 && cp <= 0x1FAFF; }
 
+bool IsIcon(char32_t cp) { return cp >= 0xE000 && cp <= 0xF8FF; }
+
 }  // namespace
 
 std::vector<TextRun> SplitTextRuns(std::string_view utf8, const std::function<bool(char32_t)>& textHasGlyph) {
@@ -68,10 +70,11 @@ std::vector<TextRun> SplitTextRuns(std::string_view utf8, const std::function<bo
             emoji = true;
         } else {
             const bool askedForEmoji = i + 1 < points.size() && points[i + 1] == 0xFE0F;
-            emoji = IsPictograph(cp) || askedForEmoji || (!textHasGlyph(cp) && cp >= 0x2000);
+            emoji = !IsIcon(cp) && (IsPictograph(cp) || askedForEmoji || (!textHasGlyph(cp) && cp >= 0x2000));
         }
         afterJoiner = cp == 0x200D;
-        if (runs.empty() || runs.back().emoji != emoji) runs.push_back({{}, emoji});
+        const bool icon = !emoji && IsIcon(cp);
+        if (runs.empty() || runs.back().emoji != emoji || runs.back().icon != icon) runs.push_back({{}, emoji, icon});
         Encode(cp, runs.back().text);
     }
     return runs;

@@ -1,4 +1,5 @@
-// Splits a UTF-8 string into runs drawn by one font each: the text font, or the colour emoji font for emoji.
+// Splits a UTF-8 string into runs drawn by one font each: the text font, the colour emoji font for emoji, or the
+// icon font for the icons it keeps in the private use area (U+E000..U+F8FF).
 // SDL2_ttf has no font fallback of its own, so the interface text goes through this before it is drawn.
 #pragma once
 
@@ -12,6 +13,7 @@ namespace engine {
 struct TextRun {
     std::string text;  // UTF-8
     bool emoji = false;
+    bool icon = false;  // private use area: drawn by the icon font
 };
 
 // `textHasGlyph` says whether the text font covers a code point. Zero-width joiners, variation selectors, skin

@@ -3,10 +3,13 @@
 #include "platform/gl/UiOverlay.h"
 
 #include "platform/core/Engine.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
 
 #include <algorithm>
 #include <cmath>
@@ -48,6 +51,34 @@ Vector2 AlignmentOf(TextAlignment alignment) {
     return Vector2(column, row);
 }
 
+// How a control's panel shows its state.
+struct ControlLook {
+    bool isControl = false;
+    bool pressed = false;
+    bool on = false;
+};
+
+ControlLook LookOf(const GameObject& object) {
+    ControlLook look;
+    if (const auto* button = object.GetComponent<Button>()) {
+        look = ControlLook{true, button->isHeld(), button->shownOn()};
+    } else if (const auto* toggle = object.GetComponent<Toggle>()) {
+        // A toggle with a check mark shows its state in the panel too; one without keeps to its caption, which
+        // names what a press does ("HIDE BODY" while the body shows) and would read backwards beside a lit rim.
+        look = ControlLook{true, toggle->isHeld(), toggle->isOn() && toggle->graphic};
+    } else if (object.GetComponent<Slider>()) {
+        look.isControl = true;
+    }
+    return look;
+}
+
+// Controls are rounded panels with a thin light rim, so that a dark panel still stands out from dark ground;
+// a control that is on gets a wide warm rim and a warmer face; a pressed one sinks a little.
+constexpr float kControlCornerRadius = 14.0f;  // layout units, where the image sets none
+constexpr Color kRimColor{1.0f, 1.0f, 1.0f, 0.3f};
+constexpr Color kOnRimColor{1.0f, 0.78f, 0.2f, 0.95f};
+constexpr float kPressedScale = 0.94f;
+
 void AddImage(const Image& image, const ScreenBox& box, Overlay& overlay) {
     OverlayQuad quad;
     quad.color = image.drawnColor();
@@ -59,7 +90,26 @@ void AddImage(const Image& image, const ScreenBox& box, Overlay& overlay) {
     quad.center = box.lowerLeft + box.right * (quad.size.x * 0.5f) + box.up * (box.size.y * 0.5f);
     quad.rotation = box.rotation;
     const Canvas* canvas = image.canvas();
-    quad.cornerRadius = std::max(image.cornerRadius, 0.0f) * (canvas ? canvas->scaleFactor() : 1.0f);
+    const float scale = canvas ? canvas->scaleFactor() : 1.0f;
+    quad.cornerRadius = std::max(image.cornerRadius, 0.0f) * scale;
+
+    const ControlLook look = LookOf(image.gameObject());
+    if (look.isControl && image.sprite.empty()) {
+        if (quad.cornerRadius <= 0.0f) quad.cornerRadius = kControlCornerRadius * scale;
+        if (look.pressed) quad.size *= kPressedScale;
+        if (look.on) {
+            quad.color = Color{quad.color.r * 0.5f + 0.45f, quad.color.g * 0.5f + 0.34f, quad.color.b * 0.5f + 0.08f,
+                               std::max(quad.color.a, 0.85f)};
+        }
+        OverlayQuad rim = quad;
+        const float width = std::max(1.5f, (look.on ? 5.0f : 2.0f) * scale);
+        rim.size += Vector2(2.0f * width);
+        rim.cornerRadius += width;
+        rim.color = look.on ? kOnRimColor : kRimColor;
+        rim.color.a *= std::min(1.0f, quad.color.a / 0.5f);
+        overlay.layers.push_back({false, static_cast<std::uint32_t>(overlay.quads.size())});
+        overlay.quads.push_back(rim);
+    }
     overlay.layers.push_back({false, static_cast<std::uint32_t>(overlay.quads.size())});
     overlay.quads.push_back(quad);
 }
@@ -78,6 +128,10 @@ void AddText(const Text& label, const ScreenBox& box, Overlay& overlay) {
     const Canvas* canvas = label.canvas();
     text.fontSize = static_cast<float>(label.fontSize) * (canvas ? canvas->scaleFactor() : 1.0f);
     text.rotation = box.rotation;
+    // Light labels get a dark outline and dark labels a light one, thick enough to read at any size.
+    const float luminance = 0.3f * color.r + 0.59f * color.g + 0.11f * color.b;
+    text.outline = std::clamp(text.fontSize * 0.06f, 1.0f, 4.0f);
+    text.outlineColor = luminance > 0.45f ? Color{0.0f, 0.0f, 0.0f, 0.6f} : Color{1.0f, 1.0f, 1.0f, 0.45f};
 }
 
 }  // namespace

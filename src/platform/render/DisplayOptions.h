@@ -7,6 +7,10 @@
 
 namespace engine {
 
+// How much the picture costs: High draws the sun's shadows, smooths edges (multisampling) and uses the larger
+// generated textures; Low draws without shadows or smoothing, with smaller textures, for slow GPUs.
+enum class GraphicsQuality { Low, High };
+
 class DisplayOptions final : public Subsystem {
 public:
     explicit DisplayOptions(Engine& engine) : Subsystem(engine) {}
@@ -25,6 +29,7 @@ public:
     // Share (0.5 .. 1) of the window's pixels, each way, the 3D scene is drawn at before it is stretched to
     // the window; the interface is always drawn at the full resolution.
     float renderScale = 1.0f;
+    GraphicsQuality graphicsQuality = GraphicsQuality::High;
 
     // The values with their limits applied (a cap below 10 other than 0 is 10, the scale within 0.5 .. 1).
     int EffectiveFrameRateCap() const;

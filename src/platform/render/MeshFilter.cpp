@@ -38,6 +38,12 @@ std::shared_ptr<const Mesh> MeshFilter::mesh() const {
         case PrimitiveType::Plane:
             cached_ = primitives::Plane(size.x, size.z);
             break;
+        case PrimitiveType::Tyre:
+            cached_ = primitives::Tyre(radius, size.y);
+            break;
+        case PrimitiveType::Bale:
+            cached_ = primitives::Bale(radius, size.y);
+            break;
         case PrimitiveType::Terrain:
             break;
     }

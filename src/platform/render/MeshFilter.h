@@ -9,10 +9,10 @@
 
 namespace engine {
 
-enum class PrimitiveType { Box, Cylinder, Sphere, Capsule, Plane, Terrain };
+enum class PrimitiveType { Box, Cylinder, Sphere, Capsule, Plane, Terrain, Tyre, Bale };
 template <>
 struct EnumNames<PrimitiveType> {
-    static constexpr const char* names[] = {"Box", "Cylinder", "Sphere", "Capsule", "Plane", "Terrain"};
+    static constexpr const char* names[] = {"Box", "Cylinder", "Sphere", "Capsule", "Plane", "Terrain", "Tyre", "Bale"};
 };
 
 class MeshFilter final : public Component {
@@ -21,7 +21,8 @@ public:
     static void Reflect(TypeBuilder<MeshFilter>& type);
 
     PrimitiveType primitive = PrimitiveType::Box;
-    // Box: full size x, y, z. Cylinder and capsule: diameter x, height y. Sphere: diameter x. Plane: x by z.
+    // Box: full size x, y, z. Cylinder, capsule, tyre (lugged tread) and bale (rounded edges): diameter x, height
+    // (or width) y along the axis. Sphere: diameter x. Plane: x by z.
     Vector3 size{1.0f, 1.0f, 1.0f};
     // Offset of the mesh in the object's frame, metres.
     Vector3 center{0.0f, 0.0f, 0.0f};

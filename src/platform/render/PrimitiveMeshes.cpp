@@ -101,6 +101,31 @@ void AddHemisphereRows(std::vector<RevolutionRow>& rows, float radius, float cen
     }
 }
 
+// Rows of an upright cylinder with rounded edges, top pole to bottom pole: flat caps, a quarter-round of `bevel`
+// metres at each edge (`steps` rows), the straight side between. Smooth normals round the edges.
+std::vector<RevolutionRow> RoundedCylinderRows(float radius, float height, float bevel, int steps) {
+    const float h = height * 0.5f;
+    bevel = std::clamp(bevel, 0.0f, std::min(radius, h) * 0.99f);
+    std::vector<RevolutionRow> rows;
+    rows.push_back({0.0f, h, kVector3Up, 1.0f});
+    for (int i = 0; i <= steps; ++i) {
+        const float a = 0.5f * math::kPi * static_cast<float>(i) / static_cast<float>(steps);
+        rows.push_back({radius - bevel + bevel * std::sin(a),
+                        h - bevel + bevel * std::cos(a),
+                        {std::sin(a), std::cos(a), 0.0f},
+                        0.9f - 0.1f * static_cast<float>(i) / static_cast<float>(steps)});
+    }
+    for (int i = 0; i <= steps; ++i) {
+        const float a = 0.5f * math::kPi * static_cast<float>(i) / static_cast<float>(steps);
+        rows.push_back({radius - bevel + bevel * std::cos(a),
+                        -h + bevel - bevel * std::sin(a),
+                        {std::cos(a), -std::sin(a), 0.0f},
+                        0.2f - 0.1f * static_cast<float>(i) / static_cast<float>(steps)});
+    }
+    rows.push_back({0.0f, -h, kVector3Down, 0.0f});
+    return rows;
+}
+
 }  // namespace
 
 std::shared_ptr<const Mesh> Box(const Vector3& size) {
@@ -183,6 +208,36 @@ std::shared_ptr<const Mesh> HeightGrid(int width, int depth, float sizeX, float 
         for (std::uint32_t x = 0; x + 1 < w; ++x) {
             const std::uint32_t a = z * w + x, b = a + 1, d = a + w, c = d + 1;
             mesh->indices.insert(mesh->indices.end(), {a, c, b, a, d, c});
+        }
+    }
+    return mesh;
+}
+
+std::shared_ptr<const Mesh> Bale(float radius, float height, int segments) {
+    auto mesh = std::make_shared<Mesh>();
+    AddRevolution(*mesh, RoundedCylinderRows(radius, height, std::min(radius, height) * 0.18f, 4),
+                  std::max(segments, 3));
+    return mesh;
+}
+
+std::shared_ptr<const Mesh> Tyre(float radius, float width, int segments) {
+    // Lugs come in blocks of two columns, so the seam column matches the first.
+    segments = std::max(4, (segments + 3) / 4 * 4);
+    auto mesh = std::make_shared<Mesh>();
+    const std::vector<RevolutionRow> rows =
+        RoundedCylinderRows(radius, width, std::min(radius * 0.3f, width * 0.3f), 4);
+    AddRevolution(*mesh, rows, segments);
+    // The tread (the rows on the outer radius) stands out in lugs; the two halves of the tread are offset by one
+    // block, as a tractor tyre's chevrons are, and the grooves between sink by 5 % of the radius.
+    const size_t columns = static_cast<size_t>(segments) + 1;
+    for (size_t row = 0; row < rows.size(); ++row) {
+        if (rows[row].radius < radius * 0.999f) continue;
+        const int offset = rows[row].y >= 0.0f ? 0 : 1;
+        for (size_t column = 0; column < columns; ++column) {
+            if ((static_cast<int>(column) / 2 + offset) % 2 == 0) continue;
+            Vector3& p = mesh->positions[row * columns + column];
+            p.x *= 0.95f;
+            p.z *= 0.95f;
         }
     }
     return mesh;

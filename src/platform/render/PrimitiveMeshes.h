@@ -12,6 +12,10 @@ namespace engine::primitives {
 std::shared_ptr<const Mesh> Box(const Vector3& size);
 // Upright cylinder (axis y) of `radius` and full `height`, with flat caps.
 std::shared_ptr<const Mesh> Cylinder(float radius, float height, int segments = 24);
+// Upright cylinder with rounded edges (a round bale), `radius` and full `height`.
+std::shared_ptr<const Mesh> Bale(float radius, float height, int segments = 32);
+// Upright tyre (axis y) of outer `radius` and `width`: rounded shoulders and a tread of lugs in two offset rows.
+std::shared_ptr<const Mesh> Tyre(float radius, float width, int segments = 48);
 // Sphere of `radius`.
 std::shared_ptr<const Mesh> Sphere(float radius, int segments = 24, int rings = 16);
 // Upright capsule (axis y) of `radius` and full `height` including both caps (height >= 2 radius).

@@ -184,4 +184,9 @@ std::shared_ptr<const Mesh> Terrain::mesh() const {
     return mesh_;
 }
 
+void Terrain::SetRoads(std::vector<TerrainRoad> roads) {
+    roads_ = std::move(roads);
+    ++roadsVersion_;
+}
+
 }  // namespace engine

@@ -13,6 +13,14 @@
 
 namespace engine {
 
+// A road painted on the terrain, which the renderer marks with edge lines and centre dashes: its centre line as
+// world x, z points (closed when `loop`) and its width, metres.
+struct TerrainRoad {
+    std::vector<Vector2> points;
+    bool loop = false;
+    float width = 6.0f;
+};
+
 class Terrain final : public Behaviour {
 public:
     ENGINE_COMPONENT(Terrain, Behaviour)
@@ -66,6 +74,12 @@ public:
     // is 0 or there are no layers.
     int DominantLayerAt(const Vector3& worldPosition) const;
 
+    // ---- road markings ----
+    // Replaces the marked roads (set by whatever paints the roads into the weight map; not a file field).
+    void SetRoads(std::vector<TerrainRoad> roads);
+    const std::vector<TerrainRoad>& roads() const { return roads_; }
+    std::uint64_t roadsVersion() const { return roadsVersion_; }
+
     // ---- drawing and physics ----
     // The surface as a mesh in the terrain's frame (uv = 0..1 across the rectangle), rebuilt after a change.
     std::shared_ptr<const Mesh> mesh() const;
@@ -84,6 +98,8 @@ private:
 
     std::uint64_t heightsVersion_ = 1;
     std::uint64_t weightsVersion_ = 1;
+    std::uint64_t roadsVersion_ = 1;
+    std::vector<TerrainRoad> roads_;
     mutable std::shared_ptr<const Mesh> mesh_;
     mutable std::uint64_t meshVersion_ = 0;
     mutable Vector3 meshSize_{0.0f};

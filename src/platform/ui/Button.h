@@ -38,11 +38,17 @@ public:
     // Pointers that pressed this button and have not lifted yet.
     bool isHeld() const { return !heldPointers_.empty(); }
 
+    // A button that switches something (the headlights) shows whether it is on; whoever owns what it switches
+    // keeps this up to date. Drawing only: the button acts the same either way.
+    void SetShownOn(bool on) { shownOn_ = on; }
+    bool shownOn() const { return shownOn_; }
+
 protected:
     void OnDisable() override { heldPointers_.clear(); }
 
 private:
     std::set<int> heldPointers_;
+    bool shownOn_ = false;
 };
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include "platform/gl/GlDisplay.h"
 #include "platform/math/Rotations.h"
 #include "platform/render/Camera.h"
+#include "platform/render/DisplayOptions.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -172,9 +174,10 @@ TEST_F(GlRenderTest, EmissionGlowsOnlyWhileItsKeywordIsOn) {
     const Image dark = Load(Shoot("gl_render_emission_off.png"));
     ASSERT_EQ(lit.width, 320);
     ASSERT_EQ(dark.width, 320);
+    // An emission of 1 comes out of the filmic curve a little below white.
     const unsigned char* on = lit.At(97, 83);
-    EXPECT_GT(on[0], 230);
-    EXPECT_GT(on[1], 230);
+    EXPECT_GT(on[0], 190);
+    EXPECT_GT(on[1], 190);
     EXPECT_LT(on[2], 150);
     const unsigned char* off = dark.At(97, 83);
     EXPECT_LT(off[0], 120) << "without the keyword the emission colour is ignored";
@@ -227,6 +230,126 @@ TEST_F(GlRenderTest, OverlayDrawsQuadsAndTextWithColourEmoji) {
         }
     }
     EXPECT_GT(colourful, 20) << "the emoji is drawn in colour";
+}
+
+// Brightness of a pixel (y from the top), 0..255.
+double Brightness(const Image& image, int x, int y) {
+    const unsigned char* p = image.At(x, y);
+    return 0.3 * p[0] + 0.59 * p[1] + 0.11 * p[2];
+}
+
+double MeanBrightness(const Image& image, int x0, int y0, int x1, int y1) {
+    double sum = 0.0;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) sum += Brightness(image, x, y);
+    }
+    return sum / ((x1 - x0) * (y1 - y0));
+}
+
+// A flat grass field lit by a sun from the left; the camera looks straight down on a 2 m block at the centre.
+class GlLookTest : public GlRenderTest {
+protected:
+    void BuildField() {
+        GameObject& cameraObject = engine.CreateObject("Camera");
+        cameraObject.SetTag("MainCamera");
+        cameraObject.transform().SetPosition({0, 20, 0});
+        cameraObject.transform().SetRotation(math::Euler(90, 0, 0));
+        camera = &cameraObject.AddComponent<Camera>();
+        camera->fieldOfView = 40;
+        auto& settings = engine.CreateObject("Settings").AddComponent<RenderSettings>();
+        settings.sunDirection = {1.0f, -1.0f, 0.0f};  // travelling to +x: shadows fall to the right
+        settings.fogEnabled = false;
+        GameObject& ground = engine.CreateObject("Ground");
+        ground.transform().SetPosition({-100, 0, -100});
+        terrain = &ground.AddComponent<Terrain>();
+        terrain->size = {200, 10, 200};
+        std::vector<float> weights;
+        for (int cell = 0; cell < 16 * 16; ++cell) weights.insert(weights.end(), {0.0f, 1.0f, 0.0f});
+        ASSERT_TRUE(terrain->SetWeights(16, weights));
+        GameObject& block = engine.CreateObject("Block");
+        block.transform().SetPosition({0, 1, 0});
+        auto& filter = block.AddComponent<MeshFilter>();
+        filter.primitive = PrimitiveType::Box;
+        filter.size = {2, 2, 2};
+        block.AddComponent<MeshRenderer>().material().SetColorValue(Color{0.6f, 0.6f, 0.6f, 1});
+    }
+    Terrain* terrain = nullptr;
+};
+
+TEST_F(GlLookTest, ASunlitBlockCastsAShadowOnTheGroundBeside) {
+    BuildField();
+    const Image image = Load(Shoot("gl_look_shadow.png"));
+    ASSERT_EQ(image.width, 320);
+    EXPECT_TRUE(display->renderer().lastSceneStats().shadows);
+    // 20 m up with a 40 degree view: 240 rows span about 14.6 m, so a metre is about 16 pixels. The block covers
+    // x = -1..1 m, its shadow x = 1..3 m (to the right); the same band on the left is open ground.
+    const int y0 = 110, y1 = 130;
+    const double shadowed = MeanBrightness(image, 160 + 24, y0, 160 + 40, y1);
+    const double open = MeanBrightness(image, 160 - 40, y0, 160 - 24, y1);
+    EXPECT_LT(shadowed, open * 0.75) << "ground in the shadow is at least 25 % darker";
+
+    // The low quality draws no shadow: the same two bands match.
+    DisplayOptions& options = engine.AddSubsystem<DisplayOptions>();
+    options.graphicsQuality = GraphicsQuality::Low;
+    const Image low = Load(Shoot("gl_look_no_shadow.png"));
+    EXPECT_FALSE(display->renderer().lastSceneStats().shadows);
+    EXPECT_GT(MeanBrightness(low, 160 + 24, y0, 160 + 40, y1), MeanBrightness(low, 160 - 40, y0, 160 - 24, y1) * 0.9);
+}
+
+TEST_F(GlLookTest, TheGroundIsTexturedAndTheRoadShowsItsCentreDashesFromTheDriversSeat) {
+    BuildField();
+    // A straight road along z through the field, its weight painted as the asphalt layer.
+    std::vector<float> weights;
+    constexpr int kCells = 200;
+    for (int row = 0; row < kCells; ++row) {
+        for (int column = 0; column < kCells; ++column) {
+            const float x = -100.0f + (static_cast<float>(column) + 0.5f) * 200.0f / kCells;
+            const bool road = std::abs(x - 10.0f) < 4.0f;
+            weights.insert(weights.end(), {0.0f, road ? 0.0f : 1.0f, road ? 1.0f : 0.0f});
+        }
+    }
+    ASSERT_TRUE(terrain->SetWeights(kCells, weights));
+    terrain->SetRoads({TerrainRoad{{{10.0f, -100.0f}, {10.0f, 100.0f}}, false, 8.0f}});
+    // The driver sits 2 m up on the right-hand lane, looking along the road.
+    camera->transform().SetPosition({12, 2, -40});
+    camera->transform().SetRotation(math::Euler(8, 0, 0));
+    camera->fieldOfView = 60;
+    const Image image = Load(Shoot("gl_look_road.png"));
+    ASSERT_EQ(image.width, 320);
+
+    // The centre line lies 2 m to the driver's left: scan each row of the lower half for a bright, narrow peak
+    // left of the middle, and count the rows that show one. Dashes give runs of such rows with gaps between.
+    int rowsWithPaint = 0;
+    int runs = 0;
+    bool inRun = false;
+    for (int y = 130; y < 230; ++y) {
+        double road = 0.0;
+        for (int x = 170; x < 200; ++x) road += Brightness(image, x, y);
+        road /= 30.0;
+        double brightest = 0.0;
+        for (int x = 60; x < 160; ++x) brightest = std::max(brightest, Brightness(image, x, y));
+        const bool paint = brightest > road + 40.0;
+        rowsWithPaint += paint ? 1 : 0;
+        if (paint && !inRun) ++runs;
+        inRun = paint;
+    }
+    EXPECT_GT(rowsWithPaint, 10) << "white paint on the asphalt";
+    EXPECT_GE(runs, 2) << "the centre line is dashed";
+
+    // The grass beside the road is not flat colour: brightness varies from pixel to pixel.
+    double sum = 0.0, square = 0.0;
+    int count = 0;
+    for (int y = 200; y < 236; ++y) {
+        for (int x = 2; x < 40; ++x) {
+            const double v = Brightness(image, x, y);
+            sum += v;
+            square += v * v;
+            ++count;
+        }
+    }
+    const double mean = sum / count;
+    EXPECT_GT(std::sqrt(square / count - mean * mean), 3.0);
+    EXPECT_LE(display->renderer().lastSceneStats().drawCalls, 10);
 }
 
 }  // namespace

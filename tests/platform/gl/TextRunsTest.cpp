@@ -23,6 +23,7 @@ TEST_P(TextRunsTest, Splits) {
     for (size_t i = 0; i < runs.size(); ++i) {
         EXPECT_EQ(runs[i].text, GetParam().runs[i].text) << GetParam().what << " run " << i;
         EXPECT_EQ(runs[i].emoji, GetParam().runs[i].emoji) << GetParam().what << " run " << i;
+        EXPECT_EQ(runs[i].icon, GetParam().runs[i].icon) << GetParam().what << " run " << i;
     }
 }
 
@@ -42,6 +43,8 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{"joined sequence",
                 "\xF0\x9F\x91\xA8\xF0\x9F\x8F\xBD\xE2\x80\x8D\xF0\x9F\x8C\xBE!",
                 {{"\xF0\x9F\x91\xA8\xF0\x9F\x8F\xBD\xE2\x80\x8D\xF0\x9F\x8C\xBE", true}, {"!", false}}},
+        // U+E0F0 is the icon font's light bulb: neither text (the text font lacks it) nor emoji.
+        RunCase{"icon before a word", "\xEE\x83\xB0 LIGHTS", {{"\xEE\x83\xB0", false, true}, {" LIGHTS", false}}},
         RunCase{"malformed bytes become replacement characters", "a\xC3", {{"a\xEF\xBF\xBD", false}}},
         RunCase{"truncated four-byte sequence", "\xF0\x9F\x9A", {{"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD", false}}}));
 

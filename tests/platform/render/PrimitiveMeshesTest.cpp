@@ -48,6 +48,8 @@ TEST(PrimitiveMeshesTest, SolidsAreClosedOutwardShellsWithUnitNormals) {
     ExpectClosedAndOutward("cylinder", *primitives::Cylinder(0.5f, 2.0f, 12), kVector3Zero);
     ExpectClosedAndOutward("sphere", *primitives::Sphere(1.0f, 12, 8), kVector3Zero);
     ExpectClosedAndOutward("capsule", *primitives::Capsule(0.5f, 3.0f, 12, 8), kVector3Zero);
+    ExpectClosedAndOutward("bale", *primitives::Bale(0.7f, 1.2f, 16), kVector3Zero);
+    ExpectClosedAndOutward("tyre", *primitives::Tyre(0.8f, 0.5f, 24), kVector3Zero);
 }
 
 TEST(PrimitiveMeshesTest, ShapesHaveTheirSize) {
