@@ -17,7 +17,9 @@ target_link_options(village PRIVATE
   "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/assets@/assets"
   "SHELL:--preload-file ${VILLAGE_SOUND_DIR}@/sounds"
   # The text font at the path the desktop finds it; the colour emoji font (10 MB of PNG glyphs) stays out.
-  "SHELL:--preload-file /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf@/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf")
+  "SHELL:--preload-file /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf@/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
+  # The interface's icons, at the path the desktop finds them.
+  "SHELL:--preload-file /usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf@/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf")
 target_compile_definitions(village PRIVATE VILLAGE_WEB_BUILD=1)
 set_target_properties(village PROPERTIES SUFFIX ".js")
 
