@@ -13,8 +13,8 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <regex>
 #include <string>
+#include <string_view>
 
 namespace village {
 namespace {
@@ -233,12 +233,14 @@ TEST(VillageScreenshotTest, LookingOutFromTheBoundaryTheGroundReachesTheHorizon)
 
 // The draw calls the window's last frame took, from the line the program logs with its screenshot; -1 if absent.
 int DrawCallsLogged(const std::string& log) {
+    constexpr std::string_view kLead = "The frame took ";
     std::ifstream in(log);
-    const std::regex line(R"(The frame took (\d+) draw calls)");
     std::string text;
     int calls = -1;
-    for (std::smatch match; std::getline(in, text);) {
-        if (std::regex_search(text, match, line)) calls = std::stoi(match[1]);
+    while (std::getline(in, text)) {
+        const std::size_t at = text.find(kLead);
+        if (at == std::string::npos || text.find(" draw calls", at) == std::string::npos) continue;
+        calls = std::atoi(text.c_str() + at + kLead.size());
     }
     return calls;
 }
