@@ -123,9 +123,18 @@ AudioListener* AudioSystem::activeListener() const {
     return nullptr;
 }
 
-void AudioSystem::OnFrameBegin(float /*realDt*/) { mainThread_.Drain(); }
+// With waitForDecodesEachFrame a decode sent between two frames (by code outside the frame, as a test does) is
+// waited for here, before the results are handed over, so it is there in this frame however fast the machine;
+// one sent inside a frame is waited for at that frame's end. Either way the frame that sees it never depends on
+// the decoder's speed.
+void AudioSystem::OnFrameBegin(float /*realDt*/) {
+    if (waitForDecodes_) FinishTrackedDecodes();
+    mainThread_.Drain();
+}
 
-void AudioSystem::OnFrameEnd() {
+void AudioSystem::OnFrameEnd() { FinishTrackedDecodes(); }
+
+void AudioSystem::FinishTrackedDecodes() {
     for (AudioFileRequest* request : decoding_) {
         if (waitForDecodes_) request->WaitForDecode();
         request->system_ = nullptr;  // no longer tracked: its destruction need not tell us

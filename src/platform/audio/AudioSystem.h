@@ -89,6 +89,9 @@ public:
     void OnLateFrame(float dt) override;
 
 private:
+    // Waits for the tracked decodes (with waitForDecodesEachFrame) and stops tracking them.
+    void FinishTrackedDecodes();
+
     friend class AudioSource;
     friend class AudioListener;
 

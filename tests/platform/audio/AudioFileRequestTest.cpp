@@ -89,11 +89,11 @@ TEST(AudioFileRequestInStep, ADecodeSentInAFrameIsDoneForTheNextOne) {
         auto& loader = world.engine.CreateObject("Picker").AddComponent<SongLoader>();
         world.engine.Frame(0.02f);
         const uint64_t sentIn = world.engine.time().frameCount;
+        // Sent between two frames: the next frame begins by waiting for it, so it resumes there.
         loader.StartSequence(loader.Load("file://" + (dir.Path() / "long.wav").string()));
-        world.engine.Frame(0.02f);  // the frame in which the sequence was started ends here
         world.engine.Frame(0.02f);
         ASSERT_TRUE(loader.finished) << "run " << run;
-        EXPECT_EQ(loader.resumedInFrame, sentIn + 2) << "run " << run;
+        EXPECT_EQ(loader.resumedInFrame, sentIn + 1) << "run " << run;
         EXPECT_TRUE(loader.clip);
     }
 }
