@@ -49,7 +49,7 @@ AudioClipPtr ResolveClipName(std::string_view name, std::string& error) {
     return clip;
 }
 
-AudioSystem::AudioSystem(Engine& engine, AudioSettings settings)
+AudioSystem::AudioSystem(Engine& engine, const AudioSettings& settings)
     : Subsystem(engine), waitForDecodes_(settings.waitForDecodesEachFrame) {
     backend_ = MakeBackend(settings);
     log::Info("Audio backend: {0}", backend_->name());

@@ -40,7 +40,7 @@ struct AudioSettings {
 
 class AudioSystem final : public Subsystem {
 public:
-    AudioSystem(Engine& engine, AudioSettings settings = {});
+    AudioSystem(Engine& engine, const AudioSettings& settings = {});
     ~AudioSystem() override;
 
     // The running audio system of `engine`, or of the calling thread's current engine; null when none.

@@ -81,9 +81,9 @@ inline std::string ReadBytes(const std::filesystem::path& path) {
 // A headless engine with an audio system; frames advance the audio clock by `dt` game seconds.
 class AudioWorld {
 public:
-    explicit AudioWorld(AudioSettings settings = HeadlessSettings()) {
+    explicit AudioWorld(const AudioSettings& settings = HeadlessSettings()) {
         engine.time().maximumDeltaTime = 1.0f;
-        audio = &engine.AddSubsystem<AudioSystem>(std::move(settings));
+        audio = &engine.AddSubsystem<AudioSystem>(settings);
     }
     static AudioSettings HeadlessSettings() {
         AudioSettings settings;
