@@ -1,6 +1,7 @@
 // Where the phone's tractor lands on the real village when its spawn point is taken: with the player standing
 // on the point, and again with the first summoned tractor parked there, each lands clear of every body.
 #include "GameRig.h"
+#include "SolidBounds.h"
 
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/Collider.h"
@@ -14,25 +15,6 @@
 
 namespace village {
 namespace {
-
-// The box around every solid collider of an object and its children, world space.
-std::optional<engine::Bounds> SolidBounds(const engine::GameObject& object) {
-    std::optional<engine::Vector3> low, high;
-    for (const engine::Collider* part : object.GetComponentsInChildren<engine::Collider>()) {
-        if (part->isTrigger) continue;
-        const engine::Bounds box = part->bounds();
-        low = low ? glm::min(*low, box.min()) : box.min();
-        high = high ? glm::max(*high, box.max()) : box.max();
-    }
-    if (!low) return std::nullopt;
-    return engine::Bounds{(*low + *high) * 0.5f, (*high - *low) * 0.5f};
-}
-
-// Gap between two boxes, metres (0 when they touch or overlap).
-float Gap(const engine::Bounds& a, const engine::Bounds& b) {
-    const engine::Vector3 apart = glm::max(glm::max(a.min() - b.max(), b.min() - a.max()), engine::Vector3{0.0f});
-    return glm::length(apart);
-}
 
 // The smallest gap from `vehicle` to any other body or to the player's mover, and what it is.
 float NearestGap(GameRig& game, const engine::GameObject& vehicle, std::string& nearest) {

@@ -2,6 +2,7 @@
 // the phone's arrival spot in the yard; each tractor's bonnet zone stays at its own bonnet, clear of the next
 // vehicle, so the bonnet pop-up belongs to the tractor the player faces.
 #include "GameRig.h"
+#include "SolidBounds.h"
 
 #include "implements/BonnetTriggerZone.h"
 #include "platform/physics/Collider.h"
@@ -15,22 +16,6 @@
 
 namespace village {
 namespace {
-
-std::optional<engine::Bounds> SolidBounds(const engine::GameObject& object) {
-    std::optional<engine::Vector3> low, high;
-    for (const engine::Collider* part : object.GetComponentsInChildren<engine::Collider>()) {
-        if (part->isTrigger) continue;
-        const engine::Bounds box = part->bounds();
-        low = low ? glm::min(*low, box.min()) : box.min();
-        high = high ? glm::max(*high, box.max()) : box.max();
-    }
-    if (!low) return std::nullopt;
-    return engine::Bounds{(*low + *high) * 0.5f, (*high - *low) * 0.5f};
-}
-
-float Gap(const engine::Bounds& a, const engine::Bounds& b) {
-    return glm::length(glm::max(glm::max(a.min() - b.max(), b.min() - a.max()), engine::Vector3{0.0f}));
-}
 
 TEST(VillageLayoutTest, TheFirstViewFromTheSpawnShowsATractorTheTrailerAndThePhonesSpot) {
     GameRig game("Village");
